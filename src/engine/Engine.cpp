@@ -1,0 +1,97 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/data/Resources.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
+
+namespace td::engine {
+namespace {
+
+struct HookEntry {
+    int token;
+    bool render;
+    Engine::Hook hook;
+};
+std::vector<HookEntry>& Hooks() {
+    static std::vector<HookEntry> hooks;
+    return hooks;
+}
+int nextToken = 1;
+
+void RunHooks(bool render) {
+    auto hooks = Hooks();
+    for (auto& entry : hooks)
+        if (entry.render == render) entry.hook();
+}
+
+}  // namespace
+
+void Engine::Tick(double realDeltaSeconds) {
+    if (!(realDeltaSeconds >= 0)) realDeltaSeconds = 0;
+    SceneManager::SetInFrame(true);
+    Time::unscaledDeltaTime_ = realDeltaSeconds;
+    Time::realtime_ += realDeltaSeconds;
+    // A long stall is cut to the maximum frame, so the simulation never spirals; the cut is in
+    // real time, so fast-forward still runs every step it owes.
+    Time::deltaTime_ = std::min(realDeltaSeconds, Time::maximumDeltaTime_) * Time::timeScale_;
+    Time::time_ += Time::deltaTime_;
+
+    RunHooks(false);
+    World::RunPendingStarts();
+    constexpr double kEpsilon = 1e-9;
+    while (Time::fixedTime_ + Time::fixedDeltaTime_ <= Time::time_ + kEpsilon) {
+        Time::fixedTime_ += Time::fixedDeltaTime_;
+        Time::inFixedStep_ = true;
+        World::RunPendingStarts();
+        World::RunPhase(Component::kFixedUpdate);
+        Time::inFixedStep_ = false;
+    }
+    World::RunPendingStarts();
+    World::RunPhase(Component::kUpdate);
+    RoutineScheduler::ResumeDue();
+    World::RunPhase(Component::kLateUpdate);
+    RunHooks(true);
+    World::ProcessDestroys();
+    ++Time::frameCount_;
+    SceneManager::SetInFrame(false);
+    SceneManager::ProcessPendingLoad();
+}
+
+void Engine::Run(int frames, double frameSeconds) {
+    for (int i = 0; i < frames; ++i) Tick(frameSeconds);
+}
+
+void Engine::RunFor(double gameSeconds, double frameSeconds) {
+    const double end = Time::timePrecise() + gameSeconds - 1e-9;
+    while (Time::timePrecise() < end && Time::timeScale() > 0) Tick(frameSeconds);
+}
+
+int Engine::AddFrameStartHook(Hook hook) {
+    Hooks().push_back({nextToken, false, std::move(hook)});
+    return nextToken++;
+}
+
+int Engine::AddRenderHook(Hook hook) {
+    Hooks().push_back({nextToken, true, std::move(hook)});
+    return nextToken++;
+}
+
+void Engine::RemoveHook(int token) {
+    std::erase_if(Hooks(), [token](const HookEntry& e) { return e.token == token; });
+}
+
+void Engine::ResetAll() {
+    World::Reset();
+    RoutineScheduler::Clear();
+    Resources::ClearCache();
+    SceneManager::Reset();
+    Time::Reset();
+    Hooks().clear();
+}
+
+}  // namespace td::engine

@@ -1,0 +1,120 @@
+#include "engine/data/Resources.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/data/SceneLoader.h"
+#include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+
+namespace td::engine {
+namespace {
+
+std::filesystem::path& Root() {
+    static std::filesystem::path root = [] {
+        if (const char* env = std::getenv("TD_DATA_DIR"); env && *env) return std::filesystem::path(env);
+#ifdef TD_DEFAULT_DATA_DIR
+        return std::filesystem::path(TD_DEFAULT_DATA_DIR);
+#else
+        return std::filesystem::path("data");
+#endif
+    }();
+    return root;
+}
+
+std::map<std::string, Ref<GameObject>, std::less<>>& Cache() {
+    static std::map<std::string, Ref<GameObject>, std::less<>> cache;
+    return cache;
+}
+
+}  // namespace
+
+bool Resources::IsSafePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+    for (char c : path) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-' || c == '.' || c == '/' || c == ' ';
+        if (!ok) return false;  // rules out backslashes, drive letters and control characters
+    }
+    std::string_view rest = path;
+    while (!rest.empty()) {
+        std::size_t slash = rest.find('/');
+        std::string_view part = rest.substr(0, slash);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> Resources::Resolve(std::string_view path, std::string* error) {
+    if (!IsSafePath(path)) {
+        if (error) *error = "refused resource path \"" + std::string(path) + "\" (relative, '/'-separated, inside data/ only)";
+        return std::nullopt;
+    }
+    return Root() / (std::string(path) + ".json");
+}
+
+std::optional<nlohmann::json> Resources::ReadJson(std::string_view path, std::string* error) {
+    auto file = Resolve(path, error);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "missing data file " + file->string();
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false, true);
+    if (json.is_discarded()) {
+        // Parse again with exceptions only to learn where it broke.
+        try {
+            (void)nlohmann::json::parse(text.str(), nullptr, true, true);
+        } catch (const nlohmann::json::parse_error& e) {
+            if (error) *error = file->string() + ": malformed JSON: " + e.what();
+            return std::nullopt;
+        }
+        if (error) *error = file->string() + ": malformed JSON";
+        return std::nullopt;
+    }
+    return json;
+}
+
+GameObject* Resources::Load(std::string_view path) {
+    auto& cache = Cache();
+    if (auto it = cache.find(path); it != cache.end()) {
+        if (GameObject* found = it->second.get()) return found;
+        cache.erase(it);
+    }
+    std::string error;
+    auto json = ReadJson(path, &error);
+    if (!json) {
+        Log::Error("RESOURCES: " + error);
+        return nullptr;
+    }
+    auto result = SceneLoader::LoadObjects(*json, std::string(path) + ".json", true);
+    if (!result.ok) {
+        Log::Error("RESOURCES: " + result.error);
+        return nullptr;
+    }
+    if (result.roots.empty()) {
+        Log::Error("RESOURCES: " + std::string(path) + ".json holds no object");
+        return nullptr;
+    }
+    cache.emplace(std::string(path), result.roots.front());
+    return result.roots.front();
+}
+
+void Resources::SetDataRoot(std::filesystem::path root) {
+    Root() = std::move(root);
+    ClearCache();
+}
+
+const std::filesystem::path& Resources::DataRoot() { return Root(); }
+
+void Resources::ClearCache() { Cache().clear(); }
+
+}  // namespace td::engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/routine/Routine.h"
+
+namespace td::engine {
+
+class Component;
+
+// Runs the timed routines of all components, once per frame after Update.
+class RoutineScheduler {
+public:
+    static RoutineId Start(Component* owner, Routine routine);
+    static void Stop(RoutineId id);
+    static void StopAll(const Component* owner);
+    static void ResumeDue();
+    static std::size_t Count();
+    static void Clear();
+
+private:
+    struct Entry {
+        RoutineId id;
+        std::uint32_t ownerSlot;
+        std::uint32_t ownerGeneration;
+        Routine routine;
+        bool cancelled = false;
+    };
+    static bool IsDue(const RoutineWait& wait);
+    static void Prune();
+
+    static inline std::vector<Entry>& entries_ = *new std::vector<Entry>();
+    static inline RoutineId nextId_ = 1;
+    static inline int resumeDepth_ = 0;
+};
+
+}  // namespace td::engine

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "engine/data/Reflection.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Object.h"
+
+namespace td::engine {
+
+class GameObject;
+class Transform;
+
+// Lifecycle, in order: Awake when the component is created in an active hierarchy (for a scene
+// load: after every object of the file exists and has its fields, sorted by ExecutionOrder, then
+// scene order), OnEnable right after Awake and on every later activation, Start before the first
+// FixedUpdate/Update, then FixedUpdate (each simulation step), Update and LateUpdate (each frame),
+// OnDisable on deactivation, OnDestroy when the object is removed at the end of a frame.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    // Enabled, on an active object of a scene (templates are never active).
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Timed routines belong to this component: they stop when it is destroyed or its object is
+    // deactivated. The routine runs at once up to its first wait.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    virtual const char* TypeName() const = 0;
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    // Applies a reflection operation (load, remap, dump) to every data field, base classes first.
+    virtual void ForEachField(FieldOp& op);
+    // Lower runs earlier when a scene starts (Awake order) and in every per-step list.
+    virtual int ExecutionOrder() const { return 0; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    enum Phase : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+    virtual std::uint8_t PhaseMask() const = 0;
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    std::uint64_t sequence_ = 0;  // creation order, for stable scene order
+};
+
+// CRTP helper: gives a component its type name, copy and field walk. Derive as
+//   class UnitTower : public ComponentT<UnitTower, Unit> { static void Fields(FieldList<UnitTower>&); };
+template <class T, class Base = Component>
+class ComponentT : public Base {
+public:
+    using Base::Base;
+    const char* TypeName() const override { return ComponentName<T>::value; }
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
+    void ForEachField(FieldOp& op) override;
+    std::uint8_t PhaseMask() const override {
+        std::uint8_t mask = 0;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= Component::kFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= Component::kUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= Component::kLateUpdate;
+        return mask;
+    }
+};
+
+template <class T, class Base>
+void ComponentT<T, Base>::ForEachField(FieldOp& op) {
+    Base::ForEachField(op);
+    if constexpr (requires(FieldList<T>& list) { T::Fields(list); }) {
+        // A type without its own Fields inherits its base's: walk it only once.
+        if constexpr (std::is_same_v<decltype(&T::Fields), void (*)(FieldList<T>&)>)
+            ApplyFields(static_cast<T*>(this), op);
+    }
+}
+
+}  // namespace td::engine

@@ -1,0 +1,118 @@
+#include "engine/scene/SceneManager.h"
+
+#include <filesystem>
+
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/log/Log.h"
+#include "engine/scene/World.h"
+
+namespace td::engine {
+
+std::vector<std::string> SceneManager::BuildList() {
+    std::vector<std::string> out;
+    std::string error;
+    auto json = Resources::ReadJson("scenes/index", &error);
+    if (!json) return out;
+    const nlohmann::json* list = json->is_object() && json->contains("scenes") ? &(*json)["scenes"] : &*json;
+    if (!list->is_array()) return out;
+    for (const auto& item : *list)
+        if (item.is_string()) out.push_back(item.get<std::string>());
+    return out;
+}
+
+int SceneManager::BuildIndexOf(std::string_view name) {
+    auto list = BuildList();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string SceneManager::NameOfBuildIndex(int buildIndex) {
+    auto list = BuildList();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) return {};
+    return list[buildIndex];
+}
+
+bool SceneManager::SceneExists(std::string_view name) {
+    if (name.empty() || name.find('/') != std::string_view::npos) return false;
+    auto file = Resources::Resolve("scenes/" + std::string(name));
+    return file && std::filesystem::is_regular_file(*file);
+}
+
+bool SceneManager::LoadScene(std::string_view name) {
+    if (!SceneExists(name)) {
+        lastError_ = "unknown scene '" + std::string(name) + "' (no data/scenes/" + std::string(name) + ".json)";
+        Log::Error("SCENE: " + lastError_);
+        return false;
+    }
+    if (inFrame_) {
+        pending_ = std::string(name);
+        hasPending_ = true;
+        return true;
+    }
+    return LoadNow(std::string(name));
+}
+
+bool SceneManager::LoadScene(int buildIndex) {
+    std::string name = NameOfBuildIndex(buildIndex);
+    if (name.empty()) {
+        lastError_ = "no scene with build index " + std::to_string(buildIndex);
+        Log::Error("SCENE: " + lastError_);
+        return false;
+    }
+    return LoadScene(name);
+}
+
+bool SceneManager::LoadNow(const std::string& name) {
+    std::string error;
+    auto json = Resources::ReadJson("scenes/" + name, &error);
+    if (!json) {
+        lastError_ = error;
+        Log::Error("SCENE: " + error);
+        return false;
+    }
+    const int previous = World::activeSceneId();
+    const int sceneId = World::BeginSceneLoad();
+    auto result = SceneLoader::LoadObjects(*json, "scenes/" + name + ".json", false);
+    if (!result.ok) {
+        World::AbandonSceneLoad(sceneId);
+        lastError_ = result.error;
+        Log::Error("SCENE: " + result.error);
+        return false;
+    }
+    World::UnloadScene(previous);
+    active_ = {name, BuildIndexOf(name)};
+    World::FinishSceneLoad(sceneId);
+    lastError_.clear();
+    auto callbacks = callbacks_;  // a callback may unsubscribe
+    for (auto& [token, callback] : callbacks) callback(active_);
+    return true;
+}
+
+int SceneManager::AddSceneLoaded(LoadedCallback callback) {
+    int token = nextToken_++;
+    callbacks_.emplace_back(token, std::move(callback));
+    return token;
+}
+
+void SceneManager::RemoveSceneLoaded(int token) {
+    std::erase_if(callbacks_, [token](const auto& entry) { return entry.first == token; });
+}
+
+void SceneManager::ProcessPendingLoad() {
+    if (!hasPending_) return;
+    hasPending_ = false;
+    LoadNow(pending_);
+}
+
+void SceneManager::Reset() {
+    active_ = {};
+    pending_.clear();
+    hasPending_ = false;
+    inFrame_ = false;
+    lastError_.clear();
+    callbacks_.clear();
+}
+
+}  // namespace td::engine

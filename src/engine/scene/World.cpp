@@ -1,0 +1,478 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+
+#include "engine/log/Log.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/time/Time.h"
+
+namespace td::engine {
+
+// ---- GameObject -------------------------------------------------------------------------
+
+GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
+
+GameObject::~GameObject() {
+    // Components go first, the transform last, so that OnDestroy code can still read placement.
+    for (auto it = components_.rbegin(); it != components_.rend(); ++it) it->reset();
+}
+
+bool GameObject::activeInHierarchy() const {
+    if (sceneId_ == static_cast<int>(SceneSlot::Template) || sceneId_ == World::loadingSceneId()) return false;
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (!t->gameObject()->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    World::RefreshSubtree(this);
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    if (!component) return nullptr;
+    if (dynamic_cast<Transform*>(component.get()) && transform_) {
+        Log::Warning("SCENE: object '" + name + "' already has a Transform");
+        return transform_;
+    }
+    Component* c = component.get();
+    c->gameObject_ = this;
+    c->sequence_ = World::nextSequence_++;
+    components_.push_back(std::move(component));
+    if (auto* t = dynamic_cast<Transform*>(c)) transform_ = t;
+    World::RefreshComponent(c, activeInHierarchy());
+    return c;
+}
+
+void GameObject::OnParentChanged() {
+    Transform* parent = transform_->parent();
+    if (parent && parent->gameObject()->sceneId_ != sceneId_) World::SetSceneId(this, parent->gameObject()->sceneId_);
+    World::RefreshSubtree(this);
+}
+
+// ---- Component --------------------------------------------------------------------------
+
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+
+Component::~Component() { RoutineScheduler::StopAll(this); }
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
+void Component::SetEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (gameObject_) World::RefreshComponent(this, gameObject_->activeInHierarchy());
+}
+
+bool Component::isActiveAndEnabled() const { return enabledCalled_; }
+
+RoutineId Component::StartRoutine(Routine routine) {
+    if (!gameObject_ || !gameObject_->activeInHierarchy()) {
+        Log::Warning(std::string("ROUTINE: cannot start a routine on inactive ") + TypeName() + " of '" +
+                     (gameObject_ ? gameObject_->name : std::string("?")) + "'");
+        return 0;
+    }
+    return RoutineScheduler::Start(this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineId id) { RoutineScheduler::Stop(id); }
+void Component::StopAllRoutines() { RoutineScheduler::StopAll(this); }
+
+void Component::ForEachField(FieldOp& op) { FieldList<Component>::ApplyField(enabled_, "enabled", op); }
+
+// ---- World ------------------------------------------------------------------------------
+
+GameObject* World::NewObject(std::string name, int sceneId) {
+    auto object = std::make_unique<GameObject>(std::move(name));
+    GameObject* raw = object.get();
+    raw->sceneId_ = sceneId;
+    raw->sequence_ = nextSequence_++;
+    objects_.push_back(std::move(object));
+    raw->AddComponent(std::make_unique<Transform>());
+    return raw;
+}
+
+GameObject* World::CreateGameObject(std::string name) {
+    return NewObject(std::move(name), loadingSceneId_ != kNotLoading ? loadingSceneId_ : activeSceneId_);
+}
+
+GameObject* World::CreateTemplate(std::string name) {
+    return NewObject(std::move(name), static_cast<int>(SceneSlot::Template));
+}
+
+void World::SetSceneId(GameObject* object, int sceneId) {
+    object->sceneId_ = sceneId;
+    for (Transform* child : object->transform_->children()) SetSceneId(child->gameObject(), sceneId);
+}
+
+World::PhaseList& World::ListFor(Component::Phase phase) {
+    switch (phase) {
+        case Component::kFixedUpdate: return fixedList_;
+        case Component::kUpdate: return updateList_;
+        default: return lateList_;
+    }
+}
+
+namespace {
+bool EntryBefore(int order, std::uint64_t sequence, int otherOrder, std::uint64_t otherSequence) {
+    return order != otherOrder ? order < otherOrder : sequence < otherSequence;
+}
+}  // namespace
+
+void World::AddToPhases(Component* c) {
+    const std::uint8_t mask = c->PhaseMask();
+    const int order = c->ExecutionOrder();
+    for (auto phase : {Component::kFixedUpdate, Component::kUpdate, Component::kLateUpdate}) {
+        if (!(mask & phase)) continue;
+        PhaseList& list = ListFor(phase);
+        PhaseEntry entry{order, c->sequence_, c};
+        if (list.walking) {
+            list.pending.push_back(entry);
+            continue;
+        }
+        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), entry, [](const PhaseEntry& a, const PhaseEntry& b) {
+            return EntryBefore(a.order, a.sequence, b.order, b.sequence);
+        });
+        list.entries.insert(it, entry);
+    }
+}
+
+void World::RemoveFromPhases(Component* c) {
+    const std::uint8_t mask = c->PhaseMask();
+    const int order = c->ExecutionOrder();
+    for (auto phase : {Component::kFixedUpdate, Component::kUpdate, Component::kLateUpdate}) {
+        if (!(mask & phase)) continue;
+        PhaseList& list = ListFor(phase);
+        PhaseEntry key{order, c->sequence_, c};
+        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), key, [](const PhaseEntry& a, const PhaseEntry& b) {
+            return EntryBefore(a.order, a.sequence, b.order, b.sequence);
+        });
+        if (it != list.entries.end() && it->component == c) {
+            it->component = nullptr;
+            ++list.dead;
+        }
+        list.pending.erase(std::remove_if(list.pending.begin(), list.pending.end(),
+                                          [c](const PhaseEntry& e) { return e.component == c; }),
+                           list.pending.end());
+        Settle(list);
+    }
+}
+
+void World::Settle(PhaseList& list) {
+    if (list.walking) return;
+    if (list.dead) {
+        list.entries.erase(std::remove_if(list.entries.begin(), list.entries.end(),
+                                          [](const PhaseEntry& e) { return e.component == nullptr; }),
+                           list.entries.end());
+        list.dead = 0;
+    }
+    if (!list.pending.empty()) {
+        auto pending = std::move(list.pending);
+        list.pending.clear();
+        for (const PhaseEntry& e : pending) {
+            auto it = std::lower_bound(list.entries.begin(), list.entries.end(), e, [](const PhaseEntry& a, const PhaseEntry& b) {
+                return EntryBefore(a.order, a.sequence, b.order, b.sequence);
+            });
+            list.entries.insert(it, e);
+        }
+    }
+}
+
+void World::RefreshComponent(Component* c, bool objectActive) {
+    if (objectActive && !c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+        // Awake may have deactivated the object or disabled the component.
+        objectActive = c->gameObject_->activeInHierarchy();
+    }
+    const bool shouldRun = objectActive && c->enabled_ && c->awoken_;
+    if (shouldRun && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        AddToPhases(c);
+        if (!c->started_) pendingStarts_.emplace_back(c->SlotIndex(), c->SlotGeneration());
+        c->OnEnable();
+    } else if (!shouldRun && c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        RemoveFromPhases(c);
+        c->OnDisable();
+    }
+    if (!objectActive) RoutineScheduler::StopAll(c);
+}
+
+void World::Refresh(GameObject* object) {
+    const bool active = object->activeInHierarchy();
+    // By index: a hook may add components.
+    for (std::size_t i = 0; i < object->components_.size(); ++i) RefreshComponent(object->components_[i].get(), active);
+}
+
+void World::RefreshSubtree(GameObject* object) {
+    Refresh(object);
+    // Copy: a hook may reparent children.
+    std::vector<Transform*> children = object->transform_->children();
+    for (Transform* child : children) RefreshSubtree(child->gameObject());
+}
+
+void World::RunPendingStarts() {
+    // Starts may enable more components; loop until none are left.
+    while (!pendingStarts_.empty()) {
+        auto batch = std::move(pendingStarts_);
+        pendingStarts_.clear();
+        for (auto [slot, generation] : batch) {
+            auto* c = static_cast<Component*>(Object::FromSlot(slot, generation));
+            if (!c || c->started_ || !c->enabledCalled_) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void World::RunPhase(Component::Phase phase) {
+    PhaseList& list = ListFor(phase);
+    ++list.walking;
+    const std::size_t count = list.entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list.entries[i].component;
+        if (!c || !c->started_) continue;
+        switch (phase) {
+            case Component::kFixedUpdate: c->FixedUpdate(); break;
+            case Component::kUpdate: c->Update(); break;
+            case Component::kLateUpdate: c->LateUpdate(); break;
+        }
+    }
+    --list.walking;
+    Settle(list);
+}
+
+std::size_t World::PhaseListSize(Component::Phase phase) {
+    const PhaseList& list = ListFor(phase);
+    return list.entries.size() - list.dead + list.pending.size();
+}
+
+void World::Destroy(Object* target, float delay) {
+    if (!target) return;
+    if (auto* object = dynamic_cast<GameObject*>(target); object && delay <= 0) object->destroyPending_ = true;
+    destroys_.push_back({target->SlotIndex(), target->SlotGeneration(), Time::timePrecise() + std::max(0.0f, delay)});
+}
+
+void World::DestroyComponentNow(Component* c) {
+    if (dynamic_cast<Transform*>(c)) {
+        Log::Warning("SCENE: a Transform cannot be destroyed on its own; destroy its object instead");
+        return;
+    }
+    GameObject* owner = c->gameObject_;
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        RemoveFromPhases(c);
+        c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    auto& list = owner->components_;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void World::DestroyImmediate(GameObject* object) {
+    if (!object) return;
+    std::vector<GameObject*> subtree;
+    std::function<void(GameObject*)> collect = [&](GameObject* o) {
+        subtree.push_back(o);
+        for (Transform* child : o->transform_->children()) collect(child->gameObject());
+    };
+    collect(object);
+    // Disable parents first, then tell components children first that they are going.
+    for (GameObject* o : subtree) {
+        o->destroyPending_ = true;
+        for (auto& c : o->components_) {
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                RemoveFromPhases(c.get());
+                c->OnDisable();
+            }
+        }
+    }
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+        for (auto& c : (*it)->components_)
+            if (c->awoken_) c->OnDestroy();
+    object->transform_->DetachFromParent();  // no refresh: the subtree must not wake again
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        GameObject* o = *it;
+        auto found = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
+        if (found != objects_.end()) {
+            found->reset();
+            ++deadObjects_;
+        }
+    }
+    if (deadObjects_ > 64 && deadObjects_ * 4 > objects_.size()) {
+        objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+        deadObjects_ = 0;
+    }
+}
+
+void World::ProcessDestroys(bool endOfFrame) {
+    if (destroys_.empty()) return;
+    const double now = Time::timePrecise();
+    std::vector<PendingDestroy> due;
+    auto keep = std::remove_if(destroys_.begin(), destroys_.end(), [&](const PendingDestroy& d) {
+        if (d.due > now + 1e-9) return false;
+        due.push_back(d);
+        return true;
+    });
+    destroys_.erase(keep, destroys_.end());
+    for (const PendingDestroy& d : due) {
+        Object* target = Object::FromSlot(d.slot, d.generation);
+        if (!target) continue;
+        if (auto* object = dynamic_cast<GameObject*>(target)) DestroyImmediate(object);
+        else if (auto* component = dynamic_cast<Component*>(target)) DestroyComponentNow(component);
+    }
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object || object->IsTemplate()) return;
+    Transform* root = object->transform_->root();
+    if (root != object->transform_)
+        Log::Warning("SCENE: DontDestroyOnLoad works on root objects; keeping the root of '" + object->name + "'");
+    SetSceneId(root->gameObject(), static_cast<int>(SceneSlot::Persistent));
+}
+
+GameObject* World::Find(std::string_view name) {
+    for (const auto& object : objects_)
+        if (object && !object->IsTemplate() && !object->destroyPending_ && object->name == name &&
+            object->activeInHierarchy())
+            return object.get();
+    return nullptr;
+}
+
+GameObject* World::CloneHierarchy(const GameObject* original, Transform* parent, RefRemap& remap,
+                                  std::vector<GameObject*>& created) {
+    auto object = std::make_unique<GameObject>(original->name);
+    GameObject* copy = object.get();
+    copy->layer = original->layer;
+    copy->activeSelf_ = original->activeSelf_;
+    copy->sceneId_ = loadingSceneId_;  // dormant until the whole copy is wired
+    copy->sequence_ = nextSequence_++;
+    objects_.push_back(std::move(object));
+    remap[original->SlotIndex()] = copy;
+    for (const auto& c : original->components_) {
+        std::unique_ptr<Component> clone = c->Clone();
+        Component* raw = clone.get();
+        raw->gameObject_ = copy;
+        raw->sequence_ = nextSequence_++;
+        copy->components_.push_back(std::move(clone));
+        if (auto* t = dynamic_cast<Transform*>(raw)) copy->transform_ = t;
+        remap[c->SlotIndex()] = raw;
+    }
+    if (parent) {
+        copy->transform_->parent_ = parent;
+        parent->children_.push_back(copy->transform_);
+    }
+    created.push_back(copy);
+    for (Transform* child : original->transform_->children())
+        CloneHierarchy(child->gameObject(), copy->transform_, remap, created);
+    return copy;
+}
+
+GameObject* World::Instantiate(const GameObject* original, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent) {
+    if (!original) {
+        Log::Warning("SCENE: Instantiate called without an object");
+        return nullptr;
+    }
+    RefRemap remap;
+    std::vector<GameObject*> created;
+    // The copy stays dormant (outside every scene) until its references point into it.
+    const int savedLoading = loadingSceneId_;
+    loadingSceneId_ = static_cast<int>(SceneSlot::Template) - 1;
+    GameObject* root = CloneHierarchy(original, nullptr, remap, created);
+    for (GameObject* o : created) {
+        FieldOp op{FieldOp::Kind::Remap};
+        op.remap = &remap;
+        for (auto& c : o->components_) c->ForEachField(op);
+    }
+    const int sceneId =
+        parent ? parent->gameObject()->sceneId_ : (savedLoading != kNotLoading ? savedLoading : activeSceneId_);
+    for (GameObject* o : created) o->sceneId_ = sceneId;
+    loadingSceneId_ = savedLoading;
+    if (parent) {
+        root->transform_->parent_ = parent;
+        parent->children_.push_back(root->transform_);
+    }
+    root->transform_->SetPosition(position);
+    root->transform_->SetRotation(rotation);
+    for (GameObject* o : created) Refresh(o);
+    return root;
+}
+
+GameObject* World::Instantiate(const GameObject* original) {
+    if (!original) return Instantiate(original, {}, {});
+    return Instantiate(original, original->transform_->position(), original->transform_->rotation());
+}
+
+int World::BeginSceneLoad() {
+    loadingSceneId_ = nextSceneId_++;
+    return loadingSceneId_;
+}
+
+void World::FinishSceneLoad(int sceneId) {
+    loadingSceneId_ = kNotLoading;
+    activeSceneId_ = sceneId;
+    // Awake in execution order, then scene order; each followed by its OnEnable.
+    std::vector<Component*> components;
+    std::vector<GameObject*> sceneObjects;
+    for (const auto& o : objects_)
+        if (o && o->sceneId_ == sceneId) {
+            sceneObjects.push_back(o.get());
+            for (const auto& c : o->components_) components.push_back(c.get());
+        }
+    std::stable_sort(components.begin(), components.end(), [](const Component* a, const Component* b) {
+        return EntryBefore(a->ExecutionOrder(), a->sequence_, b->ExecutionOrder(), b->sequence_);
+    });
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> handles;
+    for (Component* c : components) handles.emplace_back(c->SlotIndex(), c->SlotGeneration());
+    for (auto [slot, generation] : handles) {
+        auto* c = static_cast<Component*>(Object::FromSlot(slot, generation));
+        if (c) RefreshComponent(c, c->gameObject_->activeInHierarchy());
+    }
+}
+
+void World::AbandonSceneLoad(int sceneId) {
+    std::vector<GameObject*> roots;
+    for (const auto& o : objects_)
+        if (o && o->sceneId_ == sceneId && !o->transform_->parent()) roots.push_back(o.get());
+    for (GameObject* root : roots) DestroyImmediate(root);
+    loadingSceneId_ = kNotLoading;
+}
+
+void World::UnloadScene(int sceneId) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> roots;
+    for (const auto& o : objects_)
+        if (o && o->sceneId_ == sceneId && !o->transform_->parent()) roots.emplace_back(o->SlotIndex(), o->SlotGeneration());
+    for (auto [slot, generation] : roots)
+        if (auto* o = static_cast<GameObject*>(Object::FromSlot(slot, generation))) DestroyImmediate(o);
+}
+
+std::size_t World::ObjectCount(bool includeTemplates) {
+    return std::count_if(objects_.begin(), objects_.end(), [&](const auto& o) {
+        return o && !o->destroyPending_ && (includeTemplates || !o->IsTemplate());
+    });
+}
+
+void World::Reset() {
+    RoutineScheduler::Clear();
+    std::vector<GameObject*> roots;
+    for (const auto& o : objects_)
+        if (o && !o->transform_->parent()) roots.push_back(o.get());
+    for (GameObject* root : roots) DestroyImmediate(root);
+    objects_.clear();
+    deadObjects_ = 0;
+    fixedList_ = {};
+    updateList_ = {};
+    lateList_ = {};
+    pendingStarts_.clear();
+    destroys_.clear();
+    activeSceneId_ = 1;
+    nextSceneId_ = 2;
+    loadingSceneId_ = kNotLoading;
+}
+
+}  // namespace td::engine
