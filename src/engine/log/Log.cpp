@@ -1,22 +1,93 @@
 #include "engine/log/Log.h"
-#include <iostream>
-#include <vector>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+
 namespace td::engine {
 namespace {
-std::vector<std::string> entries;
-bool quiet = false;
-void Write(const char* level, std::string_view text) {
-    entries.emplace_back(text);
-    if (!quiet) std::cerr << level << text << '\n';
+
+struct LogState {
+    std::deque<Log::Entry> entries;
+    Log::Sink sink;
+    bool quiet = false;
+};
+
+// Built on first use so that code running during static initialisation can log too.
+LogState& State() {
+    static LogState state;
+    return state;
 }
+
+void WriteToStandardError(Log::Level level, std::string_view text) {
+    const std::string_view name = Log::LevelName(level);
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(name.size()), name.data(),
+                 static_cast<int>(text.size()), text.data());
+}
+
 }  // namespace
-void Log::Info(std::string_view text) { Write("", text); }
-void Log::Warning(std::string_view text) { Write("warning: ", text); }
-void Log::Error(std::string_view text) { Write("error: ", text); }
-bool Log::Contains(std::string_view text) {
-    for (auto& e : entries) if (e.find(text) != std::string::npos) return true;
-    return false;
+
+void Log::Info(std::string_view text) {
+    Write(Level::Info, text);
 }
-void Log::Clear() { entries.clear(); }
-void Log::SetQuiet(bool q) { quiet = q; }
+void Log::Warning(std::string_view text) {
+    Write(Level::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(Level::Error, text);
+}
+
+void Log::Write(Level level, std::string_view text) {
+    LogState& state = State();
+    if (state.entries.size() == kCapacity) state.entries.pop_front();
+    state.entries.push_back(Entry{level, std::string(text)});
+    if (state.sink) {
+        // A copy, so a sink that swaps itself out while running stays alive until it returns.
+        const Sink sink = state.sink;
+        sink(level, text);
+    } else if (!state.quiet) {
+        WriteToStandardError(level, text);
+    }
+}
+
+std::vector<Log::Entry> Log::Entries() {
+    const auto& entries = State().entries;
+    return std::vector<Entry>(entries.begin(), entries.end());
+}
+
+void Log::Clear() {
+    State().entries.clear();
+}
+
+bool Log::Contains(std::string_view substring) {
+    return CountContaining(substring) > 0;
+}
+
+int Log::CountContaining(std::string_view substring) {
+    const auto& entries = State().entries;
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [substring](const Entry& entry) {
+        return entry.text.find(substring) != std::string::npos;
+    }));
+}
+
+void Log::SetSink(Sink sink) {
+    State().sink = std::move(sink);
+}
+
+void Log::SetQuiet(bool quiet) {
+    State().quiet = quiet;
+}
+
+std::string_view Log::LevelName(Level level) {
+    switch (level) {
+        case Level::Info:
+            return "INFO";
+        case Level::Warning:
+            return "WARNING";
+        case Level::Error:
+            return "ERROR";
+    }
+    return "UNKNOWN";
+}
+
 }  // namespace td::engine

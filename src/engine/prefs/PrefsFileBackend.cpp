@@ -1,0 +1,159 @@
+#include "engine/prefs/PrefsFileBackend.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "engine/log/Log.h"
+
+namespace td::engine {
+namespace {
+
+std::string ErrnoText(int error) {
+    return std::strerror(error);
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* suffix) {
+    std::filesystem::path result = file;
+    result += suffix;
+    return result;
+}
+
+// nlohmann prefixes its messages with an id in brackets that means nothing to the reader.
+std::string WithoutExceptionId(const char* what) {
+    const std::string text = what;
+    const auto end = text.find("] ");
+    return (text.rfind("[json.exception", 0) == 0 && end != std::string::npos) ? text.substr(end + 2) : text;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (result < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        written += static_cast<std::size_t>(result);
+    }
+    return true;
+}
+
+// A rename is only durable once the folder that holds the name is flushed too.
+void SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+PrefsFileBackend::PrefsFileBackend(std::filesystem::path file) : file(std::move(file)) {}
+
+std::string PrefsFileBackend::Describe() const {
+    return file.string();
+}
+
+nlohmann::json PrefsFileBackend::Load() {
+    keepUnreadableFile = false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error != ENOENT) ReportUnreadable(ErrnoText(error));
+        return nlohmann::json::object();
+    }
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t result = ::read(fd, buffer, sizeof buffer);
+        if (result == 0) break;
+        if (result < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            ReportUnreadable(ErrnoText(error));
+            return nlohmann::json::object();
+        }
+        text.append(buffer, static_cast<std::size_t>(result));
+    }
+    ::close(fd);
+
+    nlohmann::json values;
+    try {
+        values = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& error) {
+        ReportUnreadable(WithoutExceptionId(error.what()));
+        return nlohmann::json::object();
+    }
+    if (!values.is_object()) {
+        ReportUnreadable(std::string("expected a JSON object, found ") + values.type_name());
+        return nlohmann::json::object();
+    }
+    return values;
+}
+
+bool PrefsFileBackend::Save(const nlohmann::json& values) {
+    const std::filesystem::path folder = file.parent_path();
+    if (!folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) return FailSave("cannot create " + folder.string() + ": " + error.message());
+    }
+
+    // Strings that are not valid UTF-8 are written with replacement characters instead of failing.
+    const std::string text = values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::filesystem::path temporary = WithSuffix(file, ".tmp");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return FailSave("cannot create " + temporary.string() + ": " + ErrnoText(errno));
+    bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(temporary.c_str());
+        return FailSave("cannot write " + temporary.string() + ": " + ErrnoText(error));
+    }
+
+    if (keepUnreadableFile) {
+        const std::filesystem::path kept = WithSuffix(file, ".corrupt");
+        if (::rename(file.c_str(), kept.c_str()) == 0) {
+            Log::Info("PREFS: the unreadable " + file.string() + " is kept as " + kept.string());
+        } else if (errno != ENOENT) {
+            Log::Warning("PREFS: cannot keep the unreadable " + file.string() + " as " + kept.string() +
+                         ": " + ErrnoText(errno) + "; it is replaced");
+        }
+        keepUnreadableFile = false;
+    }
+
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        error = errno;
+        ::unlink(temporary.c_str());
+        return FailSave("cannot replace " + file.string() + ": " + ErrnoText(error));
+    }
+    SyncFolder(folder);
+    saveFailureReported = false;
+    return true;
+}
+
+void PrefsFileBackend::ReportUnreadable(const std::string& reason) {
+    keepUnreadableFile = true;
+    Log::Warning("PREFS: cannot read saved values from " + file.string() + " (" + reason +
+                 "); starting with none");
+}
+
+bool PrefsFileBackend::FailSave(const std::string& reason) {
+    if (!saveFailureReported) {
+        Log::Warning("PREFS: cannot save values (" + reason + "); changes are kept until the game closes");
+        saveFailureReported = true;
+    }
+    return false;
+}
+
+}  // namespace td::engine
