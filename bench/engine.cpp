@@ -1,8 +1,9 @@
+#include "engine/Engine.h"
+
 #include <benchmark/benchmark.h>
 
 #include "core/ProcessState.h"
 #include "economy/ObjectPoolManager.h"
-#include "engine/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -12,7 +13,7 @@ namespace {
 
 // The least a simulated component can do each step.
 class IdleStepper : public engine::ComponentT<IdleStepper> {
-public:
+  public:
     static void Fields(engine::FieldList<IdleStepper>&) {}
     void FixedUpdate() override { ++steps; }
     int steps = 0;
@@ -27,7 +28,7 @@ void BM_FixedStepIdleComponents(benchmark::State& state) {
         auto* c = engine::World::CreateGameObject("idle")->AddComponent<IdleStepper>();
         if (!first) first = c;
     }
-    const double step = 0.02;  // the default fixed step, as a double like the engine keeps it
+    const double step = 0.02;    // the default fixed step, as a double like the engine keeps it
     engine::Engine::Tick(step);  // runs every Start
     const int before = first->steps;
     for (auto _ : state) engine::Engine::Tick(step);

@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/Commands.h"
 #include "core/GameControl.h"
@@ -52,7 +51,8 @@ std::uint64_t SeedFromClock() {
 // Loads the scene with the log held back, so a failed load is reported once, as td's message.
 bool LoadScene(const std::string& name, std::string& error) {
     std::vector<std::pair<engine::Log::Level, std::string>> held;
-    engine::Log::SetSink([&held](engine::Log::Level level, std::string_view text) { held.emplace_back(level, text); });
+    engine::Log::SetSink(
+        [&held](engine::Log::Level level, std::string_view text) { held.emplace_back(level, text); });
     const bool loaded = engine::SceneManager::LoadScene(name);
     engine::Log::SetSink(nullptr);
     if (!loaded) {
@@ -61,7 +61,8 @@ bool LoadScene(const std::string& name, std::string& error) {
     }
     for (const auto& [level, text] : held) {
         const std::string_view levelName = engine::Log::LevelName(level);
-        std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(levelName.size()), levelName.data(), text.c_str());
+        std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(levelName.size()), levelName.data(),
+                     text.c_str());
     }
     return true;
 }
@@ -72,7 +73,9 @@ const char* GameStateName(_GameState state) {
     return engine::EnumNames<_GameState>::names[index];
 }
 
-double Rounded(double value, double step) { return std::round(value / step) * step; }
+double Rounded(double value, double step) {
+    return std::round(value / step) * step;
+}
 
 void PrintText(const SimSummary& s) {
     std::printf("scene       %s\n", s.scene.c_str());
@@ -90,11 +93,11 @@ void PrintText(const SimSummary& s) {
 
 void PrintJson(const SimSummary& s) {
     nlohmann::ordered_json out = {{"scene", s.scene},
-                          {"seed", s.seed},
-                          {"simulatedSeconds", Rounded(s.simulatedSeconds, 1e-6)},
-                          {"wallSeconds", Rounded(s.wallSeconds, 1e-6)},
-                          {"frames", s.frames},
-                          {"objects", s.objects}};
+                                  {"seed", s.seed},
+                                  {"simulatedSeconds", Rounded(s.simulatedSeconds, 1e-6)},
+                                  {"wallSeconds", Rounded(s.wallSeconds, 1e-6)},
+                                  {"frames", s.frames},
+                                  {"objects", s.objects}};
     if (s.hasGameControl) {
         out["gameState"] = s.gameState;
         out["life"] = s.life;
@@ -128,8 +131,10 @@ int RunSim(const SimOptions& options) {
         summary.life = gc->life;
         summary.playerWon = gc->playerWon;
     }
-    if (options.json) PrintJson(summary);
-    else PrintText(summary);
+    if (options.json)
+        PrintJson(summary);
+    else
+        PrintText(summary);
     return 0;
 }
 
