@@ -158,19 +158,20 @@ struct Loader {
     void LoadFields() {
         for (const PendingComponent& p : pending) {
             context.object = p.objectName;
-            context.fieldPath = {p.component->TypeName()};
+            context.component = p.component->TypeName();
+            context.fieldPath.clear();
             std::vector<std::string> names{"type"};
             FieldOp namesOp{FieldOp::Kind::Names};
             namesOp.names = &names;
             p.component->ForEachField(namesOp);
-            context.fieldPath.clear();
             for (const auto& [key, value] : p.json->items())
                 if (std::find(names.begin(), names.end(), key) == names.end())
-                    context.Error(std::string("unknown field '") + key + "' of " + p.component->TypeName());
+                    context.Error(std::string("unknown field '") + key + "'");
             FieldOp op{FieldOp::Kind::Load};
             op.input = p.json;
             op.context = &context;
             p.component->ForEachField(op);
+            context.component.clear();
         }
     }
 };
