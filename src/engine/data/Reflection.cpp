@@ -11,7 +11,8 @@ namespace td::engine {
 void LoadContext::Error(const std::string& message) {
     std::string where = file.empty() ? std::string("<data>") : file;
     if (!object.empty()) where += ": object '" + object + "'";
-    if (!fieldPath.empty()) where += ", field '" + FieldPathText() + "'";
+    if (!component.empty()) where += ", " + component;
+    if (!fieldPath.empty()) where += (component.empty() ? ", field '" : " field '") + FieldPathText() + "'";
     errors.push_back(where + ": " + message);
 }
 

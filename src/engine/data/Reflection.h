@@ -40,6 +40,7 @@ struct ComponentName {
 struct LoadContext {
     std::string file;
     std::string object;
+    std::string component;  // type name while a component's fields load
     std::vector<std::string> fieldPath;
     std::vector<std::string> errors;
     // Objects of the file by their "id".

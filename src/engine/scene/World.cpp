@@ -94,7 +94,7 @@ GameObject* World::NewObject(std::string name, int sceneId) {
 }
 
 GameObject* World::CreateGameObject(std::string name) {
-    return NewObject(std::move(name), loadingSceneId_ ? loadingSceneId_ : activeSceneId_);
+    return NewObject(std::move(name), loadingSceneId_ != kNotLoading ? loadingSceneId_ : activeSceneId_);
 }
 
 GameObject* World::CreateTemplate(std::string name) {
@@ -389,7 +389,8 @@ GameObject* World::Instantiate(const GameObject* original, const glm::vec3& posi
         op.remap = &remap;
         for (auto& c : o->components_) c->ForEachField(op);
     }
-    const int sceneId = parent ? parent->gameObject()->sceneId_ : (savedLoading ? savedLoading : activeSceneId_);
+    const int sceneId =
+        parent ? parent->gameObject()->sceneId_ : (savedLoading != kNotLoading ? savedLoading : activeSceneId_);
     for (GameObject* o : created) o->sceneId_ = sceneId;
     loadingSceneId_ = savedLoading;
     if (parent) {
@@ -413,7 +414,7 @@ int World::BeginSceneLoad() {
 }
 
 void World::FinishSceneLoad(int sceneId) {
-    loadingSceneId_ = 0;
+    loadingSceneId_ = kNotLoading;
     activeSceneId_ = sceneId;
     // Awake in execution order, then scene order; each followed by its OnEnable.
     std::vector<Component*> components;
@@ -439,7 +440,7 @@ void World::AbandonSceneLoad(int sceneId) {
     for (const auto& o : objects_)
         if (o && o->sceneId_ == sceneId && !o->transform_->parent()) roots.push_back(o.get());
     for (GameObject* root : roots) DestroyImmediate(root);
-    loadingSceneId_ = 0;
+    loadingSceneId_ = kNotLoading;
 }
 
 void World::UnloadScene(int sceneId) {
@@ -471,7 +472,7 @@ void World::Reset() {
     destroys_.clear();
     activeSceneId_ = 1;
     nextSceneId_ = 2;
-    loadingSceneId_ = 0;
+    loadingSceneId_ = kNotLoading;
 }
 
 }  // namespace td::engine

@@ -133,7 +133,9 @@ private:
     static inline std::uint64_t nextSequence_ = 1;
     static inline int activeSceneId_ = 1;
     static inline int nextSceneId_ = 2;
-    static inline int loadingSceneId_ = 0;  // objects created while a scene loads join it, dormant
+    // Objects created while a scene loads join it and stay dormant until it finishes.
+    static constexpr int kNotLoading = -1000;
+    static inline int loadingSceneId_ = kNotLoading;
 };
 
 inline GameObject* Instantiate(const GameObject* original, const glm::vec3& position, const glm::quat& rotation) {
