@@ -7,11 +7,13 @@
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
 #include "economy/ObjectPoolManager.h"
+#include "economy/RscManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "perks/PerkManager.h"
 
 namespace td {
 
@@ -46,6 +48,11 @@ void GameControl::Awake() {
     highestLevelID = std::max(highestLevelID, levelID);
 }
 
+void GameControl::Start() {
+    if (instance.get() != this) return;
+    RscManager::MatchRscList(rscGainOnWin, 0.0f);
+}
+
 void GameControl::OnDestroy() {
     if (instance.get() == this) instance.reset();
 }
@@ -61,14 +68,30 @@ void GameControl::FixedUpdate() {
     }
 }
 
-bool GameControl::HasGameStarted() { return instance && instance->gameState != _GameState::Init; }
-bool GameControl::IsGamePlaying() { return instance && instance->gameState == _GameState::Playing; }
-bool GameControl::IsGamePaused() { return instance && instance->gameState == _GameState::Paused; }
-bool GameControl::IsGameOver() { return instance && instance->gameState == _GameState::Over; }
-bool GameControl::HasPlayerWon() { return instance && instance->playerWon; }
-int GameControl::GetLife() { return instance ? instance->life : 0; }
-bool GameControl::CapLife() { return instance && instance->capLife; }
-int GameControl::GetLifeCap() { return instance ? instance->lifeCap : 0; }
+bool GameControl::HasGameStarted() {
+    return instance && instance->gameState != _GameState::Init;
+}
+bool GameControl::IsGamePlaying() {
+    return instance && instance->gameState == _GameState::Playing;
+}
+bool GameControl::IsGamePaused() {
+    return instance && instance->gameState == _GameState::Paused;
+}
+bool GameControl::IsGameOver() {
+    return instance && instance->gameState == _GameState::Over;
+}
+bool GameControl::HasPlayerWon() {
+    return instance && instance->playerWon;
+}
+int GameControl::GetLife() {
+    return instance ? instance->life : 0;
+}
+bool GameControl::CapLife() {
+    return instance && instance->capLife;
+}
+int GameControl::GetLifeCap() {
+    return instance ? instance->lifeCap : 0;
+}
 
 void GameControl::StartGame() {
     if (GameControl* gc = instance.get()) gc->gameState = _GameState::Playing;
@@ -90,8 +113,10 @@ void GameControl::LostLife(int value) {
     if (!gc || value == 0) return;
     gc->life = std::max(0, gc->life - value);
     Vorn::OnLifeChanged(gc->life);
-    if (gc->life <= 0) EndGame();
-    else AudioManager::OnLostLife();
+    if (gc->life <= 0)
+        EndGame();
+    else
+        AudioManager::OnLostLife();
 }
 
 void GameControl::ModifyLifeCap(int value) {
@@ -118,6 +143,10 @@ void GameControl::EndGame() {
     gc->playerWon = gc->life > 0;
     gc->gameState = _GameState::Over;
     if (gc->playerWon) {
+        // A copy: the gain runs the list through the perk modifiers in place.
+        RscManager::GainRsc(std::vector<float>(gc->rscGainOnWin), _GainType::Generic);
+        PerkManager::GainRsc(gc->perkRscGainOnWin);
+        RscManager::CachedRsc();
         AudioManager::OnPlayerWon();
         if (!gc->nextLevelCode.empty()) engine::Prefs::SetString(gc->nextLevelCode, "UnLocked");
     } else {

@@ -22,7 +22,7 @@ struct TestEffect : TDItem {
 };
 
 class TestEffectDB : public ItemDB<TestEffectDB, TestEffect> {
-public:
+  public:
     static constexpr const char* kResourcePath = "DB/TestEffectDB";
     std::vector<TestEffect> effectList;
     std::vector<TestEffect>& Items() { return effectList; }
@@ -32,16 +32,18 @@ TD_REGISTER_COMPONENT(TestEffectDB);
 
 // Same records, read from files that are missing or broken.
 class TestMissingDB : public ItemDB<TestMissingDB, TestEffect> {
-public:
+  public:
     static constexpr const char* kResourcePath = "DB/NoSuchDB";
     std::vector<TestEffect> effectList;
     std::vector<TestEffect>& Items() { return effectList; }
-    static void Fields(engine::FieldList<TestMissingDB>& f) { f.Add("effectList", &TestMissingDB::effectList); }
+    static void Fields(engine::FieldList<TestMissingDB>& f) {
+        f.Add("effectList", &TestMissingDB::effectList);
+    }
 };
 TD_REGISTER_COMPONENT(TestMissingDB);
 
 class TestBrokenDB : public ItemDB<TestBrokenDB, TestEffect> {
-public:
+  public:
     static constexpr const char* kResourcePath = "DB/TestBrokenDB";
     std::vector<TestEffect> effectList;
     std::vector<TestEffect>& Items() { return effectList; }
@@ -50,7 +52,7 @@ public:
 TD_REGISTER_COMPONENT(TestBrokenDB);
 
 class TestUnit : public engine::ComponentT<TestUnit> {
-public:
+  public:
     int prefabID = -1;
     std::string unitName = "Unit";
     static void Fields(engine::FieldList<TestUnit>& f) {
@@ -61,7 +63,7 @@ public:
 TD_REGISTER_COMPONENT(TestUnit);
 
 class TestUnitDB : public ItemDB<TestUnitDB, engine::Ref<TestUnit>> {
-public:
+  public:
     static constexpr const char* kResourcePath = "DB/TestUnitDB";
     std::vector<engine::Ref<TestUnit>> unitList;
     std::vector<engine::Ref<TestUnit>>& Items() { return unitList; }
@@ -79,7 +81,7 @@ TD_PROCESS_RESET(ResetTestDatabases) {
 namespace {
 
 class ItemDBTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetProcessState();
         engine::Resources::SetDataRoot(TD_TEST_DATA_DIR);
@@ -99,7 +101,8 @@ TEST_F(ItemDBTest, GetItemOutsideTheListFindsNothing) {
         int index;
         const char* expectedName;  // null: none
     };
-    for (const Case& c : {Case{-1, nullptr}, Case{0, "Spark"}, Case{4, "Freeze"}, Case{5, nullptr}, Case{99, nullptr}}) {
+    for (const Case& c :
+         {Case{-1, nullptr}, Case{0, "Spark"}, Case{4, "Freeze"}, Case{5, nullptr}, Case{99, nullptr}}) {
         const TestEffect* item = TestEffectDB::GetItem(c.index);
         if (c.expectedName) {
             ASSERT_NE(item, nullptr) << c.index;
@@ -144,10 +147,7 @@ TEST_F(ItemDBTest, LookupsByIdentifierFindTheEarliestMatch) {
     };
     const std::vector<Case> cases = {
         {7, 2, "Burn"},  // also at 4: the earlier entry wins
-        {1, 0, "Spark"},
-        {9, 3, "Stun"},
-        {2, -1, nullptr},
-        {-1, -1, nullptr},
+        {1, 0, "Spark"}, {9, 3, "Stun"}, {2, -1, nullptr}, {-1, -1, nullptr},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TestEffectDB::GetPrefabIndex(c.pID), c.expectedIndex) << c.pID;

@@ -18,7 +18,7 @@ struct Part {
 
 // A turret: links to parts of itself and to an object outside the template.
 class Turret : public ComponentT<Turret> {
-public:
+  public:
     static void Fields(FieldList<Turret>& f) {
         f.Add("pivot", &Turret::pivot);
         f.Add("self", &Turret::self);
@@ -35,11 +35,13 @@ public:
     Ref<GameObject> target;  // outside the template: kept as it is
 
     bool pivotWasOwnInAwake = false;
-    void Awake() override { pivotWasOwnInAwake = pivot && pivot->IsChildOf(transform()) && pivot.get() != transform(); }
+    void Awake() override {
+        pivotWasOwnInAwake = pivot && pivot->IsChildOf(transform()) && pivot.get() != transform();
+    }
 };
 
 class InstantiateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::ResetAll();
         outside = World::CreateGameObject("Creep");
@@ -90,8 +92,9 @@ TEST_F(InstantiateTest, ReferencesInsideTheTemplatePointIntoTheCopy) {
     EXPECT_FALSE(copy->IsTemplate());
     EXPECT_TRUE(copy->activeInHierarchy());
     ExpectPointsInto(copy, outside);
-    EXPECT_NEAR(glm::distance(copy->transform()->Find("Pivot")->Find("Muzzle")->position(), glm::vec3(7, 0, 0)), 0,
-                1e-4f);
+    EXPECT_NEAR(
+        glm::distance(copy->transform()->Find("Pivot")->Find("Muzzle")->position(), glm::vec3(7, 0, 0)), 0,
+        1e-4f);
 
     auto* original = root->GetComponent<Turret>();
     EXPECT_EQ(original->pivot.get(), pivot->transform()) << "the template is unchanged";
@@ -132,7 +135,8 @@ TEST_F(InstantiateTest, ARefToADestroyedObjectReadsNullOnlyAfterTheFrame) {
     Engine::Tick(0.02);  // starts everything
     destroyer->victim = copy;
     Engine::Tick(0.02);  // destroyed in its step, gone at the frame's end
-    EXPECT_EQ(watcher->seenInLateUpdate, (std::vector<bool>{true, true})) << "still there later in the same frame";
+    EXPECT_EQ(watcher->seenInLateUpdate, (std::vector<bool>{true, true}))
+        << "still there later in the same frame";
     EXPECT_FALSE(watcher->watched);
     EXPECT_FALSE(watcher->watchedComponent) << "children go with their object";
     Engine::Tick(0.02);

@@ -23,7 +23,7 @@ struct FrameGuard {
 };
 
 class Host : public ComponentT<Host> {
-public:
+  public:
     static void Fields(FieldList<Host>&) {}
 
     Routine WaitGame(double seconds, bool& done) {
@@ -52,7 +52,7 @@ public:
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::ResetAll();
         events.clear();
@@ -71,12 +71,9 @@ TEST_F(RoutineTest, GameTimeWaitsFollowTheTimeScaleAndRealTimeWaitsDoNot) {
         int framesToFinish;  // at 0.02 s per frame; 0: never
     };
     const std::vector<Case> cases = {
-        {"game time", false, 1, 100},
-        {"game time, fast-forward", false, 2, 50},
-        {"game time, paused", false, 0, 0},
-        {"real time", true, 1, 100},
-        {"real time, paused", true, 0, 100},
-        {"real time, fast-forward", true, 2, 100},
+        {"game time", false, 1, 100},        {"game time, fast-forward", false, 2, 50},
+        {"game time, paused", false, 0, 0},  {"real time", true, 1, 100},
+        {"real time, paused", true, 0, 100}, {"real time, fast-forward", true, 2, 100},
     };
     for (const Case& c : cases) {
         Engine::ResetAll();
@@ -113,14 +110,15 @@ TEST_F(RoutineTest, APausedGameTimeWaitResumesWhereItLeftOff) {
 TEST_F(RoutineTest, AnAwaitedRoutineRunsToItsEndBeforeTheAwaitingOneGoesOn) {
     Host* host = MakeHost();
     host->StartRoutine(host->Outer());
-    EXPECT_EQ(events, (std::vector<std::string>{"outer start", "inner start"})) << "runs at once up to its first wait";
+    EXPECT_EQ(events, (std::vector<std::string>{"outer start", "inner start"}))
+        << "runs at once up to its first wait";
     Engine::Run(49);
     EXPECT_EQ(events.size(), 2u);
     Engine::Tick(0.02);
     EXPECT_EQ(events, (std::vector<std::string>{"outer start", "inner start", "inner end"}));
     Engine::Tick(0.02);
-    EXPECT_EQ(events, (std::vector<std::string>{"outer start", "inner start", "inner end", "inner after next frame",
-                                                "outer end"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"outer start", "inner start", "inner end",
+                                                "inner after next frame", "outer end"}));
     EXPECT_EQ(RoutineScheduler::Count(), 0u);
     EXPECT_EQ(framesLeft, 0);
 }
