@@ -8,11 +8,13 @@
 #include "core/Vorn.h"
 #include "economy/ObjectPoolManager.h"
 #include "economy/RscManager.h"
+#include "economy/TowerManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "navigation/Path.h"
 #include "perks/PerkManager.h"
 
 namespace td {
@@ -45,6 +47,8 @@ void GameControl::Awake() {
     }
     instance = this;
     ObjectPoolManager::Init();
+    TowerManager::Init();  // formats the build platforms before paths read them
+    Path::Init();
     highestLevelID = std::max(highestLevelID, levelID);
 }
 
