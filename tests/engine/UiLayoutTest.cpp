@@ -29,12 +29,12 @@ namespace {
 constexpr float kEps = 1e-3f;
 
 class UiLayoutTest : public ::testing::Test {
-public:
+  public:
     struct Placement {
         glm::vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, position{0.0f}, size{100.0f};
     };
 
-protected:
+  protected:
     void SetUp() override {
         Engine::ResetAll();
         UiBackend::Reset();
@@ -87,14 +87,32 @@ struct RectCase {
 TEST_F(UiLayoutTest, AnchorsPivotAndSizePlaceTheScreenRectangle) {
     const RectCase cases[] = {
         {"centred", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}, {633, 359}, {733, 409}},
-        {"centred, moved", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {20, -30}, {100, 50}}, {653, 329}, {753, 379}},
-        {"stretched with a 10 px inset", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}}, {10, 10}, {1356, 758}},
-        {"stretched, inset moved right", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {5, 0}, {-20, -20}}, {15, 10}, {1361, 758}},
+        {"centred, moved",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {20, -30}, {100, 50}},
+         {653, 329},
+         {753, 379}},
+        {"stretched with a 10 px inset",
+         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}},
+         {10, 10},
+         {1356, 758}},
+        {"stretched, inset moved right",
+         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {5, 0}, {-20, -20}},
+         {15, 10},
+         {1361, 758}},
         {"bottom-left corner", {{0, 0}, {0, 0}, {0, 0}, {5, 7}, {40, 30}}, {5, 7}, {45, 37}},
         {"top-right corner", {{1, 1}, {1, 1}, {1, 1}, {-5, -7}, {40, 30}}, {1321, 731}, {1361, 761}},
-        {"top-right anchor, centred pivot", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {40, 30}}, {1346, 753}, {1386, 783}},
-        {"pivot at the top-left", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 50}}, {683, 334}, {783, 384}},
-        {"pivot at the bottom-right", {{0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0}, {0, 0}, {100, 50}}, {583, 384}, {683, 434}},
+        {"top-right anchor, centred pivot",
+         {{1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {40, 30}},
+         {1346, 753},
+         {1386, 783}},
+        {"pivot at the top-left",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 50}},
+         {683, 334},
+         {783, 384}},
+        {"pivot at the bottom-right",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0}, {0, 0}, {100, 50}},
+         {583, 384},
+         {683, 434}},
         {"top bar stretched across", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60}}, {0, 708}, {1366, 768}},
         {"left column, pivot left", {{0, 0}, {0, 1}, {0, 0.5f}, {8, 0}, {120, -100}}, {8, 50}, {128, 718}},
     };
@@ -114,7 +132,8 @@ TEST_F(UiLayoutTest, AnchorsPivotAndSizePlaceTheScreenRectangle) {
 
 TEST_F(UiLayoutTest, NestedRectanglesFollowTheirParentAndItsScale) {
     Canvas* canvas = MakeCanvas();
-    RectTransform* panel = MakeRect(canvas, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
+    RectTransform* panel =
+        MakeRect(canvas, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
     RectTransform* inset = MakeRect(panel, "Inset", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}});
     RectTransform* badge = MakeRect(inset, "Badge", {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {30, 20}});
     ExpectRect(panel->GetScreenRect(), {483, 284}, {883, 484}, "panel");
@@ -146,20 +165,23 @@ struct ScaleCase {
 TEST_F(UiLayoutTest, CanvasScalesWithTheScreen) {
     const ScaleCase cases[] = {
         {{1366, 768}, 0.0f, 1.0f}, {{2732, 1536}, 0.0f, 2.0f}, {{683, 384}, 0.0f, 0.5f},
-        {{2732, 768}, 0.0f, 2.0f}, {{2732, 768}, 1.0f, 1.0f}, {{2732, 768}, 0.5f, std::sqrt(2.0f)},
+        {{2732, 768}, 0.0f, 2.0f}, {{2732, 768}, 1.0f, 1.0f},  {{2732, 768}, 0.5f, std::sqrt(2.0f)},
     };
     for (const ScaleCase& c : cases) {
         Engine::ResetAll();
         UiBackend::SetScreenSize(c.screen);
         Canvas* canvas = MakeCanvas({1366, 768}, c.match);
         RectTransform* corner = MakeRect(canvas, "Corner", {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 50}});
-        RectTransform* stretch = MakeRect(canvas, "Stretch", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}});
+        RectTransform* stretch =
+            MakeRect(canvas, "Stretch", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}});
         Canvas::ForceUpdateCanvases();
         const std::string what = "screen " + std::to_string(c.screen.x) + " match " + std::to_string(c.match);
         EXPECT_NEAR(canvas->ScaleFactor(), c.factor, 1e-4f) << what;
-        ExpectRect(corner->GetScreenRect(), glm::vec2(10 * c.factor), glm::vec2(10, 10) * c.factor + glm::vec2(100, 50) * c.factor, what);
+        ExpectRect(corner->GetScreenRect(), glm::vec2(10 * c.factor),
+                   glm::vec2(10, 10) * c.factor + glm::vec2(100, 50) * c.factor, what);
         // A stretched rect always covers the screen less the inset, scaled.
-        ExpectRect(stretch->GetScreenRect(), glm::vec2(10 * c.factor), c.screen - glm::vec2(10 * c.factor), what);
+        ExpectRect(stretch->GetScreenRect(), glm::vec2(10 * c.factor), c.screen - glm::vec2(10 * c.factor),
+                   what);
         EXPECT_NEAR(corner->transform()->position().x, 10 * c.factor, kEps) << what;
     }
 }
@@ -216,19 +238,61 @@ TEST_F(UiLayoutTest, HorizontalLayoutGroupSpacesPadsAndAlignsItsChildren) {
     // Children: own sizes 50/70/40 x 30; they ask for preferred 80/60/100 x 20, minimum 20 x 10.
     // The bar is at the screen's bottom-left corner, 100 high, padding 5 all round, spacing 10.
     const RowCase cases[] = {
-        {"own sizes, upper left", false, false, false, false, A::UpperLeft, 400,
+        {"own sizes, upper left",
+         false,
+         false,
+         false,
+         false,
+         A::UpperLeft,
+         400,
          {{{5, 65, 55, 95}, {65, 65, 135, 95}, {145, 65, 185, 95}}}},
-        {"own sizes, middle centre", false, false, false, false, A::MiddleCenter, 400,
+        {"own sizes, middle centre",
+         false,
+         false,
+         false,
+         false,
+         A::MiddleCenter,
+         400,
          {{{110, 35, 160, 65}, {170, 35, 240, 65}, {250, 35, 290, 65}}}},
-        {"own sizes, lower right", false, false, false, false, A::LowerRight, 400,
+        {"own sizes, lower right",
+         false,
+         false,
+         false,
+         false,
+         A::LowerRight,
+         400,
          {{{215, 5, 265, 35}, {275, 5, 345, 35}, {355, 5, 395, 35}}}},
-        {"controlled and expanded", true, true, true, true, A::UpperLeft, 400,
+        {"controlled and expanded",
+         true,
+         true,
+         true,
+         true,
+         A::UpperLeft,
+         400,
          {{{5, 5, 128.333f, 95}, {138.333f, 5, 241.667f, 95}, {251.667f, 5, 395, 95}}}},
-        {"controlled at preferred size", true, true, false, false, A::UpperLeft, 400,
+        {"controlled at preferred size",
+         true,
+         true,
+         false,
+         false,
+         A::UpperLeft,
+         400,
          {{{5, 75, 85, 95}, {95, 75, 155, 95}, {165, 75, 265, 95}}}},
-        {"own sizes centred in expanded cells", false, false, true, false, A::MiddleCenter, 400,
+        {"own sizes centred in expanded cells",
+         false,
+         false,
+         true,
+         false,
+         A::MiddleCenter,
+         400,
          {{{40, 35, 90, 65}, {170, 35, 240, 65}, {320, 35, 360, 65}}}},
-        {"squeezed between minimum and preferred", true, true, false, false, A::UpperLeft, 100,
+        {"squeezed between minimum and preferred",
+         true,
+         true,
+         false,
+         false,
+         A::UpperLeft,
+         100,
          {{{5, 75, 28.333f, 95}, {38.333f, 75, 60.556f, 95}, {70.556f, 75, 95, 95}}}},
     };
     const glm::vec2 ownSizes[3] = {{50, 30}, {70, 30}, {40, 30}};
@@ -247,7 +311,8 @@ TEST_F(UiLayoutTest, HorizontalLayoutGroupSpacesPadsAndAlignsItsChildren) {
         group->childForceExpandHeight = c.expandHeight;
         RectTransform* children[3];
         for (int i = 0; i < 3; ++i) {
-            children[i] = MakeRect(bar, "Child" + std::to_string(i), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, ownSizes[i]});
+            children[i] = MakeRect(bar, "Child" + std::to_string(i),
+                                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, ownSizes[i]});
             auto* element = children[i]->gameObject()->AddComponent<LayoutElement>();
             element->preferredWidth = preferredWidths[i];
             element->preferredHeight = 20;
@@ -399,16 +464,40 @@ TEST_F(UiLayoutTest, FilledImagesShowTheirShareInTheDrawList) {
     using M = Image::FillMethod;
     // The image covers (100, 100) - (300, 200).
     const FillCase cases[] = {
-        {"from the left", M::Horizontal, 0, true, 0.25f, {{100, 100}, {150, 200}}, {0, 0, 0.25f, 1},
+        {"from the left",
+         M::Horizontal,
+         0,
+         true,
+         0.25f,
+         {{100, 100}, {150, 200}},
+         {0, 0, 0.25f, 1},
          {{100, 100}, {150, 100}, {150, 200}, {100, 200}}},
         {"from the right", M::Horizontal, 1, true, 0.25f, {{250, 100}, {300, 200}}, {0.75f, 0, 1, 1}, {}},
         {"from the bottom", M::Vertical, 0, true, 0.5f, {{100, 100}, {300, 150}}, {0, 0, 1, 0.5f}, {}},
         {"from the top", M::Vertical, 1, true, 0.5f, {{100, 150}, {300, 200}}, {0, 0.5f, 1, 1}, {}},
-        {"a quarter clockwise from the top", M::Radial360, 2, true, 0.25f, {{100, 100}, {300, 200}}, {0, 0, 1, 1},
+        {"a quarter clockwise from the top",
+         M::Radial360,
+         2,
+         true,
+         0.25f,
+         {{100, 100}, {300, 200}},
+         {0, 0, 1, 1},
          {{200, 150}, {200, 200}, {300, 200}, {300, 150}}},
-        {"three eighths anticlockwise from the bottom", M::Radial360, 0, false, 0.375f, {{100, 100}, {300, 200}},
-         {0, 0, 1, 1}, {{200, 150}, {200, 100}, {300, 100}, {300, 200}}},
-        {"an eighth clockwise from the left", M::Radial360, 3, true, 0.125f, {{100, 100}, {300, 200}}, {0, 0, 1, 1},
+        {"three eighths anticlockwise from the bottom",
+         M::Radial360,
+         0,
+         false,
+         0.375f,
+         {{100, 100}, {300, 200}},
+         {0, 0, 1, 1},
+         {{200, 150}, {200, 100}, {300, 100}, {300, 200}}},
+        {"an eighth clockwise from the left",
+         M::Radial360,
+         3,
+         true,
+         0.125f,
+         {{100, 100}, {300, 200}},
+         {0, 0, 1, 1},
          {{200, 150}, {100, 150}, {100, 200}}},
     };
     for (const FillCase& c : cases) {
@@ -463,9 +552,12 @@ TEST_F(UiLayoutTest, DrawListOrdersCanvasesThenSiblingsAndClipsToMasks) {
     GameObject* popup = image(MakeRect(top, "Popup", {}));
     GameObject* panel = image(MakeRect(bottom, "Panel", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100}}));
     panel->AddComponent<RectMask>();
-    GameObject* first = image(MakeRect(panel->GetComponent<RectTransform>(), "First", {{0, 0}, {0, 0}, {0, 0}, {50, 50}, {100, 100}}));
-    GameObject* second = image(MakeRect(panel->GetComponent<RectTransform>(), "Second", {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {20, 20}}));
-    GameObject* outside = image(MakeRect(panel->GetComponent<RectTransform>(), "Outside", {{0, 0}, {0, 0}, {0, 0}, {150, 0}, {20, 20}}));
+    GameObject* first = image(MakeRect(panel->GetComponent<RectTransform>(), "First",
+                                       {{0, 0}, {0, 0}, {0, 0}, {50, 50}, {100, 100}}));
+    GameObject* second = image(MakeRect(panel->GetComponent<RectTransform>(), "Second",
+                                        {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {20, 20}}));
+    GameObject* outside = image(MakeRect(panel->GetComponent<RectTransform>(), "Outside",
+                                         {{0, 0}, {0, 0}, {0, 0}, {150, 0}, {20, 20}}));
     const UiDrawList list = UiDrawList::Build();
     std::vector<std::string> order;
     for (const UiDrawCommand& c : list.commands) order.push_back(c.object->name);
@@ -520,8 +612,8 @@ TEST_F(UiLayoutTest, HudPrefabLoadsFromJsonAndLaysOut) {
         ASSERT_NE(cooldown, nullptr);
         EXPECT_EQ(cooldown->fillMethod, Image::FillMethod::Radial360);
         EXPECT_FLOAT_EQ(cooldown->fillAmount, 0.25f);
-        ExpectRect(cooldown->rect, {width - 74 * s, width * 768 / 1366 - 74 * s}, {width - 10 * s, width * 768 / 1366 - 10 * s},
-                   "cooldown in the top-right corner");
+        ExpectRect(cooldown->rect, {width - 74 * s, width * 768 / 1366 - 74 * s},
+                   {width - 10 * s, width * 768 / 1366 - 10 * s}, "cooldown in the top-right corner");
         World::DestroyImmediate(hud);
     }
     EXPECT_FALSE(Log::Contains("UI:")) << Log::Entries().back().text;

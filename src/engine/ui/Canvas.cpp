@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/data/TypeRegistry.h"
@@ -37,7 +36,9 @@ float Canvas::ScaleFactor() const {
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
-glm::vec2 Canvas::size() const { return UiBackend::ScreenSize() / ScaleFactor(); }
+glm::vec2 Canvas::size() const {
+    return UiBackend::ScreenSize() / ScaleFactor();
+}
 
 glm::mat4 Canvas::rootMatrix() const {
     const RectTransform* rt = GetComponent<RectTransform>();
@@ -56,7 +57,8 @@ bool Canvas::IsRootCanvas() const {
 void Canvas::Awake() {
     const std::string& name = gameObject()->name;
     if (!(referenceResolution.x > 0.0f && referenceResolution.y > 0.0f))
-        Log::Warning("UI: Canvas '" + name + "' has a referenceResolution that is not positive; using 1366 x 768");
+        Log::Warning("UI: Canvas '" + name +
+                     "' has a referenceResolution that is not positive; using 1366 x 768");
     if (!(matchWidthOrHeight >= 0.0f && matchWidthOrHeight <= 1.0f))
         Log::Warning("UI: Canvas '" + name + "' has matchWidthOrHeight outside 0..1; it is clamped");
     if (scaleMode == ScaleMode::ConstantPixelSize && !(scaleFactor > 0.0f))

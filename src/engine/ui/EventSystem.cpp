@@ -48,7 +48,8 @@ void Send(const std::vector<Ref<Component>>& handlers, std::uint8_t event, Call 
 }
 
 bool Contains(const std::vector<Ref<GameObject>>& list, const GameObject* object) {
-    return std::any_of(list.begin(), list.end(), [object](const Ref<GameObject>& r) { return r.get() == object; });
+    return std::any_of(list.begin(), list.end(),
+                       [object](const Ref<GameObject>& r) { return r.get() == object; });
 }
 
 }  // namespace
@@ -126,7 +127,8 @@ void EventSystem::OnDisable() {
         leaveAfterProcess_ = true;
         return;
     }
-    for (Pointer& pointer : pointers_) LeaveAll(pointer, MakeEvent(pointer, pointer.position, glm::vec2(0.0f)));
+    for (Pointer& pointer : pointers_)
+        LeaveAll(pointer, MakeEvent(pointer, pointer.position, glm::vec2(0.0f)));
     pointers_.clear();
 }
 
@@ -147,7 +149,8 @@ void EventSystem::Process() {
         if (std::find(seen.begin(), seen.end(), state.id) != seen.end()) continue;  // one entry per pointer
         if (!isActiveAndEnabled()) break;  // a handler switched the event system off
         seen.push_back(state.id);
-        auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == state.id; });
+        auto it = std::find_if(pointers_.begin(), pointers_.end(),
+                               [&](const Pointer& p) { return p.id == state.id; });
         const bool isNew = it == pointers_.end();
         if (isNew) {
             pointers_.push_back(Pointer{});
@@ -180,7 +183,10 @@ void EventSystem::ProcessPointer(Pointer& pointer, const PointerState& state, bo
     GameObject* hit = Raycast(state.position);
     pointer.hit = hit;
     PointerEvent event = MakeEvent(pointer, state.position, delta);
+    // A handler may switch the event system off; what is left of the frame is then dropped and
+    // the deferred OnDisable releases and leaves.
     UpdateHover(pointer, hit, event);
+    if (!isActiveAndEnabled()) return;
 
     const bool pressed = state.pressedThisFrame || (state.held && !pointer.held);
     const bool released = state.releasedThisFrame || (!state.held && (pointer.held || pressed));
@@ -189,6 +195,7 @@ void EventSystem::ProcessPointer(Pointer& pointer, const PointerState& state, bo
         if (GameObject* target = pointer.dragTarget.get())
             Send(HandlersOn(target, PointerHandler::kDrag), PointerHandler::kDrag,
                  [&](PointerHandler& h) { h.OnDrag(event); });
+        if (!isActiveAndEnabled()) return;
     }
     if (pressed) {
         if (pointer.held) Release(pointer, event, false);  // a second press without a release
@@ -200,6 +207,7 @@ void EventSystem::ProcessPointer(Pointer& pointer, const PointerState& state, bo
         pointer.held = true;
         pointer.downHandlers = HandlersOn(downTarget, PointerHandler::kDown);
         Send(pointer.downHandlers, PointerHandler::kDown, [&](PointerHandler& h) { h.OnPointerDown(event); });
+        if (!isActiveAndEnabled()) return;
     }
     if (released && pointer.held) Release(pointer, event, true);
     // A finger that lifts leaves the screen; the mouse stays where it is.
@@ -228,7 +236,8 @@ void EventSystem::Release(Pointer& pointer, const PointerEvent& event, bool allo
 
 void EventSystem::UpdateHover(Pointer& pointer, GameObject* hit, const PointerEvent& event) {
     std::vector<Ref<GameObject>> chain;
-    for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) chain.emplace_back(t->gameObject());
+    for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+        chain.emplace_back(t->gameObject());
 
     // Leave first, deepest first, then enter from the top down.
     for (auto it = pointer.entered.rbegin(); it != pointer.entered.rend(); ++it) {

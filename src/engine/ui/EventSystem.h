@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -26,7 +25,7 @@ class GameObject;
 //
 // One per scene: the first becomes `current`; another logs a warning and stays disabled.
 class EventSystem final : public ComponentT<EventSystem> {
-public:
+  public:
     static EventSystem* current() { return current_.get(); }
 
     // Whether the pointer (-1 the mouse, otherwise a finger id) was over a blocking interface
@@ -51,7 +50,7 @@ public:
     void OnDestroy() override;
     int ExecutionOrder() const override { return -1000; }
 
-private:
+  private:
     // Each handler that heard an enter, with its object, so it hears exactly one exit.
     struct EnteredHandler {
         Ref<GameObject> object;
@@ -65,11 +64,11 @@ private:
         Ref<GameObject> hit;
         std::vector<Ref<GameObject>> hovered;  // the hit and its ancestors, the hit first
         std::vector<EnteredHandler> entered;
-        Ref<GameObject> pressed;               // received the down
+        Ref<GameObject> pressed;  // received the down
         std::vector<Ref<Component>> downHandlers;
-        Ref<GameObject> clickCandidate;        // nearest click handler at the press
-        Ref<GameObject> dragTarget;            // nearest drag handler at the press
-        bool finished = false;                 // a touch that lifted: forgotten after this frame
+        Ref<GameObject> clickCandidate;  // nearest click handler at the press
+        Ref<GameObject> dragTarget;      // nearest drag handler at the press
+        bool finished = false;           // a touch that lifted: forgotten after this frame
     };
 
     void ProcessPointer(Pointer& pointer, const PointerState& state, bool isNew);

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "engine/data/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -47,7 +46,8 @@ Canvas* RectTransform::canvas() const {
 
 UiRect RectTransform::rect() const {
     glm::vec2 size = sizeDelta;
-    if (const Canvas* own = gameObject() ? gameObject()->GetComponent<Canvas>() : nullptr; own && !parentRect()) {
+    if (const Canvas* own = gameObject() ? gameObject()->GetComponent<Canvas>() : nullptr;
+        own && !parentRect()) {
         size = own->size();
     } else if (const RectTransform* parent = parentRect()) {
         size += parent->rect().size() * (anchorMax - anchorMin);
@@ -127,7 +127,9 @@ glm::mat4 RectTransform::localToScreenMatrix() const {
            glm::mat4_cast(t->localRotation) * glm::scale(glm::mat4(1.0f), t->localScale);
 }
 
-glm::vec3 RectTransform::position() const { return glm::vec3(localToScreenMatrix() * glm::vec4(0, 0, 0, 1)); }
+glm::vec3 RectTransform::position() const {
+    return glm::vec3(localToScreenMatrix() * glm::vec4(0, 0, 0, 1));
+}
 
 void RectTransform::SetPosition(const glm::vec3& screen) {
     const RectTransform* parent = parentRect();
@@ -159,14 +161,17 @@ ScreenRect RectTransform::GetScreenRect() const {
 glm::vec2 RectTransform::ScreenToLocalPoint(glm::vec2 screen) const {
     const glm::mat4 m = localToScreenMatrix();
     // A flattened object (scale 0 on an axis) has no inverse and contains nothing.
-    if (std::abs(glm::determinant(glm::mat2(m))) < 1e-12f) return glm::vec2(std::numeric_limits<float>::infinity());
+    if (std::abs(glm::determinant(glm::mat2(m))) < 1e-12f)
+        return glm::vec2(std::numeric_limits<float>::infinity());
     // Screen points lie on the z = 0 plane of the interface: solve the x/y part only.
     const glm::mat2 linear(m);
     const glm::vec2 offset(m[3]);
     return glm::inverse(linear) * (screen - offset);
 }
 
-bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const { return rect().Contains(ScreenToLocalPoint(screen)); }
+bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
+    return rect().Contains(ScreenToLocalPoint(screen));
+}
 
 void RectTransform::ApplyToTransform() {
     const RectTransform* parent = parentRect();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-
 #include <glm/glm.hpp>
 
 #include "engine/render/DrawTypes.h"
@@ -29,7 +28,7 @@ class Canvas;
 // SetPosition) moves anchoredPosition by the same amount at the next query or pass. Until an
 // object's first pass its anchoredPosition alone places it.
 class RectTransform final : public ComponentT<RectTransform> {
-public:
+  public:
     static void Fields(FieldList<RectTransform>& f);
 
     glm::vec2 anchorMin{0.5f};
@@ -75,7 +74,7 @@ public:
     // from the anchors. Only the layout pass and the setters above need to call it.
     void ApplyToTransform();
 
-private:
+  private:
     glm::vec2 AnchorReference(const UiRect& parentRect) const;
 
     glm::vec2 anchoredPosition_{0.0f};

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/ui/ColorBlock.h"
@@ -17,7 +16,7 @@ namespace td::engine {
 // every enter with an exit and every accepted press with a release, so the state stays true
 // across hiding and disabling.
 class Selectable : public ComponentT<Selectable>, public PointerHandler {
-public:
+  public:
     enum class Transition { None, ColorTint };
     enum class State { Normal, Highlighted, Pressed, Disabled };
 
@@ -46,10 +45,10 @@ public:
     void OnPointerDown(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;
 
-protected:
+  protected:
     bool IsDown(int pointerId) const;
 
-private:
+  private:
     std::vector<int> inside_;  // pointer ids over the widget
     std::vector<int> down_;    // pointer ids whose press it accepted and that are still held
 };

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <string_view>
-
 #include <glm/vec2.hpp>
+#include <string_view>
 
 namespace td::engine {
 
 // Measures interface text for layout and alignment. The window backend supplies one built on
 // its font (FontTextMetrics); headless runs fall back to FixedTextMetrics.
 class TextMetrics {
-public:
+  public:
     virtual ~TextMetrics() = default;
 
     // Size of the laid-out block at `size` (em size in the same units as the result): the widest

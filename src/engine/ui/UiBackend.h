@@ -1,9 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/ui/PointerState.h"
 #include "engine/ui/TextMetrics.h"
@@ -15,7 +14,7 @@ namespace td::engine {
 // tests set them directly. Without a backend the screen is 1366 × 768, there are no pointers
 // and text is measured by FixedTextMetrics.
 class UiBackend {
-public:
+  public:
     static constexpr glm::vec2 kDefaultScreenSize{1366.0f, 768.0f};
 
     // Framebuffer pixels. Sizes below one pixel are raised to one.
@@ -35,7 +34,7 @@ public:
     // Back to the headless defaults (tests, shutdown).
     static void Reset();
 
-private:
+  private:
     static inline glm::vec2 screenSize_ = kDefaultScreenSize;
     static inline PointerSource pointerSource_;
     static inline const TextMetrics* metrics_ = nullptr;

@@ -28,7 +28,8 @@ void UiLayout::UpdateCanvas(Canvas& canvas) {
 void UiLayout::LayoutBelow(RectTransform& parent) {
     GameObject* object = parent.gameObject();
     if (auto* slider = object->GetComponent<Slider>(); slider && slider->enabled()) slider->UpdateVisuals();
-    if (auto* group = object->GetComponent<HorizontalLayoutGroup>(); group && group->enabled()) group->SetLayout();
+    if (auto* group = object->GetComponent<HorizontalLayoutGroup>(); group && group->enabled())
+        group->SetLayout();
     for (Transform* child : parent.transform()->children()) {
         GameObject* childObject = child->gameObject();
         if (!childObject->activeSelf()) continue;
