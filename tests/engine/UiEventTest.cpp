@@ -573,6 +573,26 @@ TEST_F(UiEventTest, HandlersMayDestroyOrHideWidgetsMidEvent) {
     EXPECT_FALSE(EventSystem::IsPointerOverUI(-1));
 }
 
+TEST_F(UiEventTest, ACopyOfAButtonStartsWithoutPointersOrCallbacks) {
+    Canvas* canvas = MakeScene();
+    Button* original = MakeButton(canvas, "A", {0, 0});
+    input.Press({50, 25});
+    Frame();
+    ASSERT_EQ(original->CurrentState(), Selectable::State::Pressed);
+    GameObject* copy =
+        World::Instantiate(original->gameObject(), {0, 0, 0}, glm::quat(1, 0, 0, 0), canvas->transform());
+    copy->name = "Copy";
+    auto* button = copy->GetComponent<Button>();
+    EXPECT_EQ(button->CurrentState(), Selectable::State::Normal) << "no pointer has touched the copy";
+    EXPECT_EQ(button->onClick.ListenerCount(), 0u) << "callbacks are wiring, not data";
+    EXPECT_EQ(original->onClick.ListenerCount(), 1u);
+    // Moved aside, the copy leaves the original the release and its click.
+    copy->GetComponent<RectTransform>()->SetAnchoredPosition({400, 0});
+    input.Release();
+    Frame();
+    EXPECT_EQ(log, (Log_{"enter A", "down A", "up A", "click A"}));
+}
+
 TEST_F(UiEventTest, OnlyOneEventSystemRuns) {
     MakeScene();
     EventSystem* first = EventSystem::current();

@@ -29,7 +29,7 @@ class Button final : public ComponentT<Button, Selectable> {
     void Press();
 
   private:
-    std::vector<int> armed_;  // pointers whose accepted press may still become a click
+    PointerIds armed_;  // pointers whose accepted press may still become a click
 };
 
 }  // namespace td::engine

@@ -26,6 +26,10 @@ class GameObject;
 // One per scene: the first becomes `current`; another logs a warning and stays disabled.
 class EventSystem final : public ComponentT<EventSystem> {
   public:
+    EventSystem() = default;
+    // A copy follows no pointers yet.
+    EventSystem(const EventSystem& other) : ComponentT<EventSystem>(other) {}
+
     static EventSystem* current() { return current_.get(); }
 
     // Whether the pointer (-1 the mouse, otherwise a finger id) was over a blocking interface

@@ -35,7 +35,7 @@ class Selectable : public ComponentT<Selectable>, public PointerHandler {
     // What the target graphic's colour is multiplied by now (white without a colour transition).
     glm::vec4 CurrentTint() const;
     Graphic* TargetGraphic() const;
-    bool IsPointerInside() const { return !inside_.empty(); }
+    bool IsPointerInside() const { return !inside_.ids.empty(); }
     bool IsPressed() const { return CurrentState() == State::Pressed; }
 
     std::uint8_t HandledPointerEvents() const override { return kEnter | kExit | kDown | kUp; }
@@ -46,11 +46,23 @@ class Selectable : public ComponentT<Selectable>, public PointerHandler {
     void OnPointerUp(const PointerEvent& event) override;
 
   protected:
-    bool IsDown(int pointerId) const;
+    // Pointer ids a widget is tracking. Run-time state only: a copy of the widget (Instantiate)
+    // starts with none, as no pointer has touched it yet.
+    struct PointerIds {
+        std::vector<int> ids;
+        PointerIds() = default;
+        PointerIds(const PointerIds&) {}
+        PointerIds& operator=(const PointerIds&) { return *this; }
+        bool Has(int id) const;
+        void Add(int id);
+        void Remove(int id);
+    };
+
+    bool IsDown(int pointerId) const { return down_.Has(pointerId); }
 
   private:
-    std::vector<int> inside_;  // pointer ids over the widget
-    std::vector<int> down_;    // pointer ids whose press it accepted and that are still held
+    PointerIds inside_;  // over the widget
+    PointerIds down_;    // pressed it (accepted) and still held
 };
 
 }  // namespace td::engine
