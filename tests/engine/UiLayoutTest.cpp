@@ -213,6 +213,30 @@ TEST_F(UiLayoutTest, ScriptsMayMoveTheTransformOrSetScreenPositions) {
     ExpectRect(rt->GetScreenRect(), {60, 80}, {100, 100}, "placed by Transform::SetPosition");
 }
 
+TEST_F(UiLayoutTest, ReparentingKeepsTheAnchoredOrTheScreenPosition) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* left = MakeRect(canvas, "Left", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 200}});
+    RectTransform* right = MakeRect(canvas, "Right", {{1, 1}, {1, 1}, {1, 1}, {-50, -50}, {300, 300}});
+    RectTransform* icon = MakeRect(left, "Icon", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {30, 30}});
+    Canvas::ForceUpdateCanvases();
+    ExpectRect(icon->GetScreenRect(), {110, 120}, {140, 150}, "under Left");
+
+    icon->transform()->SetParent(right->transform(), true);
+    ExpectRect(icon->GetScreenRect(), {110, 120}, {140, 150},
+               "moved under Right, keeping its place on screen");
+    Canvas::ForceUpdateCanvases();
+    ExpectRect(icon->GetScreenRect(), {110, 120}, {140, 150}, "and after the layout pass");
+    EXPECT_NEAR(icon->anchoredPosition().x, 110 - 1016, kEps) << "now relative to Right's lower-left corner";
+
+    icon->transform()->SetParent(left->transform(), false);
+    icon->SetAnchoredPosition({10, 20});
+    Canvas::ForceUpdateCanvases();
+    icon->transform()->SetParent(right->transform(), false);
+    Canvas::ForceUpdateCanvases();
+    ExpectRect(icon->GetScreenRect(), {1026, 438}, {1056, 468},
+               "moved under Right, keeping its anchored position");
+}
+
 TEST_F(UiLayoutTest, OffsetsAreTheEdgesRelativeToTheAnchors) {
     Canvas* canvas = MakeCanvas();
     RectTransform* rt = MakeRect(canvas, "Fill", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});

@@ -21,9 +21,15 @@ void RectTransform::Fields(FieldList<RectTransform>& f) {
 TD_REGISTER_COMPONENT(RectTransform);
 
 glm::vec2 RectTransform::anchoredPosition() const {
-    if (!written_ || !parentRect()) return anchoredPosition_;
-    const glm::vec3& local = transform()->localPosition;
-    return anchoredPosition_ + (glm::vec2(local.x, local.y) - writtenLocal_);
+    const RectTransform* parent = parentRect();
+    if (!written_ || !parent) return anchoredPosition_;
+    const glm::vec2 local(transform()->localPosition);
+    if (local == writtenLocal_) return anchoredPosition_;
+    // Moved under the same parent: by the same amount. Moved while changing parents (a reparent
+    // that keeps the world position, or a placement after the reparent): to that local position
+    // under the new parent.
+    if (transform()->parent() == writtenParent_.get()) return anchoredPosition_ + (local - writtenLocal_);
+    return local - AnchorReference(parent->rect());
 }
 
 void RectTransform::SetAnchoredPosition(glm::vec2 position) {
@@ -181,6 +187,7 @@ void RectTransform::ApplyToTransform() {
     transform()->localPosition.x = local.x;
     transform()->localPosition.y = local.y;
     writtenLocal_ = local;
+    writtenParent_ = transform()->parent();
     written_ = true;
 }
 

@@ -25,8 +25,9 @@ class Canvas;
 // puts its object at the screen and scales it by its scale factor. The geometry queries here
 // are always current. The Transform's localPosition follows at every layout pass (each frame,
 // or Canvas::ForceUpdateCanvases); a script that moves the Transform (localPosition or
-// SetPosition) moves anchoredPosition by the same amount at the next query or pass. Until an
-// object's first pass its anchoredPosition alone places it.
+// SetPosition) moves anchoredPosition by the same amount at the next query or pass. Reparenting
+// keeps anchoredPosition, or the screen position with worldPositionStays. Until an object's first
+// pass (fresh from a file or a template) its anchoredPosition alone places it.
 class RectTransform final : public ComponentT<RectTransform> {
   public:
     static void Fields(FieldList<RectTransform>& f);
@@ -80,6 +81,7 @@ class RectTransform final : public ComponentT<RectTransform> {
     glm::vec2 anchoredPosition_{0.0f};
     // What the last write put into the Transform, to tell a script's move from our own.
     glm::vec2 writtenLocal_{0.0f};
+    Ref<Transform> writtenParent_;
     bool written_ = false;
 };
 
