@@ -9,9 +9,14 @@
 #include "engine/render/Font.h"
 
 // A private copy of stb_truetype reads the font file independently of the engine's Font.
+// Third-party code: its own warnings are not ours to fix.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
+#pragma GCC diagnostic pop
 
 namespace td::engine {
 namespace {

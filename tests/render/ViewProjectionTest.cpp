@@ -6,17 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Math.h"
 #include "engine/render/ViewProjection.h"
 
 namespace td::engine {
 namespace {
-
-// Same composition the engine's Euler(x, y, z) uses: yaw about y, then pitch, then roll.
-glm::quat Euler(float pitch, float yaw, float roll) {
-    return glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) *
-           glm::angleAxis(glm::radians(pitch), glm::vec3(1, 0, 0)) *
-           glm::angleAxis(glm::radians(roll), glm::vec3(0, 0, 1));
-}
 
 ViewProjection Camera(glm::vec3 position, glm::quat rotation, float fov = 60.0f,
                       glm::vec2 viewport = {1280.0f, 720.0f}, float nearPlane = 0.3f,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Math.h"
 #include "engine/platform/desktop/GLRenderer.h"
 #include "engine/platform/desktop/Screenshot.h"
 #include "engine/platform/desktop/Window.h"
@@ -18,9 +19,14 @@
 #include "engine/render/ViewProjection.h"
 #include "window/XvfbDisplay.h"
 
+// Third-party code: its own warnings are not ours to fix.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
+#pragma GCC diagnostic pop
 
 namespace td::engine {
 namespace {
@@ -39,8 +45,9 @@ ViewProjection LookAt(glm::vec3 position, glm::vec3 target, float fov = 60.0f) {
     ViewProjection camera;
     camera.position = position;
     const glm::vec3 forward = glm::normalize(target - position);
-    const glm::vec3 up = std::abs(forward.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    camera.rotation = glm::quatLookAtLH(forward, up);
+    // Looking straight down, keep north (+z) at the top of the picture.
+    camera.rotation =
+        LookRotation(forward, std::abs(forward.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
     camera.verticalFovDegrees = fov;
     return camera;
 }

@@ -1,5 +1,6 @@
 #include "window/XvfbDisplay.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -32,6 +33,16 @@ bool XvfbInstalled() {
     }
     return false;
 }
+
+// Registered before main so every window test binary gets a display without its own main().
+const ::testing::Environment* const registered = [] {
+    // Mesa keeps allocations in its own globals; if glvnd unloads the driver before exit, the
+    // leak checker no longer sees them referenced and reports them. Pin the driver instead.
+    dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_NODELETE);
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    // Owned by gtest, which tears it down (stopping any server it started) after the last test.
+    return ::testing::AddGlobalTestEnvironment(new XvfbDisplay());
+}();
 
 }  // namespace
 
