@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/data/Resources.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -18,46 +21,48 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiBackend.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace td::engine {
 namespace {
 
-// Pointers as a scripted input backend reports them: edges last one frame, and a lifted finger
-// is gone the frame after.
-struct ScriptedPointers {
-    std::vector<PointerState> pointers;
+// Feeds the engine's Input as a window backend would; Frame() applies what was fed.
+struct Pointers {
+    std::map<int, glm::vec2> fingers;  // last position of each finger down
 
-    void Install() {
-        UiBackend::SetPointerSource([this](std::vector<PointerState>& out) {
-            out.insert(out.end(), pointers.begin(), pointers.end());
-            for (PointerState& p : pointers) p.pressedThisFrame = p.releasedThisFrame = false;
-            std::erase_if(pointers,
-                          [](const PointerState& p) { return p.id != PointerState::kMouse && !p.held; });
-        });
+    void Move(glm::vec2 at, int id = PointerState::kMouse) {
+        if (id == PointerState::kMouse) {
+            Input::Feed(InputEvent::PointerMove(at));
+        } else {
+            Input::Feed(InputEvent::TouchMove(id, at));
+            fingers[id] = at;
+        }
     }
-    PointerState& Get(int id) {
-        for (PointerState& p : pointers)
-            if (p.id == id) return p;
-        pointers.push_back({});
-        pointers.back().id = id;
-        return pointers.back();
-    }
-    void Move(glm::vec2 at, int id = PointerState::kMouse) { Get(id).position = at; }
     void Press(glm::vec2 at, int id = PointerState::kMouse) {
-        PointerState& p = Get(id);
-        p.position = at;
-        p.held = p.pressedThisFrame = true;
+        if (id == PointerState::kMouse) {
+            Input::Feed(InputEvent::PointerMove(at));
+            Input::Feed(InputEvent::ButtonDown(0));
+        } else {
+            Input::Feed(InputEvent::TouchBegin(id, at));
+            fingers[id] = at;
+        }
     }
     void Release(int id = PointerState::kMouse) {
-        PointerState& p = Get(id);
-        p.held = false;
-        p.releasedThisFrame = true;
+        if (id == PointerState::kMouse) {
+            Input::Feed(InputEvent::ButtonUp(0));
+        } else {
+            Input::Feed(InputEvent::TouchEnd(id, fingers[id]));
+            fingers.erase(id);
+        }
     }
+    // Down and up between two frames: Input spreads them over two frames.
     void Tap(glm::vec2 at, int id = PointerState::kMouse) {
         Press(at, id);
         Release(id);
+    }
+    void Reset() {
+        Input::Reset();
+        fingers.clear();
     }
 };
 
@@ -65,18 +70,22 @@ class UiEventTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Engine::ResetAll();
-        UiBackend::Reset();
+        input.Reset();
+        Screen::SetResolution(1366, 768);
         Log::SetQuiet(true);
         Log::Clear();
-        input.Install();
     }
     void TearDown() override {
         Engine::ResetAll();
-        UiBackend::Reset();
+        input.Reset();
+        Screen::Reset();
         Log::SetQuiet(false);
     }
 
-    static void Frame() { Engine::Tick(0.02); }
+    static void Frame() {
+        Input::NewFrame();
+        Engine::Tick(0.02);
+    }
 
     Canvas* MakeScene(int sortingOrder = 0) {
         GameObject* canvasObject = World::CreateGameObject("Canvas");
@@ -116,7 +125,7 @@ class UiEventTest : public ::testing::Test {
         log.push_back(e.pointerId == PointerState::kMouse ? what : what + " #" + std::to_string(e.pointerId));
     }
 
-    ScriptedPointers input;
+    Pointers input;
     std::vector<std::string> log;
 };
 
@@ -234,7 +243,7 @@ TEST_F(UiEventTest, RaycastAllListsHitsTopMostFirst) {
 
 struct ClickCase {
     const char* name;
-    std::function<void(ScriptedPointers&)> script;  // run one step per frame
+    std::function<void(Pointers&)> script;  // run one step per frame
     int frames;
     Log_ expected;
 };
@@ -243,7 +252,7 @@ TEST_F(UiEventTest, ClickIsAPressAndReleaseOnTheSameButton) {
     const glm::vec2 onA{50, 25}, onB{250, 25}, empty{600, 600};
     const ClickCase cases[] = {
         {"press and release on A", nullptr, 0, {"enter A", "down A", "up A", "click A", "exit A"}},
-        {"tap within one frame", nullptr, 0, {"enter A", "down A", "up A", "click A"}},
+        {"tap between two frames", nullptr, 0, {"enter A", "down A", "up A", "click A"}},
         {"press on A, release on B", nullptr, 0, {"enter A", "down A", "exit A", "enter B", "up A"}},
         {"press outside, release on A", nullptr, 0, {"enter A"}},
         {"press on A, wander off and back, release",
@@ -251,11 +260,11 @@ TEST_F(UiEventTest, ClickIsAPressAndReleaseOnTheSameButton) {
          0,
          {"enter A", "down A", "exit A", "enter A", "up A", "click A"}},
     };
-    using Step = std::function<void(ScriptedPointers&)>;
+    using Step = std::function<void(Pointers&)>;
     const std::vector<std::vector<Step>> scripts = {
         {[&](auto& p) { p.Move(onA); }, [&](auto& p) { p.Press(onA); }, [&](auto& p) { p.Release(); },
          [&](auto& p) { p.Move(empty); }},
-        {[&](auto& p) { p.Move(onA); }, [&](auto& p) { p.Tap(onA); }},
+        {[&](auto& p) { p.Move(onA); }, [&](auto& p) { p.Tap(onA); }, [](auto&) {}},
         {[&](auto& p) { p.Move(onA); }, [&](auto& p) { p.Press(onA); }, [&](auto& p) { p.Move(onB); },
          [&](auto& p) { p.Release(); }},
         {[&](auto& p) { p.Press(empty); }, [&](auto& p) { p.Move(onA); }, [&](auto& p) { p.Release(); }},
@@ -265,7 +274,7 @@ TEST_F(UiEventTest, ClickIsAPressAndReleaseOnTheSameButton) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         Engine::ResetAll();
         log.clear();
-        input.pointers.clear();
+        input.Reset();
         Canvas* canvas = MakeScene();
         MakeButton(canvas, "A", {0, 0});
         MakeButton(canvas, "B", {200, 0});
@@ -294,6 +303,7 @@ TEST_F(UiEventTest, PointerEnterAndExitReachEveryObjectFromTheHitUp) {
     // A press goes to the nearest handler only.
     log.clear();
     input.Tap({120, 120});
+    Frame();
     Frame();
     EXPECT_EQ(log, (Log_{"enter Outer", "enter Inner", "down Inner", "up Inner", "click Inner"}));
 }
@@ -324,6 +334,7 @@ TEST_F(UiEventTest, NonInteractableGroupBlocksClicksButNotThePointer) {
     log.clear();
     input.Tap({50, 25});
     Frame();
+    Frame();
     EXPECT_EQ(log, (Log_{"down A", "up A", "click A"}));
 
     // The button's own flag locks it too; a press accepted before the lock still gets its release.
@@ -338,7 +349,7 @@ TEST_F(UiEventTest, NonInteractableGroupBlocksClicksButNotThePointer) {
 
 struct TintCase {
     const char* name;
-    std::function<void(ScriptedPointers&)> script;
+    std::function<void(Pointers&)> script;
     Selectable::State state;
 };
 
@@ -362,7 +373,7 @@ TEST_F(UiEventTest, ButtonTintShowsItsState) {
     };
     for (const TintCase& c : cases) {
         Engine::ResetAll();
-        input.pointers.clear();
+        input.Reset();
         Canvas* canvas = MakeScene();
         Button* button = MakeButton(canvas, "A", {0, 0});
         button->GetComponent<Image>()->color = {0.5f, 1.0f, 1.0f, 1.0f};
@@ -441,7 +452,7 @@ TEST_F(UiEventTest, SliderTakesItsValueFromThePointer) {
     };
     for (const SliderCase& c : cases) {
         Engine::ResetAll();
-        input.pointers.clear();
+        input.Reset();
         Canvas* canvas = MakeScene();
         // Track at (100, 100), 200 x 200 so both directions can be tried; fill and handle inside.
         GameObject* track = MakeImage(canvas, "Track", {100, 100}, {200, 200});
@@ -527,6 +538,7 @@ TEST_F(UiEventTest, TouchesPressButtonsIndependently) {
     Canvas* canvas = MakeScene();
     MakeButton(canvas, "A", {0, 0});
     MakeButton(canvas, "B", {200, 0});
+    input.Move({900, 600});  // the mouse is a pointer too: keep it off the buttons
     input.Press({50, 25}, 0);
     input.Press({250, 25}, 1);
     Frame();
@@ -567,6 +579,7 @@ TEST_F(UiEventTest, HandlersMayDestroyOrHideWidgetsMidEvent) {
     Frame();
     EXPECT_EQ(World::Find("A"), nullptr);
     input.Tap({250, 25});
+    Frame();
     Frame();
     EXPECT_EQ(log, (Log_{"enter A", "down A", "up A", "click A", "enter B", "down B", "up B", "exit B"}))
         << "switching the event system off mid-press releases and leaves, without a click";
@@ -610,7 +623,7 @@ TEST_F(UiEventTest, ScriptedClickOnTheHudPrefabPressesTheButton) {
     GameObject* prefab = Resources::Load("prefabs/UiHud");
     Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
     ASSERT_NE(prefab, nullptr);
-    UiBackend::SetScreenSize({2732, 1536});
+    Screen::SetResolution(2732, 1536);
     World::Instantiate(prefab);
     World::CreateGameObject("EventSystem")->AddComponent<EventSystem>();
     Frame();
@@ -621,6 +634,7 @@ TEST_F(UiEventTest, ScriptedClickOnTheHudPrefabPressesTheButton) {
         // Click the middle of each button as the player sees it.
         const ScreenRect r = button->GetComponent<RectTransform>()->GetScreenRect();
         input.Tap((r.min + r.max) * 0.5f);
+        Frame();
         Frame();
     }
     EXPECT_EQ(clicks[0], 1);

@@ -8,6 +8,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/log/Log.h"
 #include "engine/render/Font.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -20,7 +21,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiBackend.h"
+#include "engine/ui/TextMetrics.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace td::engine {
@@ -37,14 +38,15 @@ class UiLayoutTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Engine::ResetAll();
-        UiBackend::Reset();
+        Screen::SetResolution(1366, 768);
         Resources::SetDataRoot(TD_TEST_DATA_DIR);
         Log::SetQuiet(true);
         Log::Clear();
     }
     void TearDown() override {
         Engine::ResetAll();
-        UiBackend::Reset();
+        Screen::Reset();
+        TextMetrics::SetCurrent(nullptr);
         Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
         Log::SetQuiet(false);
     }
@@ -169,7 +171,7 @@ TEST_F(UiLayoutTest, CanvasScalesWithTheScreen) {
     };
     for (const ScaleCase& c : cases) {
         Engine::ResetAll();
-        UiBackend::SetScreenSize(c.screen);
+        Screen::SetResolution(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
         Canvas* canvas = MakeCanvas({1366, 768}, c.match);
         RectTransform* corner = MakeRect(canvas, "Corner", {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 50}});
         RectTransform* stretch =
@@ -196,7 +198,7 @@ TEST_F(UiLayoutTest, ScriptsMayMoveTheTransformOrSetScreenPositions) {
     ExpectRect(rt->GetScreenRect(), {1286, 733}, {1326, 753}, "moved through the Transform");
 
     // The move is kept relative to the anchor: a wider screen keeps it 40 px from the right edge.
-    UiBackend::SetScreenSize({2000, 768});
+    Screen::SetResolution(2000, 768);
     canvas->referenceResolution = {2000, 768};
     Canvas::ForceUpdateCanvases();
     ExpectRect(rt->GetScreenRect(), {1920, 733}, {1960, 753}, "after the screen widened");
@@ -421,7 +423,7 @@ TEST_F(UiLayoutTest, TextIsPlacedInItsRectangleByAlignment) {
 }
 
 TEST_F(UiLayoutTest, TextShowsItsContentWithoutTagsAndScalesWithTheCanvas) {
-    UiBackend::SetScreenSize({2732, 1536});
+    Screen::SetResolution(2732, 1536);
     Canvas* canvas = MakeCanvas();
     RectTransform* rt = MakeRect(canvas, "Life", {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {50, 30}});
     auto* text = rt->gameObject()->AddComponent<Text>();
@@ -467,10 +469,11 @@ TEST_F(UiLayoutTest, TextPreferredSizeUsesTheBackendMetrics) {
     std::unique_ptr<Font> font = Font::LoadDefault(32.0f, error);
     if (!font) GTEST_SKIP() << "no DejaVu font on this machine: " << error;
     FontTextMetrics metrics(*font);
-    UiBackend::SetTextMetrics(&metrics);
+    TextMetrics::SetCurrent(&metrics);
     text->text = "<color=#ffc864ff>Gold</color> 250";
     EXPECT_NEAR(text->preferredWidth(), font->MeasureText("Gold 250", 10).x, kEps) << "tags take no room";
     EXPECT_GT(text->preferredWidth(), 0);
+    TextMetrics::SetCurrent(nullptr);
 }
 
 struct FillCase {
@@ -605,7 +608,7 @@ TEST_F(UiLayoutTest, HudPrefabLoadsFromJsonAndLaysOut) {
     GameObject* prefab = Resources::Load("prefabs/UiHud");
     ASSERT_NE(prefab, nullptr) << (Log::Entries().empty() ? "" : Log::Entries().back().text);
     for (float width : {1366.0f, 2732.0f}) {
-        UiBackend::SetScreenSize({width, width * 768.0f / 1366.0f});
+        Screen::SetResolution(static_cast<int>(width), static_cast<int>(width * 768.0f / 1366.0f));
         const float s = width / 1366.0f;
         GameObject* hud = World::Instantiate(prefab);
         ASSERT_NE(hud, nullptr);

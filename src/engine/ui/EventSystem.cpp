@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiBackend.h"
 
 namespace td::engine {
 
@@ -53,6 +53,25 @@ bool Contains(const std::vector<Ref<GameObject>>& list, const GameObject* object
 }
 
 }  // namespace
+
+void EventSystem::ReadPointers(std::vector<PointerState>& out) {
+    PointerState mouse;
+    mouse.position = glm::vec2(Input::mousePosition());
+    mouse.held = Input::GetMouseButton(0);
+    mouse.pressedThisFrame = Input::GetMouseButtonDown(0);
+    mouse.releasedThisFrame = Input::GetMouseButtonUp(0);
+    out.push_back(mouse);
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const Touch touch = Input::GetTouch(i);
+        PointerState finger;
+        finger.id = touch.fingerId;
+        finger.position = touch.position;
+        finger.pressedThisFrame = touch.phase == TouchPhase::Began;
+        finger.releasedThisFrame = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+        finger.held = !finger.releasedThisFrame;
+        out.push_back(finger);
+    }
+}
 
 bool EventSystem::IsPointerOverUI(int pointerId) {
     const EventSystem* system = current();
@@ -142,7 +161,7 @@ void EventSystem::Process() {
     processing_ = true;
     Canvas::ForceUpdateCanvases();
     frame_.clear();
-    UiBackend::ReadPointers(frame_);
+    ReadPointers(frame_);
 
     std::vector<int> seen;
     for (const PointerState& state : frame_) {

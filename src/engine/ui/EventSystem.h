@@ -13,10 +13,11 @@ namespace td::engine {
 class GameObject;
 
 // Turns this frame's pointers into widget events. Once per frame (early in Update, before the
-// game's scripts) it lays the canvases out, reads the pointers from UiBackend, finds what each
-// one is over, and calls the widgets' PointerHandler methods (enter, exit, down, up, click,
-// drag; the rules are in PointerHandler.h). Each pointer is followed on its own: the mouse (-1)
-// and every touch by its finger id. A touch that ends also leaves whatever it was over.
+// game's scripts) it lays the canvases out, reads the pointers from Input — the mouse with its
+// primary button, and every touch — finds what each one is over, and calls the widgets'
+// PointerHandler methods (enter, exit, down, up, click, drag; the rules are in PointerHandler.h).
+// Each pointer is followed on its own: the mouse (-1) and every touch by its finger id. A touch
+// that ends also leaves whatever it was over.
 //
 // Hit test: top-most first — the highest canvas, then the last drawn — the first graphic with
 // raycastTarget whose rectangle holds the point, inside its masks, on an active object, enabled,
@@ -80,6 +81,7 @@ class EventSystem final : public ComponentT<EventSystem> {
     void Release(Pointer& pointer, const PointerEvent& event, bool allowClick);
     void LeaveAll(Pointer& pointer, const PointerEvent& event);
     PointerEvent MakeEvent(const Pointer& pointer, glm::vec2 position, glm::vec2 delta) const;
+    static void ReadPointers(std::vector<PointerState>& out);
     const Pointer* Find(int pointerId) const;
 
     std::vector<Pointer> pointers_;

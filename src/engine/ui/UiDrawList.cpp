@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiBackend.h"
+#include "engine/ui/TextMetrics.h"
 
 namespace td::engine {
 namespace {
@@ -65,7 +65,7 @@ bool FillText(UiDrawCommand& command, const Text& text, const RectTransform& rt)
     command.alignment = text.alignment;
     command.horizontalAlignment = HorizontalOf(text.alignment);
     const float blockHeight =
-        UiBackend::Metrics().Measure(text.text, command.fontSize, text.richText, command.wrapWidth).y;
+        TextMetrics::Current().Measure(text.text, command.fontSize, text.richText, command.wrapWidth).y;
     const ScreenRect& r = command.rect;
     command.anchor.x = r.min.x + r.Size().x * HorizontalFraction(text.alignment);
     command.anchor.y = r.max.y - (r.Size().y - blockHeight) * VerticalFractionFromTop(text.alignment);
