@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/data/Resources.h"
 #include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/log/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
@@ -314,8 +315,6 @@ TEST_F(UiEventTest, NonInteractableGroupBlocksClicksButNotThePointer) {
     auto* group = panel->AddComponent<CanvasGroup>();
     group->interactable = false;
     Button* button = MakeButton(panel, "A", {0, 0});
-    GameObject* behind = MakeImage(canvas, "Behind", {500, 0}, {100, 100});
-    (void)behind;
     input.Move({50, 25});
     Frame();
     input.Press({50, 25});
@@ -616,6 +615,17 @@ TEST_F(UiEventTest, OnlyOneEventSystemRuns) {
     Destroy(first->gameObject());
     Frame();
     EXPECT_EQ(EventSystem::current(), nullptr);
+}
+
+TEST_F(UiEventTest, ScriptedInputBackendDrivesTheWidgets) {
+    Canvas* canvas = MakeScene();
+    MakeButton(canvas, "A", {0, 0});
+    ScriptedInput script;
+    script.Click(1, {50, 25}).Tap(4, 2, {60, 30}).At(6, InputEvent::PointerMove({500, 500}));
+    Input::SetBackend(std::make_unique<ScriptedInput>(script));
+    Engine::Run(8);  // the backend's frame-start hook feeds Input each frame
+    EXPECT_EQ(log, (Log_{"enter A", "down A", "up A", "click A", "enter A #2", "down A #2", "up A #2",
+                         "click A", "exit A #2", "exit A"}));
 }
 
 TEST_F(UiEventTest, ScriptedClickOnTheHudPrefabPressesTheButton) {

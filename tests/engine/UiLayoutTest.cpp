@@ -576,7 +576,7 @@ TEST_F(UiLayoutTest, DrawListOrdersCanvasesThenSiblingsAndClipsToMasks) {
         rt->gameObject()->AddComponent<Image>();
         return rt->gameObject();
     };
-    GameObject* popup = image(MakeRect(top, "Popup", {}));
+    image(MakeRect(top, "Popup", {}));
     GameObject* panel = image(MakeRect(bottom, "Panel", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100}}));
     panel->AddComponent<RectMask>();
     GameObject* first = image(MakeRect(panel->GetComponent<RectTransform>(), "First",
@@ -601,7 +601,6 @@ TEST_F(UiLayoutTest, DrawListOrdersCanvasesThenSiblingsAndClipsToMasks) {
     order.clear();
     for (const UiDrawCommand& c : UiDrawList::Build().commands) order.push_back(c.object->name);
     EXPECT_EQ(order, (std::vector<std::string>{"Panel", "Second", "First", "Popup"}));
-    (void)popup;
 }
 
 TEST_F(UiLayoutTest, HudPrefabLoadsFromJsonAndLaysOut) {
@@ -672,8 +671,7 @@ TEST_F(UiLayoutTest, BrokenInterfaceDataNamesTheObjectAndField) {
 
 TEST_F(UiLayoutTest, QuestionableValuesAreReportedAndSoftened) {
     GameObject* object = World::CreateGameObject("Odd");
-    auto* canvas = object->AddComponent<Canvas>();
-    (void)canvas;
+    object->AddComponent<Canvas>();
     EXPECT_NE(object->GetComponent<RectTransform>(), nullptr) << "a canvas brings its rectangle";
     GameObject* orphan = World::CreateGameObject("Orphan");
     orphan->AddComponent<Image>();
