@@ -1,0 +1,167 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/platform/desktop/ShaderProgram.h"
+#include "engine/render/DrawTypes.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/TextureData.h"
+#include "engine/render/ViewProjection.h"
+
+namespace td::engine {
+
+// OpenGL 3.3 core / OpenGL ES 3.0 renderer. Draw calls between BeginFrame and EndFrame only record
+// requests; EndFrame sorts them into batches and issues GL work in this order: sky, opaque meshes
+// (one instanced draw per mesh and material, however many instances), transparent meshes,
+// ribbons and sprites (blended, in submission order), then the interface overlay (in submission
+// order, one draw per run of quads sharing a texture and clip rectangle).
+// Needs the GL context it was created in to be current for every call, including destruction.
+class GLRenderer {
+  public:
+    // Builds the shaders for the context's dialect (desktop GL or ES, detected at run time).
+    static std::unique_ptr<GLRenderer> Create(std::string& error);
+    ~GLRenderer();
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    ShaderDialect Dialect() const { return dialect_; }
+
+    MeshHandle UploadMesh(const MeshData& mesh);
+    void DeleteMesh(MeshHandle mesh);
+    TextureHandle UploadTexture(const TextureData& texture, const TextureSampling& sampling = {});
+    void DeleteTexture(TextureHandle texture);
+    TextureHandle WhiteTexture() const { return white_; }
+
+    void BeginFrame(glm::ivec2 framebufferSize, glm::vec4 clearColor);
+    void SetCamera(
+        const ViewProjection& camera);  // for the whole frame; the viewport is forced to the framebuffer
+    void SetLight(const DirectionalLight& light);
+
+    // Equirectangular panorama (TextureData::SkyPanorama); rotation in degrees about +y, a
+    // positive value moving sky features from +z towards +x.
+    void DrawSky(TextureHandle panorama, float rotationDegrees, glm::vec4 tint = glm::vec4(1.0f));
+    void DrawMesh(MeshHandle mesh, const glm::mat4& model, glm::vec4 color,
+                  const MeshMaterial& material = {});
+    // Camera-facing strip through the points (a line or a trail); fewer than two points draw nothing.
+    void DrawRibbon(std::span<const RibbonPoint> points, const RibbonStyle& style = {});
+    // Quad parallel to the view plane, rotated by `rotationDegrees` about the view direction.
+    void DrawSprite(glm::vec3 center, glm::vec2 size, glm::vec4 color, TextureHandle texture = {},
+                    float rotationDegrees = 0.0f);
+
+    // Interface, in framebuffer pixels with the origin at the bottom-left. uvRect = (u0, v0, u1, v1).
+    void DrawRect(const ScreenRect& rect, glm::vec4 color, TextureHandle texture = {},
+                  glm::vec4 uvRect = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+    // A layout from Font::Layout, anchored at `anchor`; `fontAtlas` is Font::AtlasAsRgba uploaded.
+    void DrawText(const TextLayout& layout, glm::vec2 anchor, TextureHandle fontAtlas,
+                  glm::vec4 tint = glm::vec4(1.0f));
+    // Interface draws after a push are cut to the intersection of every open clip rectangle.
+    void PushClipRect(const ScreenRect& rect);
+    void PopClipRect();
+
+    void EndFrame();
+    // Counts of the last EndFrame.
+    const FrameStats& LastFrameStats() const { return lastStats_; }
+
+    // Colour buffer as drawn by the last EndFrame (call before swapping), rows bottom first,
+    // alpha forced opaque.
+    TextureData ReadPixels() const;
+
+  private:
+    struct GpuMesh;
+    struct MeshDraw {
+        MeshHandle mesh;
+        MeshMaterial material;
+        glm::mat4 model;
+        glm::vec4 color;
+    };
+    // Ribbons and sprites are kept as requested and expanded at EndFrame, when the camera that
+    // they face is final.
+    struct WorldItem {
+        bool sprite = false;
+        std::size_t firstPoint = 0, pointCount = 0;  // ribbon points
+        RibbonStyle style;
+        glm::vec3 center{0.0f};  // sprite
+        glm::vec2 size{0.0f};
+        glm::vec4 color{1.0f};
+        TextureHandle texture;
+        float rotationDegrees = 0.0f;
+    };
+    struct WorldVertex {
+        glm::vec3 position;
+        glm::vec2 uv;
+        glm::vec4 color;
+    };
+    struct OverlayVertex {
+        glm::vec2 position;
+        glm::vec2 uv;
+        glm::vec4 color;
+    };
+    // A run of indices drawn with one texture (and, for the overlay, one clip rectangle).
+    struct Batch {
+        TextureHandle texture;
+        std::size_t firstIndex = 0;
+        std::size_t indexCount = 0;
+        bool clipped = false;
+        ScreenRect clip;
+    };
+    struct DynamicGeometry {
+        unsigned int vao = 0, vbo = 0, ibo = 0;
+    };
+
+    GLRenderer() = default;
+    bool Initialise(std::string& error);
+    unsigned int TextureId(TextureHandle texture) const;
+    void AddWorldGeometry(std::span<const WorldVertex> vertices, std::span<const unsigned int> indices,
+                          TextureHandle texture);
+    void ExpandRibbon(const WorldItem& item);
+    void ExpandSprite(const WorldItem& item);
+    void AddOverlayQuad(const OverlayVertex (&corners)[4], TextureHandle texture);
+    void FlushSky();
+    void FlushMeshes(bool transparent);
+    void FlushWorldBatches();
+    void FlushOverlay();
+    void Upload(DynamicGeometry& geometry, const void* vertices, std::size_t vertexBytes,
+                const std::vector<unsigned int>& indices);
+
+    ShaderDialect dialect_ = ShaderDialect::Glsl330;
+    std::unique_ptr<ShaderProgram> litShader_, unlitShader_, skyShader_, overlayShader_;
+    std::vector<std::unique_ptr<GpuMesh>> meshes_;  // index = handle id - 1; null once deleted
+    std::vector<unsigned int> textures_;            // same indexing; 0 once deleted
+    TextureHandle white_;
+    unsigned int instanceBuffer_ = 0;
+    unsigned int skyVao_ = 0, skyVbo_ = 0;
+    DynamicGeometry world_, overlay_;
+
+    // Frame state.
+    bool inFrame_ = false;
+    glm::ivec2 framebufferSize_{0};
+    glm::vec4 clearColor_{0.0f};
+    ViewProjection camera_;
+    DirectionalLight light_;
+    bool hasSky_ = false;
+    TextureHandle skyTexture_;
+    float skyRotation_ = 0.0f;
+    glm::vec4 skyTint_{1.0f};
+    std::vector<MeshDraw> meshDraws_;
+    std::vector<WorldItem> worldItems_;
+    std::vector<RibbonPoint> ribbonPoints_;
+    std::vector<float> instanceData_;
+    std::vector<WorldVertex> worldVertices_;
+    std::vector<unsigned int> worldIndices_;
+    std::vector<Batch> worldBatches_;
+    std::vector<OverlayVertex> overlayVertices_;
+    std::vector<unsigned int> overlayIndices_;
+    std::vector<Batch> overlayBatches_;
+    std::vector<ScreenRect> clipStack_;
+    FrameStats stats_, lastStats_;
+};
+
+}  // namespace td::engine
