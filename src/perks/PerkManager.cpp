@@ -5,6 +5,7 @@
 
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
+#include "economy/RscManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
@@ -12,16 +13,6 @@
 namespace td {
 
 namespace {
-
-// The resource list rules for modifier lists: applied only when the lengths agree.
-void AddTruncated(std::vector<int>& list, const std::vector<float>& mod) {
-    if (mod.size() != list.size()) return;
-    for (std::size_t i = 0; i < list.size(); ++i) list[i] += static_cast<int>(std::trunc(mod[i]));
-}
-void MultiplyEntries(std::vector<float>& list, const std::vector<float>& mul) {
-    if (mul.size() != list.size()) return;
-    for (std::size_t i = 0; i < list.size(); ++i) list[i] *= mul[i];
-}
 
 // A gain list may be longer than the modifier lists only through a caller's fault; such entries
 // get no bonus rather than reading past the end.
@@ -62,6 +53,13 @@ void PerkManager::Awake() {
     uPIDList.clear();
     aPIDList.clear();
     ePIDList.clear();
+}
+
+// Set-up of the modifiers for this level's resource types; re-applying bought perks follows
+// once perk items exist.
+void PerkManager::Start() {
+    if (instance.get() != this) return;
+    ResetModifiers(RscManager::GetResourceCount());
 }
 
 void PerkManager::OnDestroy() {
@@ -154,16 +152,16 @@ void PerkManager::AddRscGainModRscTower(int val) {
     rscGainModRscTower += val;
 }
 void PerkManager::AddRscGainModList(const std::vector<float>& list) {
-    AddTruncated(rscGainModList, list);
+    RscManager::ApplyModifier(rscGainModList, list);
 }
 void PerkManager::AddRscGainModCreepKilledList(const std::vector<float>& list) {
-    AddTruncated(rscGainModCreepKilledList, list);
+    RscManager::ApplyModifier(rscGainModCreepKilledList, list);
 }
 void PerkManager::AddRscGainModWaveClearedList(const std::vector<float>& list) {
-    AddTruncated(rscGainModWaveClearedList, list);
+    RscManager::ApplyModifier(rscGainModWaveClearedList, list);
 }
 void PerkManager::AddRscGainModRscTowerList(const std::vector<float>& list) {
-    AddTruncated(rscGainModRscTowerList, list);
+    RscManager::ApplyModifier(rscGainModRscTowerList, list);
 }
 void PerkManager::AddRscGainMul(float val) {
     rscGainMul *= val;
@@ -178,16 +176,16 @@ void PerkManager::AddRscGainMulRscTower(float val) {
     rscGainMulRscTower *= val;
 }
 void PerkManager::AddRscGainMulList(const std::vector<float>& list) {
-    MultiplyEntries(rscGainMulList, list);
+    RscManager::ApplyMultiplier(rscGainMulList, list);
 }
 void PerkManager::AddRscGainMulCreepKilledList(const std::vector<float>& list) {
-    MultiplyEntries(rscGainMulCreepKilledList, list);
+    RscManager::ApplyMultiplier(rscGainMulCreepKilledList, list);
 }
 void PerkManager::AddRscGainMulWaveClearedList(const std::vector<float>& list) {
-    MultiplyEntries(rscGainMulWaveClearedList, list);
+    RscManager::ApplyMultiplier(rscGainMulWaveClearedList, list);
 }
 void PerkManager::AddRscGainMulRscTowerList(const std::vector<float>& list) {
-    MultiplyEntries(rscGainMulRscTowerList, list);
+    RscManager::ApplyMultiplier(rscGainMulRscTowerList, list);
 }
 
 float PerkManager::GetGlobalRscGainMod(int idx) {

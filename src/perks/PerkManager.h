@@ -64,6 +64,7 @@ class PerkManager : public engine::ComponentT<PerkManager> {
     static inline std::vector<int> pPIDList;  // ModifyPerkCost
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     static bool IsEnabled();
