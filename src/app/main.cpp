@@ -1,1 +1,13 @@
-int main() { return 0; }
+#include <CLI/CLI.hpp>
+
+#include "app/Commands.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Vorn, a 3D tower-defence game"};
+    app.name("td");
+    app.require_subcommand(1);
+    int exitCode = 0;
+    td::app::AddSimCommand(app, exitCode);
+    CLI11_PARSE(app, argc, argv);
+    return exitCode;
+}

@@ -30,6 +30,8 @@ void AudioManager::OnPlayerLost() {}
 void AudioManager::OnLostLife() {}
 void AudioManager::OnInvalidAction() {}
 
-TD_PROCESS_RESET(ResetAudioManager) { AudioManager::instance.reset(); }
+TD_PROCESS_RESET(ResetAudioManager) {
+    AudioManager::instance.reset();
+}
 
 }  // namespace td

@@ -8,7 +8,7 @@ namespace td {
 // The level's sound-effect player. Game parts call its static event operations directly; each
 // does nothing when the scene has no audio manager, which is how a level without sound runs.
 class AudioManager : public engine::ComponentT<AudioManager> {
-public:
+  public:
     static void Fields(engine::FieldList<AudioManager>& f);
 
     static inline engine::Ref<AudioManager> instance;

@@ -61,14 +61,30 @@ void GameControl::FixedUpdate() {
     }
 }
 
-bool GameControl::HasGameStarted() { return instance && instance->gameState != _GameState::Init; }
-bool GameControl::IsGamePlaying() { return instance && instance->gameState == _GameState::Playing; }
-bool GameControl::IsGamePaused() { return instance && instance->gameState == _GameState::Paused; }
-bool GameControl::IsGameOver() { return instance && instance->gameState == _GameState::Over; }
-bool GameControl::HasPlayerWon() { return instance && instance->playerWon; }
-int GameControl::GetLife() { return instance ? instance->life : 0; }
-bool GameControl::CapLife() { return instance && instance->capLife; }
-int GameControl::GetLifeCap() { return instance ? instance->lifeCap : 0; }
+bool GameControl::HasGameStarted() {
+    return instance && instance->gameState != _GameState::Init;
+}
+bool GameControl::IsGamePlaying() {
+    return instance && instance->gameState == _GameState::Playing;
+}
+bool GameControl::IsGamePaused() {
+    return instance && instance->gameState == _GameState::Paused;
+}
+bool GameControl::IsGameOver() {
+    return instance && instance->gameState == _GameState::Over;
+}
+bool GameControl::HasPlayerWon() {
+    return instance && instance->playerWon;
+}
+int GameControl::GetLife() {
+    return instance ? instance->life : 0;
+}
+bool GameControl::CapLife() {
+    return instance && instance->capLife;
+}
+int GameControl::GetLifeCap() {
+    return instance ? instance->lifeCap : 0;
+}
 
 void GameControl::StartGame() {
     if (GameControl* gc = instance.get()) gc->gameState = _GameState::Playing;
@@ -90,8 +106,10 @@ void GameControl::LostLife(int value) {
     if (!gc || value == 0) return;
     gc->life = std::max(0, gc->life - value);
     Vorn::OnLifeChanged(gc->life);
-    if (gc->life <= 0) EndGame();
-    else AudioManager::OnLostLife();
+    if (gc->life <= 0)
+        EndGame();
+    else
+        AudioManager::OnLostLife();
 }
 
 void GameControl::ModifyLifeCap(int value) {

@@ -23,7 +23,7 @@ namespace td {
 // managers, so it runs before every other component. Everything else reaches it through the
 // static operations, which act on `instance` and do nothing (or answer a default) without one.
 class GameControl : public engine::ComponentT<GameControl> {
-public:
+  public:
     static void Fields(engine::FieldList<GameControl>& f);
 
     _GameState gameState = _GameState::Init;

@@ -53,8 +53,8 @@ engine::Transform* ObjectPoolManager::GetOPMTransform() {
     return manager ? manager->transform() : nullptr;
 }
 
-engine::GameObject* ObjectPoolManager::Spawn(engine::GameObject* obj, const glm::vec3& pos, const glm::quat& rot,
-                                             float activeDuration) {
+engine::GameObject* ObjectPoolManager::Spawn(engine::GameObject* obj, const glm::vec3& pos,
+                                             const glm::quat& rot, float activeDuration) {
     if (!obj) {
         engine::Log::Warning("POOL: NullReferenceException: obj unspecified");
         return nullptr;
@@ -77,8 +77,8 @@ engine::GameObject* ObjectPoolManager::Spawn(engine::GameObject* obj, float acti
     return Spawn(obj, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), activeDuration);
 }
 
-engine::Transform* ObjectPoolManager::Spawn(engine::Transform* obj, const glm::vec3& pos, const glm::quat& rot,
-                                            float activeDuration) {
+engine::Transform* ObjectPoolManager::Spawn(engine::Transform* obj, const glm::vec3& pos,
+                                            const glm::quat& rot, float activeDuration) {
     engine::GameObject* copy = Spawn(obj ? obj->gameObject() : nullptr, pos, rot, activeDuration);
     return copy ? copy->transform() : nullptr;
 }
@@ -97,7 +97,9 @@ void ObjectPoolManager::Unspawn(engine::GameObject* o) {
     engine::World::Destroy(o);
 }
 
-void ObjectPoolManager::Unspawn(engine::Transform* o) { Unspawn(o ? o->gameObject() : nullptr); }
+void ObjectPoolManager::Unspawn(engine::Transform* o) {
+    Unspawn(o ? o->gameObject() : nullptr);
+}
 
 void ObjectPoolManager::Unspawn(engine::GameObject* o, float delay) {
     if (!o) return;
@@ -105,15 +107,19 @@ void ObjectPoolManager::Unspawn(engine::GameObject* o, float delay) {
     instance->StartDelayedUnspawn(o, delay);
 }
 
-void ObjectPoolManager::Unspawn(engine::Transform* o, float delay) { Unspawn(o ? o->gameObject() : nullptr, delay); }
+void ObjectPoolManager::Unspawn(engine::Transform* o, float delay) {
+    Unspawn(o ? o->gameObject() : nullptr, delay);
+}
 
 void ObjectPoolManager::StartDelayedUnspawn(engine::GameObject* o, float delay) {
     StartRoutine(UnspawnAfter(engine::Ref<engine::GameObject>(o), delay));
 }
 
 engine::Routine ObjectPoolManager::UnspawnAfter(engine::Ref<engine::GameObject> o, float delay) {
-    if (delay > 0) co_await engine::WaitSeconds(delay);
-    else co_await engine::NextFrame();
+    if (delay > 0)
+        co_await engine::WaitSeconds(delay);
+    else
+        co_await engine::NextFrame();
     Unspawn(o.get());
 }
 
@@ -133,7 +139,9 @@ int ObjectPoolManager::New(engine::GameObject* obj, int count) {
     return id;
 }
 
-int ObjectPoolManager::New(engine::Transform* obj, int count) { return New(obj ? obj->gameObject() : nullptr, count); }
+int ObjectPoolManager::New(engine::Transform* obj, int count) {
+    return New(obj ? obj->gameObject() : nullptr, count);
+}
 
 void ObjectPoolManager::ClearAll() {
     ObjectPoolManager* manager = instance.get();
@@ -142,6 +150,8 @@ void ObjectPoolManager::ClearAll() {
     manager->poolList = {};
 }
 
-TD_PROCESS_RESET(ResetObjectPoolManager) { ObjectPoolManager::instance.reset(); }
+TD_PROCESS_RESET(ResetObjectPoolManager) {
+    ObjectPoolManager::instance.reset();
+}
 
 }  // namespace td

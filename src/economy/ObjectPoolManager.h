@@ -1,9 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "economy/Pool.h"
 #include "engine/scene/Component.h"
@@ -16,7 +15,7 @@ namespace td {
 // position in poolList is its pool id. Entry points are static and act on `instance`; game control
 // makes sure one exists when a level starts (Init).
 class ObjectPoolManager : public engine::ComponentT<ObjectPoolManager> {
-public:
+  public:
     static void Fields(engine::FieldList<ObjectPoolManager>& f);
 
     bool showUninitiatedPoolWarning = false;
@@ -57,7 +56,7 @@ public:
     // Destroys every copy of every pool and forgets the pools.
     static void ClearAll();
 
-private:
+  private:
     engine::Routine UnspawnAfter(engine::Ref<engine::GameObject> o, float delay);
     void StartDelayedUnspawn(engine::GameObject* o, float delay);
 };

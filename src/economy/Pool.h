@@ -1,9 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
@@ -13,7 +12,7 @@ namespace td {
 // The copies of one template object. A copy is in exactly one of the two lists: inactiveList
 // (deactivated, a child of the pool manager's object, ready for reuse) or activeList (handed out).
 class Pool {
-public:
+  public:
     Pool() = default;
     explicit Pool(engine::GameObject* prefabObject) : prefab(prefabObject) {}
 
@@ -35,7 +34,7 @@ public:
 
     int TotalObjectCount() const { return static_cast<int>(inactiveList.size() + activeList.size()); }
 
-private:
+  private:
     static void Park(engine::GameObject* o, engine::Transform* parking);
 };
 

@@ -21,7 +21,7 @@ namespace td {
 
 // Placed before the game control in a scene file: records what existed when it was created.
 class AwakeProbe : public engine::ComponentT<AwakeProbe> {
-public:
+  public:
     static void Fields(engine::FieldList<AwakeProbe>&) {}
     static inline bool sawGameControl = false;
     static inline bool sawObjectPool = false;
@@ -39,7 +39,7 @@ using engine::Prefs;
 using engine::Time;
 
 class GameControlTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetQuiet(true);
         Prefs::SetStorePath(std::filesystem::path(TD_BINARY_DIR) / "test-home" / "game-control-prefs.json");
@@ -104,11 +104,9 @@ TEST_F(GameControlTest, GainLifeRespectsTheCap) {
         std::vector<int> expectedEvents;
     };
     const std::vector<Case> cases = {
-        {true, 9, 10, 5, 10, {10}},
-        {true, 10, 10, 5, 10, {}},
+        {true, 9, 10, 5, 10, {10}},  {true, 10, 10, 5, 10, {}},
         {true, 12, 10, 1, 12, {}},  // already above the cap: no gain
-        {false, 9, 10, 5, 14, {14}},
-        {false, 9, 10, 0, 9, {}},
+        {false, 9, 10, 5, 14, {14}}, {false, 9, 10, 0, 9, {}},
     };
     for (const Case& c : cases) {
         Fresh();
@@ -153,20 +151,18 @@ TEST_F(GameControlTest, ModifyLifeCapMovesCapAndLifeOnlyWhenCapped) {
         std::vector<int> expectedEvents;
     };
     const std::vector<Case> cases = {
-        {true, 10, 10, -5, 5, 5, {5}},
-        {true, 4, 10, -5, 4, 5, {4}},
-        {true, 10, 10, 3, 13, 13, {13}},
-        {true, 6, 10, 3, 9, 13, {9}},
-        {false, 10, 10, -5, 10, 10, {}},
-        {false, 10, 10, 3, 10, 10, {}},
+        {true, 10, 10, -5, 5, 5, {5}}, {true, 4, 10, -5, 4, 5, {4}},    {true, 10, 10, 3, 13, 13, {13}},
+        {true, 6, 10, 3, 9, 13, {9}},  {false, 10, 10, -5, 10, 10, {}}, {false, 10, 10, 3, 10, 10, {}},
         {true, 10, 10, 0, 10, 10, {}},
     };
     for (const Case& c : cases) {
         Fresh();
         MakeGameControl(c.life, c.capLife, c.lifeCap);
         GameControl::ModifyLifeCap(c.change);
-        EXPECT_EQ(GameControl::GetLife(), c.expectedLife) << "change " << c.change << " capLife " << c.capLife;
-        EXPECT_EQ(GameControl::GetLifeCap(), c.expectedCap) << "change " << c.change << " capLife " << c.capLife;
+        EXPECT_EQ(GameControl::GetLife(), c.expectedLife)
+            << "change " << c.change << " capLife " << c.capLife;
+        EXPECT_EQ(GameControl::GetLifeCap(), c.expectedCap)
+            << "change " << c.change << " capLife " << c.capLife;
         EXPECT_EQ(lifeEvents, c.expectedEvents) << "change " << c.change << " capLife " << c.capLife;
     }
 }
@@ -327,7 +323,7 @@ TEST_F(GameControlTest, ASecondControllerStaysInactive) {
 }
 
 class GameControlSceneTest : public GameControlTest {
-protected:
+  protected:
     void SetUp() override {
         GameControlTest::SetUp();
         engine::Resources::SetDataRoot(TD_TEST_DATA_DIR);

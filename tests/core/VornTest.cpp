@@ -11,7 +11,7 @@ namespace td {
 namespace {
 
 class VornTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ResetProcessState(); }
     void TearDown() override { ResetProcessState(); }
 
@@ -45,7 +45,8 @@ TEST_F(VornTest, RaiseCallsEverySubscriptionInOrderAndUnsubscribeRemovesOne) {
         calls.clear();
         std::vector<int> tokens;
         for (const std::string& step : c.steps) {
-            if (step[0] == '+') tokens.push_back(Listen(step.substr(1)));
+            if (step[0] == '+')
+                tokens.push_back(Listen(step.substr(1)));
             else {
                 const std::size_t k = std::stoul(step.substr(1));
                 Vorn::onNewWaveE.Unsubscribe(k < tokens.size() ? tokens[k] : 12345);

@@ -26,7 +26,7 @@ using engine::World;
 
 // A part of a template that points at another part of the same template (a turret's pivot).
 class PivotHolder : public engine::ComponentT<PivotHolder> {
-public:
+  public:
     static void Fields(engine::FieldList<PivotHolder>& f) { f.Add("pivot", &PivotHolder::pivot); }
     Ref<Transform> pivot;
 };
@@ -36,7 +36,7 @@ bool Contains(const std::vector<Ref<GameObject>>& list, GameObject* o) {
 }
 
 class ObjectPoolManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetProcessState();
         engine::Log::Clear();
@@ -107,11 +107,10 @@ TEST_F(ObjectPoolManagerTest, PreFillingHonoursTheCapAndNeverRemoves) {
         std::size_t expectedCopies;
     };
     const std::vector<Case> cases = {
-        {{1001}, 0},      // above the cap of a new pool: the pool exists, empty
-        {{1000}, 1000},   // at the cap
-        {{3}, 3},
-        {{5, 2}, 5},      // a smaller request removes nothing
-        {{2, 1001}, 2},   // above the cap later: nothing added
+        {{1001}, 0},                  // above the cap of a new pool: the pool exists, empty
+        {{1000}, 1000},               // at the cap
+        {{3}, 3},       {{5, 2}, 5},  // a smaller request removes nothing
+        {{2, 1001}, 2},               // above the cap later: nothing added
     };
     for (const Case& c : cases) {
         ResetProcessState();
@@ -229,7 +228,8 @@ TEST_F(ObjectPoolManagerTest, WarningsForMissingAndUninitiatedTemplates) {
     EXPECT_FALSE(engine::Log::Contains("trying to spawn uninitiated object")) << "off by default";
     ObjectPoolManager::instance->showUninitiatedPoolWarning = true;
     ObjectPoolManager::Spawn(World::CreateTemplate("Spark"));
-    EXPECT_TRUE(engine::Log::Contains("ObjectPoolManager: trying to spawn uninitiated object (Spark), creating new pool"));
+    EXPECT_TRUE(engine::Log::Contains(
+        "ObjectPoolManager: trying to spawn uninitiated object (Spark), creating new pool"));
     EXPECT_EQ(engine::Log::CountContaining("uninitiated"), 1) << "only a template without a pool";
     ObjectPoolManager::Spawn(prefab);
     EXPECT_EQ(engine::Log::CountContaining("uninitiated"), 1);
@@ -241,7 +241,8 @@ TEST_F(ObjectPoolManagerTest, InitFindsTheSceneManagerAndASecondOneStaysInactive
     auto* second = World::CreateGameObject("MorePools")->AddComponent<ObjectPoolManager>();
     EXPECT_EQ(ObjectPoolManager::instance.get(), first);
     EXPECT_FALSE(second->isActiveAndEnabled());
-    EXPECT_TRUE(engine::Log::Contains("Error, there are multiple instance of ObjectPoolManager in the scene"));
+    EXPECT_TRUE(
+        engine::Log::Contains("Error, there are multiple instance of ObjectPoolManager in the scene"));
     const std::size_t objects = World::ObjectCount();
     ObjectPoolManager::Init();
     EXPECT_EQ(World::ObjectCount(), objects);

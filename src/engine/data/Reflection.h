@@ -93,6 +93,9 @@ template <class C>
 class FieldList;
 
 template <class C>
+const FieldList<C>& FieldTable();
+
+template <class C>
 concept HasFields = requires(FieldList<C>& list) { C::Fields(list); };
 
 template <class C>
@@ -111,6 +114,16 @@ public:
         entries_.push_back({name, [member, name](C* object, FieldOp& op) {
                                 ApplyField(object->*member, name, op);
                             }});
+    }
+    // The fields of a base record first, so a derived record lists only its own:
+    //   void Effect::Fields(FieldList<Effect>& f) { f.Include<TDItem>(); f.Add("duration", ...); }
+    template <class Base>
+        requires std::is_base_of_v<Base, C>
+    void Include() {
+        for (const auto& entry : FieldTable<Base>().entries())
+            entries_.push_back({entry.name, [body = entry.body](C* object, FieldOp& op) {
+                                    body(static_cast<Base*>(object), op);
+                                }});
     }
     const std::vector<Entry>& entries() const { return entries_; }
 
