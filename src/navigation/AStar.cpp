@@ -6,11 +6,15 @@
 #include <limits>
 
 #include "core/ProcessState.h"
+#include "core/Vorn.h"
 #include "economy/TowerManager.h"
+#include "engine/physics/Physics.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "navigation/BuildPlatform.h"
 
 namespace td {
 
@@ -244,6 +248,69 @@ std::vector<glm::vec3> AStar::ResamplePath(std::vector<glm::vec3> points) {
         }
     }
     return points;
+}
+
+std::vector<glm::vec3> AStar::PathSmoothingFree(std::vector<glm::vec3> points, bool reverse) {
+    const float gridSize = TowerManager::GetGridSize();
+    const engine::LayerMask blockers = engine::LayerMask::Layers({Vorn::GetLayerTower(), Vorn::GetLayerObstacle()});
+    auto visible = [&](const glm::vec3& p, const glm::vec3& q) {
+        const glm::vec3 d = q - p;
+        const float length = glm::length(d);
+        if (!(length > 0.0f)) return true;
+        const glm::vec3 dir = d / length;
+        // Both sides of a creep a little over half a cell wide must pass as well.
+        const glm::vec3 side = glm::vec3(dir.z, 0.0f, -dir.x) * gridSize * 0.52f;
+        return !engine::Physics::Linecast(p, q, blockers) && !engine::Physics::Linecast(p + side, q + side, blockers) &&
+               !engine::Physics::Linecast(p - side, q - side, blockers);
+    };
+    for (std::size_t j = 0; j + 2 < points.size(); ++j) {
+        std::size_t seen = 0;
+        for (std::size_t q = j + 2; q < points.size() && visible(points[j], points[q]); ++q) ++seen;
+        const auto first = points.begin() + static_cast<std::ptrdiff_t>(j) + 1;
+        points.erase(first, first + static_cast<std::ptrdiff_t>(seen));
+    }
+    std::vector<glm::vec3> result = ResamplePath(std::move(points));
+    if (!reverse) {
+        std::reverse(result.begin(), result.end());
+        result = PathSmoothingFree(std::move(result), true);
+        std::reverse(result.begin(), result.end());
+    }
+    return result;
+}
+
+std::vector<NodeTD> AStar::GenerateNode(BuildPlatform* platform, float gridSize, float heightOffset) {
+    std::vector<NodeTD> graph;
+    if (!platform || !(gridSize > 0.0f)) return graph;
+    const engine::Transform* t = platform->transform();
+    // Whole cells; the small allowance keeps a scale of exactly n cells from rounding down.
+    const int columns = static_cast<int>(std::floor(t->localScale.x / gridSize + 1e-4f));
+    const int rows = static_cast<int>(std::floor(t->localScale.y / gridSize + 1e-4f));
+    if (columns <= 0 || rows <= 0) return graph;
+
+    const glm::vec3 corner = t->TransformPoint(glm::vec3(-0.5f, -0.5f, 0.0f));
+    const glm::vec3 u = t->TransformDirection(glm::vec3(1.0f, 0.0f, 0.0f));
+    const glm::vec3 v = t->TransformDirection(glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::vec3 w(0.0f, 1.0f, 0.0f);
+    graph.reserve(static_cast<std::size_t>(columns) * rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const glm::vec3 pos = corner + ((c + 0.5f) * gridSize) * u + ((r + 0.5f) * gridSize) * v + heightOffset * w;
+            graph.emplace_back(r * columns + c, pos, true);
+        }
+    }
+
+    // Platforms, towers and terrain never block a cell; no-build areas only forbid towers.
+    const engine::LayerMask passable = engine::LayerMask::Layers(
+        {Vorn::GetLayerPlatform(), Vorn::GetLayerTower(), Vorn::GetLayerTerrain(), Vorn::GetLayerNoBuild()});
+    const engine::LayerMask noBuild = engine::LayerMask::Layer(Vorn::GetLayerNoBuild());
+    const float radius = 0.45f * gridSize;
+    for (NodeTD& node : graph) {
+        if (engine::Physics::CheckSphere(node.pos, radius, ~passable)) node.walkable = false;
+        if (engine::Physics::CheckSphere(node.pos, radius, noBuild)) node.blockedForTower = true;
+    }
+
+    SetupNeighbours(graph, columns, gridSize);
+    return graph;
 }
 
 void AStar::SetupNeighbours(std::vector<NodeTD>& graph, int columns, float gridSize) {
