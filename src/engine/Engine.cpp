@@ -43,7 +43,7 @@ void Engine::Tick(double realDeltaSeconds) {
 
     RunHooks(false);
     World::RunPendingStarts();
-    constexpr double kEpsilon = 1e-9;
+    constexpr double kEpsilon = 1e-6;  // tolerates a frame length passed as float
     while (Time::fixedTime_ + Time::fixedDeltaTime_ <= Time::time_ + kEpsilon) {
         Time::fixedTime_ += Time::fixedDeltaTime_;
         Time::inFixedStep_ = true;

@@ -2,6 +2,7 @@
 
 #include "economy/EconomyFixture.h"
 #include "engine/Engine.h"
+#include "engine/data/SceneLoader.h"
 #include "perks/PerkManager.h"
 
 namespace td::test {
@@ -241,6 +242,53 @@ TEST_F(RscManagerTest, GainsAreUnchangedWithoutAPerkManager) {
     RscManager::GainRsc(reward, _GainType::CreepKilled);
     EXPECT_EQ(reward, Floats{3});
     EXPECT_EQ(manager->rscList, Ints{3});
+}
+
+}  // namespace
+}  // namespace td::test
+
+namespace td::test {
+namespace {
+
+TEST_F(RscManagerTest, LevelDataSetsTheManagersFields) {
+    const auto level = nlohmann::json::parse(R"({ "objects": [
+        { "name": "RscManager", "components": [ { "type": "RscManager", "carryOver": true,
+            "sellValueMultiplier": 0.75, "regenerateRsc": true, "regenModList": [2], "regenMulList": [1, 3],
+            "rscList": [120, 4, 9] } ] },
+        { "name": "PerkManager", "components": [ { "type": "PerkManager", "inGameScene": false, "carryOver": true,
+            "useRscManagerForCost": true, "rsc": 6, "unavailablePrefabIDList": [2], "purchasedPrefabIDList": [1, 5] } ] }
+    ] })");
+    // As a scene load does it: every field is in place before the managers are created.
+    const int scene = engine::World::BeginSceneLoad();
+    auto result = engine::SceneLoader::LoadObjects(level, "level.json", false);
+    engine::World::FinishSceneLoad(scene);
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(RscManager::instance);
+    const RscManager& rsc = *RscManager::instance;
+    EXPECT_TRUE(rsc.carryOver);
+    EXPECT_TRUE(rsc.regenerateRsc);
+    EXPECT_FLOAT_EQ(RscManager::GetSellMultiplier(), 0.75f);
+    EXPECT_EQ(rsc.regenModList, (Floats{2, 0}));  // the game has two types
+    EXPECT_EQ(rsc.regenMulList, (Floats{1, 3}));
+    EXPECT_EQ(rsc.rscList, (Ints{120, 4}));
+
+    ASSERT_TRUE(PerkManager::IsEnabled());
+    const PerkManager& perks = *PerkManager::instance;
+    EXPECT_FALSE(PerkManager::InGameScene());
+    EXPECT_TRUE(perks.carryOver);
+    EXPECT_TRUE(PerkManager::UseRscManagerForCost());
+    EXPECT_EQ(PerkManager::GetRsc(), 6);
+    EXPECT_EQ(perks.unavailablePrefabIDList, Ints{2});
+    EXPECT_EQ(perks.purchasedPrefabIDList, (Ints{1, 5}));
+}
+
+TEST_F(RscManagerTest, AWrongFieldInLevelDataIsNamed) {
+    const auto level = nlohmann::json::parse(R"({ "objects": [
+        { "name": "Bank", "components": [ { "type": "RscManager", "rscList": ["lots"], "regenRate": 1 } ] } ] })");
+    auto result = engine::SceneLoader::LoadObjects(level, "level.json", false);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("rscList[0]"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find("regenRate"), std::string::npos) << result.error;
 }
 
 }  // namespace

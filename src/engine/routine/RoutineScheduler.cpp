@@ -74,7 +74,7 @@ void RoutineScheduler::StopAll(const Component* owner) {
 
 bool RoutineScheduler::IsDue(const RoutineWait& wait) {
     // Small tolerance so a wait of exactly N steps ends on the Nth step despite rounding.
-    constexpr double kEpsilon = 1e-9;
+    constexpr double kEpsilon = 1e-6;
     switch (wait.kind) {
         case RoutineWait::Kind::None: return true;
         case RoutineWait::Kind::GameSeconds: return Time::timePrecise() + kEpsilon >= wait.until;
