@@ -345,4 +345,8 @@ void AStar::SetupNeighbours(std::vector<NodeTD>& graph, int columns, float gridS
     }
 }
 
+TD_REGISTER_COMPONENT(AStar);
+
+TD_PROCESS_RESET(ResetNavigationSettings) { AStar::instance.reset(); }
+
 }  // namespace td

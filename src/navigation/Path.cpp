@@ -298,12 +298,11 @@ void Path::UpdateDistToEndOnAllPath() {
             path->UpdateCreepPathInBranchingPlatformEnd();
         }
     }
-    for (const auto& ref : paths) {
-        Path* path = ref.get();
-        if (!path) continue;
-        path->hasValidDestination = HasValidDestination(path, nullptr);
-        path->cachedDistToEnd = path->CalculateDistToEnd(0.0f);
-    }
+    // Every path's validity first: a distance walks the validity of the paths after it.
+    for (const auto& ref : paths)
+        if (Path* path = ref.get()) path->hasValidDestination = HasValidDestination(path, nullptr);
+    for (const auto& ref : paths)
+        if (Path* path = ref.get()) path->cachedDistToEnd = path->CalculateDistToEnd(0.0f);
 }
 
 void Path::UpdateBypassRouteOnAllPath() {
