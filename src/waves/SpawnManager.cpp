@@ -182,6 +182,7 @@ Wave* SpawnManager::WaveOf(int waveIdx) {
 // while routines wait.
 engine::Routine SpawnManager::SpawnWaveRoutine(int listIdx) {
     spawning = true;
+    releasedByWave_ = 0;
     const int subCount = static_cast<int>(waveList[listIdx].subWaveList.size());
     subSpawning = subCount;
     for (int k = 0; k < subCount; ++k) {
@@ -195,6 +196,11 @@ engine::Routine SpawnManager::SpawnWaveRoutine(int listIdx) {
     while (subSpawning > 0) co_await engine::NextFrame();
 
     waveList[listIdx].spawned = true;
+    // Every creep of the wave may have left play before the wave counted as spawned (a creep
+    // killed in the frame it was released); clearing is tested when a creep leaves, so test it
+    // here too. A wave that released nothing stays uncleared.
+    if (releasedByWave_ > 0 && waveList[listIdx].activeUnitCount < 1 && !waveList[listIdx].cleared)
+        ClearWave(waveList[listIdx]);
     if (spawnCDType == _SpawnCDType::Spawned && !OnFinalWave()) {
         StartSpawnCountDown(waveList[listIdx].timeToNextWave);
         if (skippable) ReadyToSpawn();
@@ -222,6 +228,7 @@ engine::Routine SpawnManager::SpawnSubWaveRoutine(int listIdx, int subIdx) {
         if (UnitCreep* creep = SpawnUnit(s.prefab.get(), wave.waveIdx, s.path.get(), &s)) {
             activeUnitList.emplace_back(creep);
             wave.activeUnitCount += 1;
+            releasedByWave_ += 1;
         }
         if (i < count - 1) co_await engine::WaitSeconds(waveList[listIdx].subWaveList[subIdx].spacing);
     }
@@ -288,7 +295,11 @@ void SpawnManager::CreepDestroyed(UnitCreep* creep, bool reachDest) {
         Warn("Error? Wave already cleared?");
         return;
     }
+    manager->ClearWave(w);
+}
 
+void SpawnManager::ClearWave(Wave& w) {
+    SpawnManager* manager = this;
     AudioManager::OnWaveCleared();
     w.Cleared();
     // Paying the rewards may have ended the level or removed the manager.

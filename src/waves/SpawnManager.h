@@ -97,8 +97,11 @@ private:
     engine::Routine SpawnWaveRoutine(int listIdx);
     engine::Routine SpawnSubWaveRoutine(int listIdx, int subIdx);
     Wave* WaveOf(int waveIdx);
+    // Pays the wave's rewards and moves the level on (next wave allowed, countdown, or the end).
+    void ClearWave(Wave& w);
 
     bool registered_ = false;  // this component is the level's instance
+    int releasedByWave_ = 0;   // creeps released by the sub-waves of the wave being spawned
 };
 
 }  // namespace td

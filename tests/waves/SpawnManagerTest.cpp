@@ -207,6 +207,24 @@ TEST_F(SpawnManagerTest, ClearedWavePaysItsRewardsOnce) {
     EXPECT_EQ(GameControl::GetLife(), lifeBefore + 1);
 }
 
+TEST_F(SpawnManagerTest, WaveWhoseCreepsDieBeforeItCountsAsSpawnedIsStillCleared) {
+    LoadLevel();
+    OneWave(0, "Main");
+    Spawner().waveList.push_back(Spawner().waveList[0]);
+    SpawnManager::Init();
+    SpawnManager::Spawn();
+    Frame();  // released; the wave routine sees it only in the next frame
+    ASSERT_EQ(Creeps().size(), 1u);
+    ASSERT_FALSE(Spawner().waveList[0].spawned);
+    KillAll();
+    EXPECT_FALSE(Spawner().waveList[0].cleared);
+    Frame();
+    EXPECT_TRUE(Spawner().waveList[0].spawned);
+    EXPECT_TRUE(Spawner().waveList[0].cleared);
+    EXPECT_EQ(Held(), (std::vector<int>{3, 1})) << "the creep's reward only: this wave pays nothing";
+    EXPECT_TRUE(Spawner().readyToSpawn);
+}
+
 TEST_F(SpawnManagerTest, LevelIsWonWhenTheFinalWaveIsCleared) {
     LoadLevel();
     QuickFirstWave();
