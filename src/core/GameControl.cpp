@@ -7,6 +7,7 @@
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
 #include "economy/ObjectPoolManager.h"
+#include "economy/RscManager.h"
 #include "economy/TowerManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
@@ -16,6 +17,7 @@
 #include "engine/time/Time.h"
 #include "navigation/AStar.h"
 #include "navigation/Path.h"
+#include "perks/PerkManager.h"
 #include "waves/SpawnManager.h"
 
 namespace td {
@@ -54,6 +56,11 @@ void GameControl::Awake() {
     Path::Init();
     SpawnManager::Init();
     highestLevelID = std::max(highestLevelID, levelID);
+}
+
+void GameControl::Start() {
+    if (instance.get() != this) return;
+    RscManager::MatchRscList(rscGainOnWin, 0.0f);
 }
 
 void GameControl::OnDestroy() {
@@ -146,6 +153,10 @@ void GameControl::EndGame() {
     gc->playerWon = gc->life > 0;
     gc->gameState = _GameState::Over;
     if (gc->playerWon) {
+        // A copy: the gain runs the list through the perk modifiers in place.
+        RscManager::GainRsc(std::vector<float>(gc->rscGainOnWin), _GainType::Generic);
+        PerkManager::GainRsc(gc->perkRscGainOnWin);
+        RscManager::CachedRsc();
         AudioManager::OnPlayerWon();
         if (!gc->nextLevelCode.empty()) engine::Prefs::SetString(gc->nextLevelCode, "UnLocked");
     } else {
