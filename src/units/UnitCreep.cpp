@@ -127,6 +127,8 @@ void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool r
 
     effectSpawn.Spawn(GetPos());
     AudioManager::PlaySound(soundSpawn, GetPos());
+    AnimReset();
+    AnimPlaySpawn();
     Vorn::OnNewUnit(this);
 }
 
@@ -220,6 +222,7 @@ void UnitCreep::Move() {
         currentSpeed = GetSpeed();
         const float step = std::min(currentSpeed * engine::Time::fixedDeltaTime(), dist);
         transform()->SetPosition(pos + (targetPos - pos) / dist * step);
+        AnimPlayMove(currentSpeed);
         return;
     }
 
@@ -255,6 +258,7 @@ void UnitCreep::Move() {
         }
     }
     if (pathOffsetMode == _PathOffsetMode::AlignToPath) UpdateAlignedOffset();
+    AnimPlayMove(currentSpeed);
 }
 
 void UnitCreep::LoadSection() {
@@ -428,7 +432,8 @@ void UnitCreep::ReachDestination() {
     if (p) p->OnCreepExit(this);
     path.reset();
     inPlay_ = false;
-    const float d = 0;
+    AnimPlayMove(0);
+    const float d = AnimPlayDestination();
     SpawnManager::CreepDestroyed(this, true);
     ObjectPoolManager::Unspawn(gameObject(), d);
 }
@@ -457,7 +462,7 @@ void UnitCreep::Destroyed(bool spawnEffDestroyed) {
     if (engine::Random::Value() < lifeGainedOnDestroyedChance) GameControl::GainLife(lifeGainedOnDestroyed);
     RscManager::GainRsc(rscGainOnDestroyed, _GainType::CreepKilled);
 
-    const float d = 0;
+    const float d = AnimPlayDestroyed();
     SpawnManager::CreepDestroyed(this, false);
     ObjectPoolManager::Unspawn(gameObject(), d);
 }

@@ -6,6 +6,7 @@
 
 #include "core/Vorn.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/render/Animator.h"
 #include "perks/PerkManager.h"
 #include "units/CreepScene.h"
 #include "units/CreepSpriteAnimation.h"
@@ -466,6 +467,25 @@ TEST_F(CreepTest, SpawnerCreepReleasesCreepsEveryCooldown) {
     EXPECT_EQ(Spawner().waveList[0].activeUnitCount, 3);
     Seconds(2);
     EXPECT_EQ(Creeps().size(), 5u);
+}
+
+TEST_F(CreepTest, CreepLeavesForThePoolAfterItsLastAnimation) {
+    LoadLevel();
+    UnitCreep* dancer = SpawnOne(6, "Main");  // "Die" lasts 0.5 s
+    ASSERT_NE(dancer, nullptr);
+    engine::Animator* animator = dancer->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    ASSERT_EQ(dancer->animator.get(), animator) << "the copy drives its own controller";
+    Frame(3);
+    EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 5);
+
+    dancer->Destroyed(true);
+    EXPECT_TRUE(animator->GetBool("Destroyed"));
+    Seconds(0.4);
+    EXPECT_TRUE(dancer->gameObject()->activeSelf()) << "still playing its destroyed animation";
+    EXPECT_TRUE(Creeps().empty()) << "but already out of play";
+    Seconds(0.2);
+    EXPECT_FALSE(dancer->gameObject()->activeSelf());
 }
 
 TEST_F(CreepTest, MoveAngleAndSpriteDirection) {
