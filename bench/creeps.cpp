@@ -58,8 +58,9 @@ void BM_CreepStep(benchmark::State& state) {
     std::vector<UnitCreep*> creeps = WalkingLevel(count);
     for (auto _ : state) engine::Engine::Tick(0.02);
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["nsPerCreepStep"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["nsPerCreepStep"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(creeps.front()->GetPos());
     ResetProcessState();
 }

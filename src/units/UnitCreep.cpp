@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "audio/AudioManager.h"
@@ -59,7 +60,9 @@ namespace {
 
 constexpr float kReachDistance = 0.05f;  // closer than this, a point counts as reached
 
-void Warn(const std::string& text) { engine::Log::Warning("CREEP: " + text); }
+void Warn(const std::string& text) {
+    engine::Log::Warning("CREEP: " + text);
+}
 
 glm::vec3 Flat(glm::vec3 v) {
     v.y = 0;
@@ -76,9 +79,6 @@ void UnitCreep::Awake() {
     Unit::Awake();
     RscManager::MatchRscList(rscGainOnDestroyed, 0);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Spawning
 
 void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool resetPos, bool rr,
                      const std::vector<engine::Ref<Path>>* prevP, const std::vector<glm::vec3>* sPath) {
@@ -144,17 +144,17 @@ void UnitCreep::PlaceAtStart() {
     if (glm::dot(dir, dir) > 0) transform()->SetRotation(engine::LookRotation(dir));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Per-step behaviour
-
 void UnitCreep::Update() {
     Unit::Update();
     if (!faceTravelingDir) return;
     const glm::vec3 dir = targetPos - GetPos();
     if (glm::dot(dir, dir) <= 0) return;
     const glm::quat look = engine::LookRotation(dir);
-    if (snapToDir) transform()->SetRotation(look);
-    else transform()->SetRotation(engine::Lerp(transform()->rotation(), look, rotateSpeed * engine::Time::deltaTime()));
+    if (snapToDir)
+        transform()->SetRotation(look);
+    else
+        transform()->SetRotation(
+            engine::Lerp(transform()->rotation(), look, rotateSpeed * engine::Time::deltaTime()));
 }
 
 void UnitCreep::FixedUpdate() {
@@ -196,9 +196,6 @@ void UnitCreep::CreepAttackCount() {
         stopToAttackCD = stopToAttackCooldown;
     }
 }
-
-// ---------------------------------------------------------------------------------------------
-// Walking
 
 void UnitCreep::Move() {
     Path* p = path.get();
@@ -310,9 +307,6 @@ void UnitCreep::UpdateAlignedOffset() {
     pathOffsetV = glm::vec3(-h.z, 0, h.x) * pathOffset * (1 + std::min(1.0f, theta / 90.0f) * 0.4142f);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Walking back and re-planning
-
 void UnitCreep::Reverse() {
     if (EnableBypass()) return;
     reverse = true;
@@ -383,14 +377,17 @@ void UnitCreep::ForceAltPath() {
         const int old = subWpIdx;
         subPath = altPath;
         int idx = old > 1 ? 1 : 0;
-        if (old >= 2 && subPath.size() >= 2 && glm::distance(GetPos(), subPath[1]) > TowerManager::GetGridSize())
+        if (old >= 2 && subPath.size() >= 2 &&
+            glm::distance(GetPos(), subPath[1]) > TowerManager::GetGridSize())
             idx = 0;
         subWpIdx = idx;
     }
     altPath.clear();
 }
 
-bool UnitCreep::EnableBypass() const { return flying && AStar::EnableFlyingBypass(); }
+bool UnitCreep::EnableBypass() const {
+    return flying && AStar::EnableFlyingBypass();
+}
 
 float UnitCreep::GetMoveAngle() const {
     const glm::vec3 dir = targetPos - lastTargetPos;
@@ -405,10 +402,9 @@ float UnitCreep::GetPathDist() const {
     return p ? p->GetDistanceToEnd(false) : 0;
 }
 
-float UnitCreep::GetDistToTargetPos() const { return glm::distance(GetPos(), targetPos); }
-
-// ---------------------------------------------------------------------------------------------
-// Leaving play
+float UnitCreep::GetDistToTargetPos() const {
+    return glm::distance(GetPos(), targetPos);
+}
 
 void UnitCreep::ReachDestination() {
     Path* p = path.get();
@@ -454,7 +450,8 @@ void UnitCreep::Destroyed(bool spawnEffDestroyed) {
         const float subSH = sodOverride.GetSH(*this);
         const float subSpd = sodOverride.GetSpd(*this);
         const std::vector<int> subRsc = sodOverride.GetRsc(*this, rscGainOnDestroyed);
-        for (int i = 0; i < sodCount; ++i) SpawnSubCreep(spawnOnDestroyed.get(), subHP, subSH, subSpd, &subRsc);
+        for (int i = 0; i < sodCount; ++i)
+            SpawnSubCreep(spawnOnDestroyed.get(), subHP, subSH, subSpd, &subRsc);
     }
     inPlay_ = false;
 
@@ -466,9 +463,6 @@ void UnitCreep::Destroyed(bool spawnEffDestroyed) {
     SpawnManager::CreepDestroyed(this, false);
     ObjectPoolManager::Unspawn(gameObject(), d);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Special behaviours
 
 void UnitCreep::CreepFunction() {
     if (!GameControl::HasGameStarted() || IsStunned() || cooldown > 0) return;
@@ -516,7 +510,8 @@ void UnitCreep::CreepFunction() {
         const float subSH = spawnerOverride.GetSH(*this);
         const float subSpd = spawnerOverride.GetSpd(*this);
         const std::vector<int> subRsc = spawnerOverride.GetRsc(*this, rscGainOnDestroyed);
-        for (int i = 0; i < spawnerCount; ++i) SpawnSubCreep(spawnerPrefab.get(), subHP, subSH, subSpd, &subRsc);
+        for (int i = 0; i < spawnerCount; ++i)
+            SpawnSubCreep(spawnerPrefab.get(), subHP, subSH, subSpd, &subRsc);
         cooldown = GetCooldown();
     }
 }
@@ -550,7 +545,8 @@ void UnitCreep::SpawnSubCreep(UnitCreep* prefab, float subHP, float subSH, float
     if (subWpIdx >= 0 && subWpIdx < static_cast<int>(subPath.size()))
         pos += SafeNormalize(subPath[subWpIdx] - pos) * engine::Random::Range(-0.5f, 0.5f);
 
-    engine::GameObject* object = ObjectPoolManager::Spawn(prefab->gameObject(), pos, transform()->rotation(), -1);
+    engine::GameObject* object =
+        ObjectPoolManager::Spawn(prefab->gameObject(), pos, transform()->rotation(), -1);
     UnitCreep* sub = object ? object->GetComponent<UnitCreep>() : nullptr;
     if (!sub) return;
     sub->SetHP(subHP);
@@ -562,9 +558,6 @@ void UnitCreep::SpawnSubCreep(UnitCreep* prefab, float subHP, float subSH, float
     sub->Init(waveIdx, p, wpIdx, subWpIdx, false, reverse, &prev, &subPath);
     SpawnManager::SubUnitSpawned(sub);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Stat overrides on a pooled instance
 
 void UnitCreep::SetHP(float value) {
     Stats& stats = statsList[level];
@@ -608,7 +601,8 @@ void UnitCreep::StartAimReset() {
 void UnitCreep::AttackTowerAOE(Unit* tower) {
     // Attacks (rolling, damage, effects) come with attack resolution; the tower manager knows no
     // tower until then, so this is never reached in play.
-    engine::Log::Warning("CREEP: area attacks on towers are not available yet (" + tower->gameObject()->name + ")");
+    engine::Log::Warning("CREEP: area attacks on towers are not available yet (" + tower->gameObject()->name +
+                         ")");
 }
 
 }  // namespace td

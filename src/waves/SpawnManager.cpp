@@ -35,7 +35,9 @@ void SpawnManager::Fields(engine::FieldList<SpawnManager>& f) {
 
 namespace {
 
-void Warn(const std::string& text) { engine::Log::Warning("WAVES: " + text); }
+void Warn(const std::string& text) {
+    engine::Log::Warning("WAVES: " + text);
+}
 
 // Reward lists come from level data; one of another length than the resource types would be
 // refused at payment, so it is fitted once here and reported.
@@ -97,7 +99,8 @@ void SpawnManager::Init() {
         FitRscList(wave.rscGainOnCleared, name + " rscGainOnCleared");
         for (std::size_t k = 0; k < wave.subWaveList.size(); ++k)
             if (wave.subWaveList[k].overrideRscGain)
-                FitRscList(wave.subWaveList[k].rscGain, name + " sub-wave " + std::to_string(k + 1) + " rscGain");
+                FitRscList(wave.subWaveList[k].rscGain,
+                           name + " sub-wave " + std::to_string(k + 1) + " rscGain");
     }
 }
 
@@ -106,8 +109,10 @@ void SpawnManager::Start() {
     if (endlessMode) {
         waveList.clear();
         for (int i = 0; i < 2; ++i) {
-            if (std::optional<Wave> wave = generator.Generate(i)) waveList.push_back(std::move(*wave));
-            else Warn("no wave generator is available: endless mode has no waves");
+            if (std::optional<Wave> wave = generator.Generate(i))
+                waveList.push_back(std::move(*wave));
+            else
+                Warn("no wave generator is available: endless mode has no waves");
         }
     } else if (genWaveOnStart) {
         std::vector<Wave> generated;
@@ -117,8 +122,10 @@ void SpawnManager::Start() {
             generated.push_back(std::move(*wave));
         }
         // Without a generator the level keeps the waves of its data.
-        if (generated.size() == waveList.size()) waveList = std::move(generated);
-        else Warn("no wave generator is available: the level keeps its own waves");
+        if (generated.size() == waveList.size())
+            waveList = std::move(generated);
+        else
+            Warn("no wave generator is available: the level keeps its own waves");
     }
     if (autoStart) StartRoutine(AutoStartRoutine());
 }
@@ -354,14 +361,17 @@ std::vector<engine::Ref<Unit>>& SpawnManager::GetActiveUnitList() {
     return manager->activeUnitList;
 }
 
-void SpawnManager::AddActiveUnit(Unit* unit) { activeUnitList.emplace_back(unit); }
+void SpawnManager::AddActiveUnit(Unit* unit) {
+    activeUnitList.emplace_back(unit);
+}
 
 void SpawnManager::RemoveActiveUnit(Unit* unit) {
     auto it = std::find(activeUnitList.begin(), activeUnitList.end(), engine::Ref<Unit>(unit));
     if (it != activeUnitList.end()) activeUnitList.erase(it);
 }
 
-void SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float range, int tgtGroup, std::vector<Unit*>& out) {
+void SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float range, int tgtGroup,
+                                       std::vector<Unit*>& out) {
     out.clear();
     SpawnManager* manager = instance.get();
     if (!manager) return;
@@ -388,10 +398,18 @@ std::vector<Unit*> SpawnManager::GetUnitsWithinRange(const Unit* srcUnit, float 
     return GetUnitsWithinRange(srcUnit->GetPos(), range, tgtGroup);
 }
 
-bool SpawnManager::IsEndlessMode() { return instance && instance->endlessMode; }
-int SpawnManager::GetTotalWaveCount() { return instance ? static_cast<int>(instance->waveList.size()) : 0; }
-int SpawnManager::GetCurrentWaveIndex() { return instance ? instance->currentWaveIdx : 0; }
-float SpawnManager::GetTimeToNextWave() { return instance ? instance->timeToNextWave : -1; }
+bool SpawnManager::IsEndlessMode() {
+    return instance && instance->endlessMode;
+}
+int SpawnManager::GetTotalWaveCount() {
+    return instance ? static_cast<int>(instance->waveList.size()) : 0;
+}
+int SpawnManager::GetCurrentWaveIndex() {
+    return instance ? instance->currentWaveIdx : 0;
+}
+float SpawnManager::GetTimeToNextWave() {
+    return instance ? instance->timeToNextWave : -1;
+}
 
 float SpawnManager::GetTimeToNextWaveRatio() {
     SpawnManager* manager = instance.get();
@@ -399,8 +417,12 @@ float SpawnManager::GetTimeToNextWaveRatio() {
     return manager->timeToNextWave / manager->timeToNextWaveFull;
 }
 
-bool SpawnManager::OnFinalWave() const { return currentWaveIdx >= static_cast<int>(waveList.size()) - 1; }
+bool SpawnManager::OnFinalWave() const {
+    return currentWaveIdx >= static_cast<int>(waveList.size()) - 1;
+}
 
-TD_PROCESS_RESET(ResetSpawnManager) { SpawnManager::instance.reset(); }
+TD_PROCESS_RESET(ResetSpawnManager) {
+    SpawnManager::instance.reset();
+}
 
 }  // namespace td

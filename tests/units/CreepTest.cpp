@@ -15,7 +15,7 @@ namespace td::test {
 namespace {
 
 class CreepTest : public CreepSceneTest {
-protected:
+  protected:
     // Replaces the level's waves by one creep of a template, starts it and returns the creep.
     static UnitCreep* SpawnOne(int prefabID, const std::string& path) {
         OneWave(prefabID, path);
@@ -228,7 +228,8 @@ TEST_F(CreepTest, PooledCreepCarriesNoOverrideIntoItsNextLife) {
     Seconds(0.2);
     const auto reused = Creeps();
     ASSERT_EQ(reused.size(), 2u);
-    EXPECT_TRUE(std::find(reused.begin(), reused.end(), overridden) != reused.end()) << "the same instance again";
+    EXPECT_TRUE(std::find(reused.begin(), reused.end(), overridden) != reused.end())
+        << "the same instance again";
     for (UnitCreep* creep : reused) {
         EXPECT_FLOAT_EQ(creep->GetFullHP(), 10);
         EXPECT_FLOAT_EQ(creep->GetHP(), 10);
@@ -415,7 +416,8 @@ TEST_F(CreepTest, SupportCreepBuffsOnceAndTheBuffEndsWithIt) {
         const auto creeps = Creeps();
         ASSERT_EQ(creeps.size(), static_cast<std::size_t>(c.supports + 1));
         UnitCreep* support = creeps.front();
-        const auto walkerAt = std::find_if(creeps.begin(), creeps.end(), [](UnitCreep* u) { return u->prefabID == 0; });
+        const auto walkerAt =
+            std::find_if(creeps.begin(), creeps.end(), [](UnitCreep* u) { return u->prefabID == 0; });
         ASSERT_NE(walkerAt, creeps.end());
         UnitCreep* walker = *walkerAt;
         EXPECT_EQ(walker->allEffectList.size(), 1u) << "buffed once, however many steps";
@@ -493,7 +495,8 @@ TEST_F(CreepTest, MoveAngleAndSpriteDirection) {
         glm::vec3 dir;
         float heading;
     };
-    const Case headings[] = {{{0, 0, 1}, 0}, {{1, 0, 0}, 90}, {{0, 0, -1}, 180}, {{-1, 0, 0}, 270}, {{1, 0, 1}, 45}};
+    const Case headings[] = {
+        {{0, 0, 1}, 0}, {{1, 0, 0}, 90}, {{0, 0, -1}, 180}, {{-1, 0, 0}, 270}, {{1, 0, 1}, 45}};
     UnitCreep creep;
     for (const Case& c : headings) {
         creep.lastTargetPos = {3, 0, 3};
@@ -505,9 +508,10 @@ TEST_F(CreepTest, MoveAngleAndSpriteDirection) {
         float heading;
         _2DDir dir;
     };
-    const Sector sectors[] = {{0, _2DDir::N},      {22.5f, _2DDir::N},   {22.6f, _2DDir::NE}, {67.5f, _2DDir::NE},
-                              {90, _2DDir::E},     {135, _2DDir::SE},    {180, _2DDir::S},    {225, _2DDir::SW},
-                              {270, _2DDir::W},    {315, _2DDir::NW},    {337.5f, _2DDir::NW}, {337.6f, _2DDir::N}};
+    const Sector sectors[] = {{0, _2DDir::N},      {22.5f, _2DDir::N},   {22.6f, _2DDir::NE},
+                              {67.5f, _2DDir::NE}, {90, _2DDir::E},      {135, _2DDir::SE},
+                              {180, _2DDir::S},    {225, _2DDir::SW},    {270, _2DDir::W},
+                              {315, _2DDir::NW},   {337.5f, _2DDir::NW}, {337.6f, _2DDir::N}};
     for (const Sector& s : sectors)
         EXPECT_EQ(CreepSpriteAnimation::DirectionOf(s.heading), s.dir) << s.heading;
 }

@@ -10,7 +10,7 @@ namespace td::test {
 namespace {
 
 class SpawnManagerTest : public CreepSceneTest {
-protected:
+  protected:
     void SetUp() override {
         CreepSceneTest::SetUp();
         Vorn::onSpawnCountDownE.Subscribe([this] { ++countdowns; });
@@ -299,15 +299,16 @@ TEST_F(SpawnManagerTest, RangeQueryCountsTheUnitsEdgeAndFiltersByTargetGroup) {
     };
     const Case cases[] = {
         {{0, 0, 1}, 0.8f, 0, {creeps[0], creeps[1]}},  // 1 < 0.8 + 0.25 for both
-        {{0, 0, 1}, 0.75f, 0, {}},                      // exactly at the edge is outside
-        {{0, 0, 1}, 0.8f, 1, {creeps[0]}},              // ground only
-        {{0, 0, 1}, 0.8f, 2, {creeps[1]}},              // air only
+        {{0, 0, 1}, 0.75f, 0, {}},                     // exactly at the edge is outside
+        {{0, 0, 1}, 0.8f, 1, {creeps[0]}},             // ground only
+        {{0, 0, 1}, 0.8f, 2, {creeps[1]}},             // air only
         {{0, 0, 2.5f}, 0.3f, 0, {creeps[1]}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SpawnManager::GetUnitsWithinRange(c.pos, c.range, c.group), c.expected)
             << "at z " << c.pos.z << ", range " << c.range << ", group " << c.group;
-    EXPECT_EQ(SpawnManager::GetUnitsWithinRange(creeps[0], 1.8f, 0), (std::vector<Unit*>{creeps[0], creeps[1]}));
+    EXPECT_EQ(SpawnManager::GetUnitsWithinRange(creeps[0], 1.8f, 0),
+              (std::vector<Unit*>{creeps[0], creeps[1]}));
 }
 
 TEST_F(SpawnManagerTest, RewardListsOfTheLevelAreFittedToTheResourceTypes) {
@@ -327,7 +328,8 @@ TEST_F(SpawnManagerTest, SecondManagerStaysInactive) {
     LoadLevel();
     engine::GameObject* other = engine::World::CreateGameObject("Other");
     auto* second = other->AddComponent<SpawnManager>();
-    EXPECT_TRUE(engine::Log::Contains("WAVES: Error, there are multiple instance of SpawnManager in the scene"));
+    EXPECT_TRUE(
+        engine::Log::Contains("WAVES: Error, there are multiple instance of SpawnManager in the scene"));
     EXPECT_EQ(SpawnManager::instance.get(), &Spawner());
     EXPECT_FALSE(second->enabled());
 }
