@@ -1,0 +1,71 @@
+#include "combat/DamageTableDB.h"
+
+#include "core/ProcessState.h"
+#include "engine/data/Resources.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+
+namespace td {
+
+void DamageTableDB::Fields(engine::FieldList<DamageTableDB>& f) {
+    f.Add("armorTypeList", &DamageTableDB::armorTypeList);
+    f.Add("damageTypeList", &DamageTableDB::damageTypeList);
+}
+
+DamageTableDB* DamageTableDB::LoadDB() {
+    engine::GameObject* object = engine::Resources::Load(kResourcePath);
+    if (!object) return nullptr;
+    DamageTableDB* db = object->GetComponent<DamageTableDB>();
+    if (!db) engine::Log::Error(std::string("DB: ") + kResourcePath + " holds no DamageTableDB component");
+    return db;
+}
+
+DamageTableDB* DamageTableDB::Init() {
+    if (!instance && !loadFailed) {
+        instance = LoadDB();
+        loadFailed = !instance;  // reported once; a broken install then finds an empty table
+        if (instance) UpdateLabel();
+    }
+    return instance.get();
+}
+
+std::vector<ArmorType>& DamageTableDB::GetArmorList() {
+    static std::vector<ArmorType> none;
+    if (DamageTableDB* db = Init()) return db->armorTypeList;
+    none.clear();
+    return none;
+}
+
+std::vector<DamageType>& DamageTableDB::GetDamageList() {
+    static std::vector<DamageType> none;
+    if (DamageTableDB* db = Init()) return db->damageTypeList;
+    none.clear();
+    return none;
+}
+
+void DamageTableDB::UpdateLabel() {
+    armorlb.clear();
+    damagelb.clear();
+    DamageTableDB* db = instance.get();
+    if (!db) return;
+    for (std::size_t i = 0; i < db->armorTypeList.size(); ++i)
+        armorlb.push_back(std::to_string(i) + " - " + db->armorTypeList[i].name);
+    for (std::size_t i = 0; i < db->damageTypeList.size(); ++i)
+        damagelb.push_back(std::to_string(i) + " - " + db->damageTypeList[i].name);
+}
+
+void DamageTableDB::ResetInstance() {
+    instance.reset();
+    loadFailed = false;
+    armorlb.clear();
+    damagelb.clear();
+}
+
+TD_REGISTER_COMPONENT(DamageTableDB);
+
+TD_PROCESS_RESET(ResetDamageTableDB) {
+    DamageTableDB::ResetInstance();
+}
+
+}  // namespace td
