@@ -87,6 +87,20 @@ TEST_F(UnitEffectTest, ZeroDurationCountsUntilTheNextStep) {
     EXPECT_FLOAT_EQ(unit->GetSpeed(), 3);
 }
 
+TEST_F(UnitEffectTest, EffectEndsInTheStepItsTimeReachesZero) {
+    engine::Time::SetFixedDeltaTime(0.25f);  // exact in binary, so the remainder reaches 0 exactly
+    TestUnit* unit = MakeUnit();
+    Effect slow = FromTower(kSlow, 3, 0);
+    slow.duration = 0.5f;
+    unit->ApplyEffect(slow);
+    engine::Engine::Tick(0.25);
+    ASSERT_EQ(unit->allEffectList.size(), 1u);
+    EXPECT_EQ(unit->allEffectList[0].durationRemain, 0.25f);
+    engine::Engine::Tick(0.25);
+    EXPECT_TRUE(unit->allEffectList.empty());
+    EXPECT_FLOAT_EQ(unit->GetSpeed(), 3);
+}
+
 TEST_F(UnitEffectTest, ExpiryFollowsGameTime) {
     TestUnit* unit = MakeUnit();
     unit->ApplyEffect(FromTower(kStun, 3, 0));  // 1 s
