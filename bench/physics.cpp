@@ -1,5 +1,7 @@
 // Physics query cost with a crowded level: up to 5000 creep colliders spread over a 100 x 100 map,
 // queried the way towers scan for targets.
+#include "engine/physics/Physics.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 
 #include "engine/Engine.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/World.h"
 
@@ -38,8 +39,10 @@ void Populate(int count, int boxEvery, bool nested) {
             holder->transform()->SetParent(object->transform(), false);
             holder->transform()->localPosition = {0, 0.5f, 0};
         }
-        if (boxEvery > 0 && i % boxEvery == 0) holder->AddComponent<BoxCollider>();
-        else holder->AddComponent<SphereCollider>()->radius = 0.4f;
+        if (boxEvery > 0 && i % boxEvery == 0)
+            holder->AddComponent<BoxCollider>();
+        else
+            holder->AddComponent<SphereCollider>()->radius = 0.4f;
     }
 }
 
@@ -109,8 +112,8 @@ void BM_Raycast(benchmark::State& state) {
     for (auto _ : state) {
         const glm::vec3 target{Next(seed) * 100 - 50, 0, Next(seed) * 100 - 50};
         RaycastHit hit;
-        benchmark::DoNotOptimize(
-            Physics::Raycast(Ray({0, 30, -30}, target - glm::vec3(0, 30, -30)), Physics::kInfinity, LayerMask::All(), &hit));
+        benchmark::DoNotOptimize(Physics::Raycast(Ray({0, 30, -30}, target - glm::vec3(0, 30, -30)),
+                                                  Physics::kInfinity, LayerMask::All(), &hit));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     Engine::ResetAll();

@@ -11,7 +11,7 @@ struct ArmorType : DAType {
     std::vector<float> modifiers;
 
     static void Fields(engine::FieldList<ArmorType>& f) {
-        DAType::AddFields(f);
+        f.Include<DAType>();
         f.Add("modifiers", &ArmorType::modifiers);
     }
 };

@@ -11,12 +11,7 @@ namespace td {
 struct DAType {
     std::string name;
 
-    static void Fields(engine::FieldList<DAType>& f) { AddFields(f); }
-    // Lists the shared fields on a derived record's field list.
-    template <class C>
-    static void AddFields(engine::FieldList<C>& f) {
-        f.Add("name", static_cast<std::string C::*>(&DAType::name));
-    }
+    static void Fields(engine::FieldList<DAType>& f) { f.Add("name", &DAType::name); }
 };
 
 }  // namespace td

@@ -5,7 +5,7 @@
 namespace td {
 
 struct DamageType : DAType {
-    static void Fields(engine::FieldList<DamageType>& f) { DAType::AddFields(f); }
+    static void Fields(engine::FieldList<DamageType>& f) { f.Include<DAType>(); }
 };
 
 }  // namespace td

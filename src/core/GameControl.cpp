@@ -7,11 +7,13 @@
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
 #include "economy/ObjectPoolManager.h"
+#include "economy/RscManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "perks/PerkManager.h"
 
 namespace td {
 
@@ -44,6 +46,11 @@ void GameControl::Awake() {
     instance = this;
     ObjectPoolManager::Init();
     highestLevelID = std::max(highestLevelID, levelID);
+}
+
+void GameControl::Start() {
+    if (instance.get() != this) return;
+    RscManager::MatchRscList(rscGainOnWin, 0.0f);
 }
 
 void GameControl::OnDestroy() {
@@ -136,6 +143,10 @@ void GameControl::EndGame() {
     gc->playerWon = gc->life > 0;
     gc->gameState = _GameState::Over;
     if (gc->playerWon) {
+        // A copy: the gain runs the list through the perk modifiers in place.
+        RscManager::GainRsc(std::vector<float>(gc->rscGainOnWin), _GainType::Generic);
+        PerkManager::GainRsc(gc->perkRscGainOnWin);
+        RscManager::CachedRsc();
         AudioManager::OnPlayerWon();
         if (!gc->nextLevelCode.empty()) engine::Prefs::SetString(gc->nextLevelCode, "UnLocked");
     } else {

@@ -50,6 +50,7 @@ class GameControl : public engine::ComponentT<GameControl> {
     int ExecutionOrder() const override { return kExecutionOrder; }
 
     void Awake() override;
+    void Start() override;
     void FixedUpdate() override;
     void OnDestroy() override;
 

@@ -1,6 +1,8 @@
 #include <vector>
 
+#include "core/GameControl.h"
 #include "economy/EconomyFixture.h"
+#include "engine/Engine.h"
 
 namespace td::test {
 namespace {
@@ -27,6 +29,24 @@ TEST_F(RscCarryOverTest, AWinCarriesTheCarriedTypesToTheNextLevel) {
     EndLevel();
     RscManager* next = Level({100, 10});
     EXPECT_EQ(next->rscList, (Ints{250, 10}));
+}
+
+TEST_F(RscCarryOverTest, AWinThroughGameControlPaysTheRewardThenCarriesIt) {
+    RscManager* manager = Level({100, 10});
+    engine::GameObject* object = engine::World::CreateGameObject("GameControl");
+    object->SetActive(false);
+    GameControl* gc = object->AddComponent<GameControl>();
+    gc->rscGainOnWin = {50.5f};  // short list: padded with 0 when the level starts
+    gc->life = 3;
+    object->SetActive(true);
+    engine::Engine::Tick(0.02);
+    EXPECT_EQ(gc->rscGainOnWin, (std::vector<float>{50.5f, 0.0f}));
+
+    GameControl::EndGame();
+    EXPECT_TRUE(GameControl::HasPlayerWon());
+    EXPECT_EQ(manager->rscList, (Ints{150, 10})) << "50.5 rounds half to even";
+    EXPECT_EQ(RscManager::GetCachedList(), (Ints{150, -1})) << "cached after the reward";
+    EXPECT_EQ(gc->rscGainOnWin, (std::vector<float>{50.5f, 0.0f})) << "the level's reward list is not changed by paying it";
 }
 
 TEST_F(RscCarryOverTest, ALossLeavesTheStoredListAsItWas) {

@@ -20,7 +20,7 @@ namespace td::engine {
 namespace {
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::ResetAll();
         AudioBackend::Reset();
@@ -149,9 +149,9 @@ TEST_F(AudioTest, TheMasterVolumeScalesSourcesThatDoNotIgnoreIt) {
         float heard;
     };
     const Case cases[] = {
-        {1.0f, false, false, 1.0f, 1.0f},  {0.5f, false, false, 0.5f, 0.25f}, {0.5f, false, true, 0.0f, 0.5f},
-        {0.8f, true, false, 1.0f, 0.0f},   {1.7f, false, false, 0.5f, 0.5f},   {-1.0f, false, true, 1.0f, 0.0f},
-        {1.0f, false, false, 3.0f, 1.0f},  {1.0f, false, false, -2.0f, 0.0f},
+        {1.0f, false, false, 1.0f, 1.0f}, {0.5f, false, false, 0.5f, 0.25f}, {0.5f, false, true, 0.0f, 0.5f},
+        {0.8f, true, false, 1.0f, 0.0f},  {1.7f, false, false, 0.5f, 0.5f},  {-1.0f, false, true, 1.0f, 0.0f},
+        {1.0f, false, false, 3.0f, 1.0f}, {1.0f, false, false, -2.0f, 0.0f},
     };
     AudioSource* source = Source(nullptr);
     for (const Case& c : cases) {
@@ -211,7 +211,8 @@ TEST_F(AudioTest, DataFilesNameRegisteredClips) {
     EXPECT_TRUE(source->isPlaying()) << "play on awake saw the loaded clip";
 
     auto bad = SceneLoader::LoadObjects(
-        nlohmann::json::parse(R"({"objects":[{"name":"S","components":[{"type":"AudioSource","clip":"mneu"}]}]})"),
+        nlohmann::json::parse(
+            R"({"objects":[{"name":"S","components":[{"type":"AudioSource","clip":"mneu"}]}]})"),
         "bad.json", false);
     EXPECT_FALSE(bad.ok);
     EXPECT_NE(bad.error.find("bad.json: object 'S', AudioSource field 'clip': unknown audio clip 'mneu'"),
@@ -221,7 +222,7 @@ TEST_F(AudioTest, DataFilesNameRegisteredClips) {
 
 // Counts what the sources ask of the backend, in order.
 class RecordingBackend : public AudioBackend {
-public:
+  public:
     explicit RecordingBackend(std::vector<std::string>& log) : log_(log) {}
     void Play(const AudioSource&, AudioClipRef clip) override { log_.push_back("play " + clip->name()); }
     void PlayOneShot(const AudioSource&, AudioClipRef clip, float scale) override {
@@ -232,7 +233,7 @@ public:
     float PlaybackTime(const AudioSource&) const override { return 1.5f; }
     void Release(const AudioSource&) override { log_.push_back("release"); }
 
-private:
+  private:
     std::vector<std::string>& log_;
 };
 

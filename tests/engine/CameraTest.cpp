@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/Engine.h"
@@ -14,7 +13,7 @@ namespace td::engine {
 namespace {
 
 class CameraTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::ResetAll();
         Screen::Reset();
@@ -43,9 +42,9 @@ struct Pose {
 
 const Pose kPoses[] = {
     {{0, 0, 0}, {0, 0, 0}, false},
-    {{3, 12, -9}, {40, 30, 0}, false},    // a tower-defence view: pitched down, turned right
-    {{-5, 20, 5}, {90, 0, 0}, false},     // straight down, where a world-up look-at degenerates
-    {{1, 2, 3}, {-20, 200, 15}, false},   // rolled
+    {{3, 12, -9}, {40, 30, 0}, false},   // a tower-defence view: pitched down, turned right
+    {{-5, 20, 5}, {90, 0, 0}, false},    // straight down, where a world-up look-at degenerates
+    {{1, 2, 3}, {-20, 200, 15}, false},  // rolled
     {{0, 10, -10}, {45, 0, 0}, true},
     {{2, 8, 1}, {60, -70, 10}, true},
 };
@@ -99,7 +98,8 @@ TEST_F(CameraTest, ScreenPointRaysPassThroughTheProjectedPoint) {
             const glm::vec3 nearest = ray.GetPoint(along);
             EXPECT_GT(along, 0.0f);
             EXPECT_NEAR(glm::length(nearest - p), 0.0f, 1e-3f)
-                << "camera " << pose.euler.x << "," << pose.euler.y << " point " << p.x << "," << p.y << "," << p.z;
+                << "camera " << pose.euler.x << "," << pose.euler.y << " point " << p.x << "," << p.y << ","
+                << p.z;
             const glm::vec3 back = camera->ScreenToWorldPoint(screen);
             EXPECT_NEAR(glm::length(back - p), 0.0f, 1e-3f);
             const glm::vec3 viewport = camera->WorldToViewportPoint(p);
@@ -168,7 +168,8 @@ TEST_F(CameraTest, NonsenseSettingsStillGiveFiniteResults) {
     camera->farClipPlane = -5;
     const glm::vec3 p = camera->WorldToScreenPoint({1, 1, 10});
     const Ray ray = camera->ScreenPointToRay(glm::vec2(10, 10));
-    for (float v : {p.x, p.y, p.z, ray.origin.x, ray.direction.x, ray.direction.z}) EXPECT_TRUE(std::isfinite(v));
+    for (float v : {p.x, p.y, p.z, ray.origin.x, ray.direction.x, ray.direction.z})
+        EXPECT_TRUE(std::isfinite(v));
 }
 
 TEST_F(CameraTest, MainIsTheEnabledCameraWithTheLowestDepth) {

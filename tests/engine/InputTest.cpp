@@ -13,7 +13,7 @@ namespace td::engine {
 namespace {
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::ResetAll();
         Input::Reset();
@@ -38,8 +38,8 @@ std::string KeyEdges(KeyCode key) {
            (Input::GetKeyUp(key) ? "U" : "-");
 }
 std::string ButtonEdges(int button) {
-    return std::string(Input::GetMouseButtonDown(button) ? "D" : "-") + (Input::GetMouseButton(button) ? "H" : "-") +
-           (Input::GetMouseButtonUp(button) ? "U" : "-");
+    return std::string(Input::GetMouseButtonDown(button) ? "D" : "-") +
+           (Input::GetMouseButton(button) ? "H" : "-") + (Input::GetMouseButtonUp(button) ? "U" : "-");
 }
 
 TEST_F(InputTest, KeysAndButtonsHaveOneDownFrameAndOneUpFrame) {
@@ -95,7 +95,7 @@ TEST_F(InputTest, RepeatsAndStrayReleasesChangeNothing) {
     Input::Feed(InputEvent::KeyUp(KeyCode::A));
     Input::Feed(InputEvent::KeyDown(KeyCode::A));
     Input::Feed(InputEvent::KeyDown(KeyCode::A));  // key repeat
-    Input::Feed(InputEvent::ButtonDown(9));         // no such button
+    Input::Feed(InputEvent::ButtonDown(9));        // no such button
     Input::NewFrame();
     EXPECT_EQ(KeyEdges(KeyCode::A), "DH-");
     Input::NewFrame();
@@ -287,7 +287,8 @@ TEST_F(InputTest, MalformedScriptsAreRefusedWithTheReason) {
          "event 1: unknown type 'jump'"},
         {R"({"events":[{"frame":-2,"type":"keyDown","key":"A"}]})", "frame must not be negative"},
         {R"({"events":[{"frame":0,"type":"buttonDown","button":12}]})", "button must be between 0 and 7"},
-        {R"({"events":[{"frame":0,"type":"pointerMove","position":[1]}]})", "\"position\" must be a list of 2"},
+        {R"({"events":[{"frame":0,"type":"pointerMove","position":[1]}]})",
+         "\"position\" must be a list of 2"},
         {R"({"events":[{"frame":0.5,"type":"wheel","scroll":[0,1]}]})", "\"frame\" must be a whole number"},
         {R"({"events":[{"frame":0,"type":"touchEnd","position":[1,1]}]})", "needs \"finger\""},
     };

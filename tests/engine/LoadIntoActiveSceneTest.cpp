@@ -10,7 +10,7 @@ namespace td::engine {
 
 // Records what its lifecycle hooks saw of its data fields.
 class AwakeProbe : public ComponentT<AwakeProbe> {
-public:
+  public:
     static void Fields(FieldList<AwakeProbe>& f);
     int value = -1;
     int valueSeenInAwake = -2;
@@ -19,13 +19,15 @@ public:
     void OnEnable() override { ++enableCalls; }
 };
 
-void AwakeProbe::Fields(FieldList<AwakeProbe>& f) { f.Add("value", &AwakeProbe::value); }
+void AwakeProbe::Fields(FieldList<AwakeProbe>& f) {
+    f.Add("value", &AwakeProbe::value);
+}
 TD_REGISTER_COMPONENT(AwakeProbe);
 
 namespace {
 
 class LoadIntoActiveSceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Engine::ResetAll(); }
     void TearDown() override { Engine::ResetAll(); }
 };

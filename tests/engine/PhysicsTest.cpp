@@ -15,7 +15,7 @@ namespace td::engine {
 namespace {
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Engine::ResetAll(); }
     void TearDown() override { Engine::ResetAll(); }
 
@@ -27,8 +27,8 @@ protected:
         sphere->radius = radius;
         return sphere;
     }
-    static BoxCollider* Box(const std::string& name, glm::vec3 position, glm::vec3 eulerDegrees, glm::vec3 scale,
-                            int layer = 0) {
+    static BoxCollider* Box(const std::string& name, glm::vec3 position, glm::vec3 eulerDegrees,
+                            glm::vec3 scale, int layer = 0) {
         GameObject* object = World::CreateGameObject(name);
         object->layer = layer;
         object->transform()->localPosition = position;
@@ -69,7 +69,7 @@ TEST_F(PhysicsTest, OverlapSphereFindsTouchingShapesInRegistrationOrder) {
         {{0, 0, 0}, 4.5f, {"near", "box", "above"}},
         {{0, 0, 0}, 20.0f, {"far", "near", "box", "above"}},
         {{-3, 0, 0}, 0.1f, {"box"}},  // wholly inside the box
-        {{-3, 2.5f, 0}, 1.0f, {}},     // just above the box's top face (y = 1)
+        {{-3, 2.5f, 0}, 1.0f, {}},    // just above the box's top face (y = 1)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NamesOf(Physics::OverlapSphere(c.center, c.radius)), c.expected)
@@ -109,7 +109,8 @@ TEST_F(PhysicsTest, LayerMasksFilterEveryQuery) {
         if (rayHit && c.firstHit) {
             EXPECT_EQ(hit.gameObject()->name, c.firstHit);
         }
-        EXPECT_EQ(Physics::RaycastAll(Ray({0, 0, 0}, {0, 0, 1}), Physics::kInfinity, c.mask).size(), c.overlap.size());
+        EXPECT_EQ(Physics::RaycastAll(Ray({0, 0, 0}, {0, 0, 1}), Physics::kInfinity, c.mask).size(),
+                  c.overlap.size());
     }
     EXPECT_FALSE(LayerMask::All().Contains(32));
     EXPECT_FALSE(LayerMask::All().Contains(-1));
@@ -132,11 +133,11 @@ TEST_F(PhysicsTest, RotatedAndScaledBoxesFollowTheirTransform) {
         bool overlaps;
     };
     const OverlapCase overlaps[] = {
-        {{1.9f * h, 0, -1.9f * h}, 0.01f, true},    // near the end of the long axis
-        {{2.1f * h, 0, -2.1f * h}, 0.05f, false},   // past it
-        {{1.9f, 0, 0}, 0.8f, false},                // along world x the box is only 0.5 deep: gap 1.9h - 0.5 = 0.84
+        {{1.9f * h, 0, -1.9f * h}, 0.01f, true},   // near the end of the long axis
+        {{2.1f * h, 0, -2.1f * h}, 0.05f, false},  // past it
+        {{1.9f, 0, 0}, 0.8f, false},  // along world x the box is only 0.5 deep: gap 1.9h - 0.5 = 0.84
         {{1.9f, 0, 0}, 0.9f, true},
-        {{0, 0.6f, 0}, 0.05f, false},               // above the unit-high box
+        {{0, 0.6f, 0}, 0.05f, false},  // above the unit-high box
     };
     for (const OverlapCase& c : overlaps)
         EXPECT_EQ(Physics::CheckSphere(c.center, c.radius), c.overlaps) << c.center.x << "," << c.center.z;
@@ -206,7 +207,8 @@ TEST_F(PhysicsTest, RaycastReturnsTheNearestHitWithinReach) {
         float maxDistance;
         NameList all;
     };
-    const Case cases[] = {{8.9f, {}}, {9.0f, {"near"}}, {19.5f, {"near", "middle"}}, {100, {"near", "middle", "far"}}};
+    const Case cases[] = {
+        {8.9f, {}}, {9.0f, {"near"}}, {19.5f, {"near", "middle"}}, {100, {"near", "middle", "far"}}};
     for (const Case& c : cases) {
         EXPECT_EQ(NamesOf(Physics::RaycastAll(ray, c.maxDistance)), c.all) << c.maxDistance;
         EXPECT_EQ(Physics::Raycast(ray, c.maxDistance), !c.all.empty()) << c.maxDistance;
@@ -252,7 +254,8 @@ TEST_F(PhysicsTest, RaysIgnoreShapesThatContainTheirStart) {
     EXPECT_EQ(hit.gameObject()->name, "wall");
     EXPECT_FLOAT_EQ(hit.distance, 0.0f);
     EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 21}, {0, 0, 1})));
-    EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 7}, {0, 0, 1}), 5));  // leaving the other sphere through its far side
+    EXPECT_FALSE(
+        Physics::Raycast(Ray({0, 0, 7}, {0, 0, 1}), 5));  // leaving the other sphere through its far side
 }
 
 TEST_F(PhysicsTest, OnlyEnabledCollidersOnActiveSceneObjectsTakePart) {

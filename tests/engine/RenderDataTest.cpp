@@ -19,7 +19,7 @@ namespace td::engine {
 namespace {
 
 class RenderDataTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::ResetAll();
         RenderSettings::Reset();
@@ -161,7 +161,8 @@ TEST_F(RenderDataTest, AnimatorKeepsTypedParametersTriggersAndClipOverrides) {
     EXPECT_FALSE(animator->GetBool("Speed"));
     EXPECT_EQ(animator->TriggerCount("Speed"), 0);
     animator->SetBool("Speed", true);
-    EXPECT_TRUE(Log::Contains("ANIMATION: parameter 'Speed' of the animator on 'creep' is a float, not a bool"));
+    EXPECT_TRUE(
+        Log::Contains("ANIMATION: parameter 'Speed' of the animator on 'creep' is a float, not a bool"));
     EXPECT_EQ(animator->GetFloat("Speed"), 2.5f);
 
     animator->Play("Spawn");

@@ -12,7 +12,9 @@ std::unique_ptr<AudioBackend>& Installed() {
 }
 }  // namespace
 
-AudioBackend& AudioBackend::Current() { return *Installed(); }
+AudioBackend& AudioBackend::Current() {
+    return *Installed();
+}
 
 void AudioBackend::Install(std::unique_ptr<AudioBackend> backend) {
     Installed() = backend ? std::move(backend) : std::make_unique<HeadlessAudioBackend>();

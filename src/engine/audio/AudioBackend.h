@@ -13,7 +13,7 @@ class AudioSource;
 // them; a backend that must push changes to a device each frame installs its own render hook.
 // Sources are identified by address and released before they are destroyed.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     // Starts the clip on the source from its beginning, replacing its current clip (one-shots

@@ -22,7 +22,8 @@ AudioClipRef AudioClip::Create(std::string name, float lengthSeconds) {
     return clip;
 }
 
-AudioClipRef AudioClip::FromSamples(std::string name, int sampleRate, std::vector<float> samples, int channels) {
+AudioClipRef AudioClip::FromSamples(std::string name, int sampleRate, std::vector<float> samples,
+                                    int channels) {
     if (sampleRate < 1 || channels < 1) {
         Log::Warning("AUDIO: clip '" + name + "' has sample rate " + std::to_string(sampleRate) + " and " +
                      std::to_string(channels) + " channels; using 44100 Hz mono");
@@ -49,7 +50,9 @@ AudioClipRef AudioClip::Find(std::string_view name) {
     return it == Library().end() ? nullptr : it->second;
 }
 
-void AudioClip::ClearLibrary() { Library().clear(); }
+void AudioClip::ClearLibrary() {
+    Library().clear();
+}
 
 void FieldTraits<AudioClipRef>::Load(AudioClipRef& value, const Json& json, LoadContext& context) {
     if (json.is_null()) {
@@ -69,6 +72,8 @@ void FieldTraits<AudioClipRef>::Load(AudioClipRef& value, const Json& json, Load
     value = std::move(clip);
 }
 
-Json FieldTraits<AudioClipRef>::Dump(const AudioClipRef& value) { return value ? Json(value->name()) : Json(); }
+Json FieldTraits<AudioClipRef>::Dump(const AudioClipRef& value) {
+    return value ? Json(value->name()) : Json();
+}
 
 }  // namespace td::engine

@@ -13,15 +13,15 @@ namespace td::engine {
 // game): either as samples, or as a length alone for sources that only need timing (headless).
 // Data files name clips; the game registers its clips in the library before loading them.
 class AudioClip {
-public:
+  public:
     static std::shared_ptr<const AudioClip> Create(std::string name, float lengthSeconds);
     // `samples` in -1..1, `channels` interleaved, `sampleRate` frames per second. A rate or
     // channel count below 1 is reported and replaced by 44100 Hz mono.
-    static std::shared_ptr<const AudioClip> FromSamples(std::string name, int sampleRate, std::vector<float> samples,
-                                                        int channels = 1);
+    static std::shared_ptr<const AudioClip> FromSamples(std::string name, int sampleRate,
+                                                        std::vector<float> samples, int channels = 1);
 
     const std::string& name() const { return name_; }
-    float length() const { return length_; }  // seconds
+    float length() const { return length_; }      // seconds
     int frequency() const { return frequency_; }  // samples per second per channel; 0 without samples
     int channels() const { return channels_; }
     const std::vector<float>& samples() const { return samples_; }
@@ -32,7 +32,7 @@ public:
     static std::shared_ptr<const AudioClip> Find(std::string_view name);
     static void ClearLibrary();
 
-private:
+  private:
     AudioClip() = default;
 
     std::string name_;

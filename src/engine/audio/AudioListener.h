@@ -9,7 +9,7 @@ namespace td::engine {
 // The ears of the scene (usually on the camera) and the master volume of every source that
 // does not ignore it. Spatial sources are heard from the first enabled listener.
 class AudioListener : public ComponentT<AudioListener> {
-public:
+  public:
     static float volume() { return volume_; }
     static void SetVolume(float volume);  // clamped to 0..1
 
@@ -20,7 +20,7 @@ public:
     void OnDisable() override;
     ~AudioListener() override;
 
-private:
+  private:
     static inline float volume_ = 1.0f;
     // Never destroyed: listeners still alive at exit unregister from it.
     static inline std::vector<AudioListener*>& listeners_ = *new std::vector<AudioListener*>();

@@ -22,7 +22,9 @@ void AudioSource::Fields(FieldList<AudioSource>& f) {
     f.Add("maxDistance", &AudioSource::maxDistance);
 }
 
-AudioSource::~AudioSource() { AudioBackend::Current().Release(*this); }
+AudioSource::~AudioSource() {
+    AudioBackend::Current().Release(*this);
+}
 
 bool AudioSource::CanPlay(const char* what) const {
     if (isActiveAndEnabled()) return true;
@@ -36,21 +38,27 @@ void AudioSource::Play() {
     AudioBackend::Current().Play(*this, clip);
 }
 
-void AudioSource::Stop() { AudioBackend::Current().Stop(*this); }
+void AudioSource::Stop() {
+    AudioBackend::Current().Stop(*this);
+}
 
 void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
     if (!oneShot) {
-        Log::Warning("AUDIO: PlayOneShot without a clip on '" + (gameObject() ? gameObject()->name : std::string("?")) +
-                     "'");
+        Log::Warning("AUDIO: PlayOneShot without a clip on '" +
+                     (gameObject() ? gameObject()->name : std::string("?")) + "'");
         return;
     }
     if (!CanPlay("play a one-shot")) return;
     AudioBackend::Current().PlayOneShot(*this, oneShot, std::max(0.0f, volumeScale));
 }
 
-bool AudioSource::isPlaying() const { return AudioBackend::Current().IsPlaying(*this); }
+bool AudioSource::isPlaying() const {
+    return AudioBackend::Current().IsPlaying(*this);
+}
 
-float AudioSource::time() const { return AudioBackend::Current().PlaybackTime(*this); }
+float AudioSource::time() const {
+    return AudioBackend::Current().PlaybackTime(*this);
+}
 
 float AudioSource::effectiveVolume() const {
     if (mute || !(volume > 0.0f)) return 0.0f;
@@ -62,7 +70,9 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) AudioBackend::Current().Play(*this, clip);
 }
 
-void AudioSource::OnDisable() { AudioBackend::Current().Stop(*this); }
+void AudioSource::OnDisable() {
+    AudioBackend::Current().Stop(*this);
+}
 
 TD_REGISTER_COMPONENT(AudioSource);
 

@@ -9,7 +9,7 @@ namespace td::engine {
 // real time. A source plays only while enabled on an active object: playOnAwake starts the clip
 // whenever the source becomes enabled, and disabling (or deactivating) it stops the sound.
 class AudioSource : public ComponentT<AudioSource> {
-public:
+  public:
     static void Fields(FieldList<AudioSource>& f);
 
     AudioClipRef clip;
@@ -39,7 +39,7 @@ public:
     void OnDisable() override;
     ~AudioSource() override;
 
-private:
+  private:
     bool CanPlay(const char* what) const;
 };
 

@@ -22,9 +22,13 @@ void HeadlessAudioBackend::PlayOneShot(const AudioSource& source, AudioClipRef c
     voice.oneShotEnds.push_back(now + clip->length());
 }
 
-void HeadlessAudioBackend::Stop(const AudioSource& source) { voices_.erase(&source); }
+void HeadlessAudioBackend::Stop(const AudioSource& source) {
+    voices_.erase(&source);
+}
 
-void HeadlessAudioBackend::Release(const AudioSource& source) { voices_.erase(&source); }
+void HeadlessAudioBackend::Release(const AudioSource& source) {
+    voices_.erase(&source);
+}
 
 bool HeadlessAudioBackend::IsPlaying(const AudioSource& source) const {
     auto it = voices_.find(&source);
@@ -32,7 +36,8 @@ bool HeadlessAudioBackend::IsPlaying(const AudioSource& source) const {
     const Voice& voice = it->second;
     const double now = Time::realtimePrecise();
     if (voice.clip && (source.loop || now < voice.start + voice.clip->length())) return true;
-    return std::any_of(voice.oneShotEnds.begin(), voice.oneShotEnds.end(), [now](double end) { return now < end; });
+    return std::any_of(voice.oneShotEnds.begin(), voice.oneShotEnds.end(),
+                       [now](double end) { return now < end; });
 }
 
 float HeadlessAudioBackend::PlaybackTime(const AudioSource& source) const {
@@ -54,8 +59,8 @@ int HeadlessAudioBackend::OneShotsPlaying(const AudioSource& source) const {
     auto it = voices_.find(&source);
     if (it == voices_.end()) return 0;
     const double now = Time::realtimePrecise();
-    return static_cast<int>(
-        std::count_if(it->second.oneShotEnds.begin(), it->second.oneShotEnds.end(), [now](double e) { return now < e; }));
+    return static_cast<int>(std::count_if(it->second.oneShotEnds.begin(), it->second.oneShotEnds.end(),
+                                          [now](double e) { return now < e; }));
 }
 
 }  // namespace td::engine

@@ -11,7 +11,7 @@ namespace td::engine {
 // (Time::realtimeSinceStartup, so sounds run on while the game is paused) and forever while it
 // loops. Lets headless runs and tests ask what would be heard.
 class HeadlessAudioBackend : public AudioBackend {
-public:
+  public:
     void Play(const AudioSource& source, AudioClipRef clip) override;
     void PlayOneShot(const AudioSource& source, AudioClipRef clip, float volumeScale) override;
     void Stop(const AudioSource& source) override;
@@ -23,7 +23,7 @@ public:
     AudioClipRef CurrentClip(const AudioSource& source) const;
     int OneShotsPlaying(const AudioSource& source) const;
 
-private:
+  private:
     struct Voice {
         AudioClipRef clip;  // null once the main clip was stopped
         double start = 0;

@@ -18,8 +18,12 @@ constexpr KeyCode kVerticalPositive[] = {KeyCode::W, KeyCode::UpArrow};
 constexpr float kPointerAxisScale = 0.1f;
 constexpr float kWheelAxisScale = 0.1f;
 
-bool ValidKey(KeyCode key) { return key > KeyCode::None && key < KeyCode::Count; }
-bool ValidButton(int button) { return button >= 0 && button < Input::kMouseButtonCount; }
+bool ValidKey(KeyCode key) {
+    return key > KeyCode::None && key < KeyCode::Count;
+}
+bool ValidButton(int button) {
+    return button >= 0 && button < Input::kMouseButtonCount;
+}
 bool Finished(const Touch& touch) {
     return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
 }
@@ -48,10 +52,12 @@ int hookToken_ = 0;
 
 // Held at the end of the previous frame; a control changes at most once per frame, so the
 // previous state follows from this frame's edge.
-bool WasHeld(const ControlState& s) { return s.held ? !s.down : s.up; }
+bool WasHeld(const ControlState& s) {
+    return s.held ? !s.down : s.up;
+}
 
 bool Press(ControlState& state, bool pressed) {
-    if (state.held == pressed) return true;   // a repeat, or a release of a control not held
+    if (state.held == pressed) return true;    // a repeat, or a release of a control not held
     if (state.down || state.up) return false;  // already changed this frame
     state.held = pressed;
     (pressed ? state.down : state.up) = true;
@@ -74,18 +80,38 @@ int AxisKeys(std::string_view name, const KeyCode*& negative, const KeyCode*& po
 
 }  // namespace
 
-glm::vec3 Input::mousePosition() { return {mousePosition_, 0.0f}; }
-glm::vec2 Input::mouseScrollDelta() { return scrollDelta_; }
-int Input::touchCount() { return static_cast<int>(touches_.size()); }
-InputBackend* Input::backend() { return backend_.get(); }
+glm::vec3 Input::mousePosition() {
+    return {mousePosition_, 0.0f};
+}
+glm::vec2 Input::mouseScrollDelta() {
+    return scrollDelta_;
+}
+int Input::touchCount() {
+    return static_cast<int>(touches_.size());
+}
+InputBackend* Input::backend() {
+    return backend_.get();
+}
 
-bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && mouse_[button].down; }
-bool Input::GetMouseButton(int button) { return ValidButton(button) && mouse_[button].held; }
-bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && mouse_[button].up; }
+bool Input::GetMouseButtonDown(int button) {
+    return ValidButton(button) && mouse_[button].down;
+}
+bool Input::GetMouseButton(int button) {
+    return ValidButton(button) && mouse_[button].held;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return ValidButton(button) && mouse_[button].up;
+}
 
-bool Input::GetKeyDown(KeyCode key) { return ValidKey(key) && keys_[static_cast<int>(key)].down; }
-bool Input::GetKey(KeyCode key) { return ValidKey(key) && keys_[static_cast<int>(key)].held; }
-bool Input::GetKeyUp(KeyCode key) { return ValidKey(key) && keys_[static_cast<int>(key)].up; }
+bool Input::GetKeyDown(KeyCode key) {
+    return ValidKey(key) && keys_[static_cast<int>(key)].down;
+}
+bool Input::GetKey(KeyCode key) {
+    return ValidKey(key) && keys_[static_cast<int>(key)].held;
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return ValidKey(key) && keys_[static_cast<int>(key)].up;
+}
 
 bool Input::anyKey() {
     return std::any_of(keys_.begin(), keys_.end(), [](const ControlState& s) { return s.held; });
@@ -161,9 +187,13 @@ Touch Input::GetTouch(int index) {
     return touches_[index].touch;
 }
 
-bool Input::touchSupported() { return backend_ && backend_->touchSupported(); }
+bool Input::touchSupported() {
+    return backend_ && backend_->touchSupported();
+}
 
-void Input::Feed(const InputEvent& event) { queue_.push_back(event); }
+void Input::Feed(const InputEvent& event) {
+    queue_.push_back(event);
+}
 
 bool Input::Apply(const InputEvent& event) {
     using Type = InputEvent::Type;
@@ -171,7 +201,8 @@ bool Input::Apply(const InputEvent& event) {
         case Type::KeyDown:
         case Type::KeyUp:
             if (!ValidKey(event.key)) {
-                Log::Warning("INPUT: event for an unknown key " + std::to_string(static_cast<int>(event.key)));
+                Log::Warning("INPUT: event for an unknown key " +
+                             std::to_string(static_cast<int>(event.key)));
                 return true;
             }
             return Press(keys_[static_cast<int>(event.key)], event.type == Type::KeyDown);
@@ -182,12 +213,17 @@ bool Input::Apply(const InputEvent& event) {
                 return true;
             }
             return Press(mouse_[event.button], event.type == Type::ButtonDown);
-        case Type::PointerMove: mousePosition_ = event.position; return true;
-        case Type::Wheel: scrollDelta_ += event.scroll; return true;
+        case Type::PointerMove:
+            mousePosition_ = event.position;
+            return true;
+        case Type::Wheel:
+            scrollDelta_ += event.scroll;
+            return true;
         case Type::TouchBegin:
         case Type::TouchMove:
         case Type::TouchEnd:
-        case Type::TouchCancel: break;
+        case Type::TouchCancel:
+            break;
     }
     auto it = std::find_if(touches_.begin(), touches_.end(),
                            [&](const TouchState& t) { return t.touch.fingerId == event.fingerId; });

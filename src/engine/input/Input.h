@@ -1,9 +1,8 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string_view>
-
-#include <glm/glm.hpp>
 
 #include "engine/input/InputBackend.h"
 #include "engine/input/InputEvent.h"
@@ -27,7 +26,7 @@ namespace td::engine {
 //
 // Touches do not move the mouse pointer or press mouse buttons: read both where both matter.
 class Input {
-public:
+  public:
     static constexpr int kMouseButtonCount = 8;
 
     static bool GetMouseButtonDown(int button);
@@ -68,7 +67,7 @@ public:
     // Everything released, no queued events, no backend (tests).
     static void Reset();
 
-private:
+  private:
     static bool Apply(const InputEvent& event);  // false: the event must wait for the next frame
 };
 

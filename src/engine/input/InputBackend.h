@@ -7,7 +7,7 @@ namespace td::engine {
 // events; a backend hands its events over with Input::Feed, there or from its own callbacks
 // in between frames.
 class InputBackend {
-public:
+  public:
     virtual ~InputBackend() = default;
     virtual void Poll() = 0;
     virtual bool touchSupported() const { return false; }

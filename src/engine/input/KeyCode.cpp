@@ -5,6 +5,7 @@
 namespace td::engine {
 namespace {
 
+// clang-format off
 constexpr std::array<const char*, kKeyCodeCount> kNames = {
     "None",
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V",
@@ -18,6 +19,7 @@ constexpr std::array<const char*, kKeyCodeCount> kNames = {
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
     "Plus", "Minus", "Equals", "Comma", "Period", "Slash",
 };
+// clang-format on
 static_assert(kNames.back() != nullptr, "every key has a name");
 
 }  // namespace

@@ -7,6 +7,7 @@ namespace td::engine {
 
 // Keys by their meaning on a US layout; the window backend maps its key codes onto these.
 // Values are contiguous from None = 0 up to Count.
+// clang-format off
 enum class KeyCode {
     None,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -20,6 +21,7 @@ enum class KeyCode {
     Plus, Minus, Equals, Comma, Period, Slash,
     Count
 };
+// clang-format on
 
 constexpr int kKeyCodeCount = static_cast<int>(KeyCode::Count);
 

@@ -11,8 +11,8 @@ namespace {
 using Type = InputEvent::Type;
 using Json = nlohmann::json;
 
-constexpr std::array<const char*, 10> kTypeNames = {"keyDown",    "keyUp",     "buttonDown", "buttonUp",
-                                                    "pointerMove", "wheel",     "touchBegin", "touchMove",
+constexpr std::array<const char*, 10> kTypeNames = {"keyDown",     "keyUp",      "buttonDown", "buttonUp",
+                                                    "pointerMove", "wheel",      "touchBegin", "touchMove",
                                                     "touchEnd",    "touchCancel"};
 
 bool ReadVec2(const Json& entry, const char* key, glm::vec2& out, std::string& problem) {
@@ -77,8 +77,10 @@ bool ReadEvent(const Json& entry, InputEvent& event, std::string& problem) {
                 return false;
             }
             return true;
-        case Type::PointerMove: return ReadVec2(entry, "position", event.position, problem);
-        case Type::Wheel: return ReadVec2(entry, "scroll", event.scroll, problem);
+        case Type::PointerMove:
+            return ReadVec2(entry, "position", event.position, problem);
+        case Type::Wheel:
+            return ReadVec2(entry, "scroll", event.scroll, problem);
         default:
             return ReadInt(entry, "finger", event.fingerId, problem) &&
                    ReadVec2(entry, "position", event.position, problem);
@@ -88,7 +90,8 @@ bool ReadEvent(const Json& entry, InputEvent& event, std::string& problem) {
 }  // namespace
 
 ScriptedInput::ScriptedInput(std::vector<Step> steps) : steps_(std::move(steps)) {
-    std::stable_sort(steps_.begin(), steps_.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
+    std::stable_sort(steps_.begin(), steps_.end(),
+                     [](const Step& a, const Step& b) { return a.frame < b.frame; });
 }
 
 ScriptedInput& ScriptedInput::At(int frame, const InputEvent& event) {
@@ -161,11 +164,19 @@ Json ScriptedInput::ToJson() const {
         Json entry = {{"frame", step.frame}, {"type", kTypeNames[static_cast<int>(e.type)]}};
         switch (e.type) {
             case Type::KeyDown:
-            case Type::KeyUp: entry["key"] = std::string(KeyCodeName(e.key)); break;
+            case Type::KeyUp:
+                entry["key"] = std::string(KeyCodeName(e.key));
+                break;
             case Type::ButtonDown:
-            case Type::ButtonUp: entry["button"] = e.button; break;
-            case Type::PointerMove: entry["position"] = {e.position.x, e.position.y}; break;
-            case Type::Wheel: entry["scroll"] = {e.scroll.x, e.scroll.y}; break;
+            case Type::ButtonUp:
+                entry["button"] = e.button;
+                break;
+            case Type::PointerMove:
+                entry["position"] = {e.position.x, e.position.y};
+                break;
+            case Type::Wheel:
+                entry["scroll"] = {e.scroll.x, e.scroll.y};
+                break;
             default:
                 entry["finger"] = e.fingerId;
                 entry["position"] = {e.position.x, e.position.y};

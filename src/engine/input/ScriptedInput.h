@@ -1,11 +1,10 @@
 #pragma once
 
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/input/InputBackend.h"
 #include "engine/input/InputEvent.h"
@@ -24,7 +23,7 @@ namespace td::engine {
 // Types: keyDown, keyUp, buttonDown, buttonUp, pointerMove, wheel, touchBegin, touchMove,
 // touchEnd, touchCancel.
 class ScriptedInput : public InputBackend {
-public:
+  public:
     struct Step {
         int frame;
         InputEvent event;
@@ -54,7 +53,7 @@ public:
     int frame() const { return frame_; }  // frames polled so far
     bool finished() const { return next_ >= steps_.size(); }
 
-private:
+  private:
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     int frame_ = 0;

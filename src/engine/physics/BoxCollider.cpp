@@ -10,9 +10,13 @@ void BoxCollider::Fields(FieldList<BoxCollider>& f) {
     f.Add("size", &BoxCollider::size);
 }
 
-glm::vec3 BoxCollider::worldCenter() const { return detail::MakeWorldBox(transform(), center, size).center; }
+glm::vec3 BoxCollider::worldCenter() const {
+    return detail::MakeWorldBox(transform(), center, size).center;
+}
 
-glm::quat BoxCollider::worldRotation() const { return detail::MakeWorldBox(transform(), center, size).rotation; }
+glm::quat BoxCollider::worldRotation() const {
+    return detail::MakeWorldBox(transform(), center, size).rotation;
+}
 
 glm::vec3 BoxCollider::worldHalfExtents() const {
     return detail::MakeWorldBox(transform(), center, size).halfExtents;

@@ -11,7 +11,7 @@ namespace td::engine {
 // and stretched by its lossy scale. Under a rotated parent with uneven scale the true shape
 // would be skewed; the box keeps right angles (world rotation, lossy scale), as is usual.
 class BoxCollider : public ComponentT<BoxCollider, Collider> {
-public:
+  public:
     BoxCollider() : ComponentT(Shape::Box) {}
     static void Fields(FieldList<BoxCollider>& f);
 

@@ -5,11 +5,17 @@
 
 namespace td::engine {
 
-Collider::~Collider() { Physics::Remove(this); }
+Collider::~Collider() {
+    Physics::Remove(this);
+}
 
-void Collider::OnEnable() { Physics::Add(this); }
+void Collider::OnEnable() {
+    Physics::Add(this);
+}
 
-void Collider::OnDisable() { Physics::Remove(this); }
+void Collider::OnDisable() {
+    Physics::Remove(this);
+}
 
 glm::vec3 Collider::ClosestPoint(const glm::vec3& point) const {
     return detail::ClosestPointOnCollider(this, transform(), point);
@@ -18,7 +24,8 @@ glm::vec3 Collider::ClosestPoint(const glm::vec3& point) const {
 bool Collider::Raycast(const Ray& rawRay, float maxDistance, RaycastHit* hit) const {
     Ray ray;
     detail::RayHitResult result;
-    if (!detail::PrepareRay(rawRay, maxDistance, ray) || !detail::RayHitsCollider(this, transform(), ray, maxDistance, result))
+    if (!detail::PrepareRay(rawRay, maxDistance, ray) ||
+        !detail::RayHitsCollider(this, transform(), ray, maxDistance, result))
         return false;
     if (hit) {
         hit->point = ray.GetPoint(result.distance);

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
-
 #include <glm/glm.hpp>
+#include <limits>
 
 #include "engine/physics/Ray.h"
 #include "engine/scene/Component.h"
@@ -17,7 +16,7 @@ struct RaycastHit;
 // OnDisable, so templates and inactive objects are never found. Its world shape follows its
 // transform at the moment of each query.
 class Collider : public Component {
-public:
+  public:
     enum class Shape : std::uint8_t { Sphere, Box };
 
     explicit Collider(Shape shape) : shape_(shape) {}
@@ -34,7 +33,7 @@ public:
     void OnEnable() final;
     void OnDisable() final;
 
-private:
+  private:
     friend class Physics;
     Shape shape_;
     std::int32_t physicsIndex_ = -1;  // slot in the physics world, -1 when not registered

@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Ray.h"
@@ -164,7 +163,8 @@ inline bool RayHitsCollider(const Collider* collider, const Transform* t, const 
     return RayHitsBox(ray, MakeWorldBox(t, box->center, box->size), maxDistance, out);
 }
 
-inline glm::vec3 ClosestPointOnCollider(const Collider* collider, const Transform* t, const glm::vec3& point) {
+inline glm::vec3 ClosestPointOnCollider(const Collider* collider, const Transform* t,
+                                        const glm::vec3& point) {
     if (collider->shape() == Collider::Shape::Sphere) {
         const auto* sphere = static_cast<const SphereCollider*>(collider);
         return ClosestPointOnSphere(MakeWorldSphere(t, sphere->center, sphere->radius), point);
@@ -176,7 +176,8 @@ inline glm::vec3 ClosestPointOnCollider(const Collider* collider, const Transfor
 // A ray of any direction length as the tests want it; false when it can hit nothing.
 inline bool PrepareRay(const Ray& raw, float maxDistance, Ray& out) {
     out = Ray(raw.origin, raw.direction);
-    const bool finite = std::isfinite(out.origin.x) && std::isfinite(out.origin.y) && std::isfinite(out.origin.z);
+    const bool finite =
+        std::isfinite(out.origin.x) && std::isfinite(out.origin.y) && std::isfinite(out.origin.z);
     return finite && maxDistance >= 0.0f && glm::dot(out.direction, out.direction) > 0.0f;
 }
 

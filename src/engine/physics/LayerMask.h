@@ -8,9 +8,9 @@ namespace td::engine {
 // A set of layers: bit n stands for layer n (GameObject::layer, 0..31). Converts implicitly from
 // the plain bit patterns the game keeps (1 << 27, ~0).
 class LayerMask {
-public:
+  public:
     constexpr LayerMask() = default;
-    constexpr LayerMask(std::uint32_t bits) : value(bits) {}                       // NOLINT: implicit on purpose
+    constexpr LayerMask(std::uint32_t bits) : value(bits) {}                    // NOLINT: implicit on purpose
     constexpr LayerMask(int bits) : value(static_cast<std::uint32_t>(bits)) {}  // NOLINT
 
     static constexpr LayerMask All() { return LayerMask(~0u); }

@@ -36,8 +36,10 @@ void Physics::Remove(Collider* collider) {
     entries_[collider->physicsIndex_].collider = nullptr;
     collider->physicsIndex_ = -1;
     --liveCount_;
-    if (liveCount_ == 0) entries_.clear();
-    else if (entries_.size() > 64 && entries_.size() > 2 * liveCount_) Compact();
+    if (liveCount_ == 0)
+        entries_.clear();
+    else if (entries_.size() > 64 && entries_.size() > 2 * liveCount_)
+        Compact();
 }
 
 void Physics::Compact() {
@@ -50,13 +52,14 @@ void Physics::Compact() {
     entries_.resize(out);
 }
 
-std::size_t Physics::OverlapSphereNonAlloc(const glm::vec3& center, float radius, std::vector<Collider*>& results,
-                                           LayerMask mask) {
+std::size_t Physics::OverlapSphereNonAlloc(const glm::vec3& center, float radius,
+                                           std::vector<Collider*>& results, LayerMask mask) {
     results.clear();
     if (!(radius >= 0.0f)) return 0;
     for (const Entry& entry : entries_) {
         if (!entry.collider || !LayerIn(entry.gameObject, mask.value)) continue;
-        if (detail::ColliderOverlapsSphere(entry.collider, entry.transform, center, radius)) results.push_back(entry.collider);
+        if (detail::ColliderOverlapsSphere(entry.collider, entry.transform, center, radius))
+            results.push_back(entry.collider);
     }
     return results.size();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <glm/glm.hpp>
 #include <limits>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
@@ -22,7 +21,7 @@ namespace td::engine {
 // (say, a tower testing its line of sight from inside its own collider) only sees other
 // shapes. A ray that starts on a surface and heads into the shape hits it at distance 0.
 class Physics {
-public:
+  public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     // Colliders that touch or overlap the sphere.
@@ -30,7 +29,8 @@ public:
                                                 LayerMask mask = LayerMask::All());
     // The same into `results` (cleared first, capacity kept), for per-step scans that should not
     // allocate. Returns the number found.
-    static std::size_t OverlapSphereNonAlloc(const glm::vec3& center, float radius, std::vector<Collider*>& results,
+    static std::size_t OverlapSphereNonAlloc(const glm::vec3& center, float radius,
+                                             std::vector<Collider*>& results,
                                              LayerMask mask = LayerMask::All());
     static bool CheckSphere(const glm::vec3& center, float radius, LayerMask mask = LayerMask::All());
 
@@ -48,7 +48,7 @@ public:
     // Colliders taking part in queries now.
     static std::size_t colliderCount() { return liveCount_; }
 
-private:
+  private:
     friend class Collider;
     struct Entry {
         Collider* collider;

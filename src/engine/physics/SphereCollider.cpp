@@ -10,9 +10,13 @@ void SphereCollider::Fields(FieldList<SphereCollider>& f) {
     f.Add("radius", &SphereCollider::radius);
 }
 
-glm::vec3 SphereCollider::worldCenter() const { return detail::MakeWorldSphere(transform(), center, radius).center; }
+glm::vec3 SphereCollider::worldCenter() const {
+    return detail::MakeWorldSphere(transform(), center, radius).center;
+}
 
-float SphereCollider::worldRadius() const { return detail::MakeWorldSphere(transform(), center, radius).radius; }
+float SphereCollider::worldRadius() const {
+    return detail::MakeWorldSphere(transform(), center, radius).radius;
+}
 
 TD_REGISTER_COMPONENT(SphereCollider);
 

@@ -9,7 +9,7 @@ namespace td::engine {
 // A sphere around `center` (local coordinates). In the world its radius is scaled by the largest
 // absolute component of the object's lossy scale, so it stays a sphere under any scale.
 class SphereCollider : public ComponentT<SphereCollider, Collider> {
-public:
+  public:
     SphereCollider() : ComponentT(Shape::Sphere) {}
     static void Fields(FieldList<SphereCollider>& f);
 

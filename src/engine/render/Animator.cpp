@@ -9,10 +9,14 @@ namespace {
 
 const char* ParameterTypeName(Animator::ParameterType type) {
     switch (type) {
-        case Animator::ParameterType::Float: return "a float";
-        case Animator::ParameterType::Int: return "an int";
-        case Animator::ParameterType::Bool: return "a bool";
-        case Animator::ParameterType::Trigger: return "a trigger";
+        case Animator::ParameterType::Float:
+            return "a float";
+        case Animator::ParameterType::Int:
+            return "an int";
+        case Animator::ParameterType::Bool:
+            return "a bool";
+        case Animator::ParameterType::Trigger:
+            return "a trigger";
     }
     return "?";
 }
@@ -38,8 +42,8 @@ Animator::Parameter* Animator::Use(std::string_view name, ParameterType type) {
     if (Parameter* p = Find(name)) {
         if (p->type == type) return p;
         Log::Warning("ANIMATION: parameter '" + std::string(name) + "' of the animator on '" +
-                     (gameObject() ? gameObject()->name : std::string("?")) + "' is " + ParameterTypeName(p->type) +
-                     ", not " + ParameterTypeName(type));
+                     (gameObject() ? gameObject()->name : std::string("?")) + "' is " +
+                     ParameterTypeName(p->type) + ", not " + ParameterTypeName(type));
         return nullptr;
     }
     parameters_.push_back({std::string(name), type});
@@ -94,7 +98,9 @@ int Animator::TriggerCount(std::string_view name) const {
     return p && p->type == ParameterType::Trigger ? p->fired : 0;
 }
 
-bool Animator::HasParameter(std::string_view name) const { return Find(name) != nullptr; }
+bool Animator::HasParameter(std::string_view name) const {
+    return Find(name) != nullptr;
+}
 
 void Animator::Play(std::string_view stateName) {
     currentState_ = std::string(stateName);

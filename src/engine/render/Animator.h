@@ -18,7 +18,7 @@ namespace td::engine {
 // trigger stays set until ResetTrigger (headless has no transitions to consume it);
 // TriggerCount says how many times it fired.
 class Animator : public ComponentT<Animator> {
-public:
+  public:
     static void Fields(FieldList<Animator>& f);
 
     enum class ParameterType { Float, Int, Bool, Trigger };
@@ -59,7 +59,7 @@ public:
     // Back to the start: no parameters, no current state (overrides are kept).
     void Rebind();
 
-private:
+  private:
     struct Parameter {
         std::string name;
         ParameterType type;

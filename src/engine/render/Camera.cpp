@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/data/TypeRegistry.h"
@@ -23,13 +22,17 @@ void Camera::Fields(FieldList<Camera>& f) {
     f.Add("cullingMask", &Camera::cullingMask);
 }
 
-Camera::~Camera() { std::erase(cameras_, this); }
+Camera::~Camera() {
+    std::erase(cameras_, this);
+}
 
 void Camera::OnEnable() {
     if (std::find(cameras_.begin(), cameras_.end(), this) == cameras_.end()) cameras_.push_back(this);
 }
 
-void Camera::OnDisable() { std::erase(cameras_, this); }
+void Camera::OnDisable() {
+    std::erase(cameras_, this);
+}
 
 Camera* Camera::main() {
     Camera* best = nullptr;
@@ -38,17 +41,28 @@ Camera* Camera::main() {
     return best;
 }
 
-float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
+float Camera::aspect() const {
+    return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+}
+int Camera::pixelWidth() const {
+    return Screen::width();
+}
+int Camera::pixelHeight() const {
+    return Screen::height();
+}
 
 // Out-of-range settings from data are clamped where they are used, so the matrices stay finite.
-float Camera::Near() const { return std::max(nearClipPlane, 1e-4f); }
-float Camera::Far() const { return std::max(farClipPlane, Near() + 1e-3f); }
+float Camera::Near() const {
+    return std::max(nearClipPlane, 1e-4f);
+}
+float Camera::Far() const {
+    return std::max(farClipPlane, Near() + 1e-3f);
+}
 
 glm::vec2 Camera::HalfExtent() const {
-    const float halfHeight = orthographic ? std::max(std::abs(orthographicSize), 1e-6f)
-                                          : std::tan(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)) * 0.5f);
+    const float halfHeight = orthographic
+                                 ? std::max(std::abs(orthographicSize), 1e-6f)
+                                 : std::tan(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)) * 0.5f);
     return {halfHeight * aspect(), halfHeight};
 }
 
@@ -69,7 +83,8 @@ glm::mat4 Camera::projectionMatrix() const {
         const glm::vec2 half = HalfExtent();
         return glm::orthoLH_NO(-half.x, half.x, -half.y, half.y, Near(), Far());
     }
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)), aspect(), Near(), Far());
+    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)), aspect(), Near(),
+                                 Far());
 }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
@@ -85,12 +100,13 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
 }
 
 glm::vec3 Camera::ScreenToViewportPoint(const glm::vec3& screen) const {
-    return {screen.x / static_cast<float>(Screen::width()), screen.y / static_cast<float>(Screen::height()), screen.z};
+    return {screen.x / static_cast<float>(Screen::width()), screen.y / static_cast<float>(Screen::height()),
+            screen.z};
 }
 
 glm::vec3 Camera::ViewportToScreenPoint(const glm::vec3& viewport) const {
-    return {viewport.x * static_cast<float>(Screen::width()), viewport.y * static_cast<float>(Screen::height()),
-            viewport.z};
+    return {viewport.x * static_cast<float>(Screen::width()),
+            viewport.y * static_cast<float>(Screen::height()), viewport.z};
 }
 
 glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
@@ -119,7 +135,9 @@ Ray Camera::ViewportPointToRay(const glm::vec3& viewport) const {
     return Ray(t->position() + rotation * (through * Near()), rotation * through);
 }
 
-Ray Camera::ScreenPointToRay(const glm::vec3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(const glm::vec3& screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 TD_REGISTER_COMPONENT(Camera);
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/data/Reflection.h"
 #include "engine/physics/Ray.h"
@@ -19,7 +18,7 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 // bottom-left corner of the view and z the distance along the view axis in world units; viewport
 // points are the same in 0..1. The picture fills the whole Screen.
 class Camera : public ComponentT<Camera> {
-public:
+  public:
     static void Fields(FieldList<Camera>& f);
 
     float fieldOfView = 60.0f;  // vertical, degrees; used within 0.01..179
@@ -29,8 +28,8 @@ public:
     float orthographicSize = 5.0f;  // half the view's height in world units
     glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
-    float depth = 0.0f;     // cameras draw in increasing depth
-    int cullingMask = -1;   // layers drawn (bit n = layer n)
+    float depth = 0.0f;    // cameras draw in increasing depth
+    int cullingMask = -1;  // layers drawn (bit n = layer n)
 
     // The enabled camera on an active object with the lowest depth; on equal depths the one
     // enabled first. Null when there is none.
@@ -67,7 +66,7 @@ public:
     void OnDisable() override;
     ~Camera() override;
 
-private:
+  private:
     // Half the height and width of the view at distance 1 (perspective) or in total (orthographic).
     glm::vec2 HalfExtent() const;
     float Near() const;

@@ -17,12 +17,15 @@ void LineRenderer::Fields(FieldList<LineRenderer>& f) {
     f.Add("endWidth", &LineRenderer::endWidth);
 }
 
-void LineRenderer::SetPositionCount(int count) { positions.resize(static_cast<std::size_t>(std::max(0, count))); }
+void LineRenderer::SetPositionCount(int count) {
+    positions.resize(static_cast<std::size_t>(std::max(0, count)));
+}
 
 void LineRenderer::SetPosition(int index, const glm::vec3& position) {
     if (index < 0 || index >= positionCount()) {
         Log::Warning("RENDER: LineRenderer of '" + (gameObject() ? gameObject()->name : std::string("?")) +
-                     "' has no point " + std::to_string(index) + " (it has " + std::to_string(positionCount()) + ")");
+                     "' has no point " + std::to_string(index) + " (it has " +
+                     std::to_string(positionCount()) + ")");
         return;
     }
     positions[static_cast<std::size_t>(index)] = position;

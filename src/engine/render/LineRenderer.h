@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/render/Renderer.h"
 
@@ -12,7 +11,7 @@ namespace td::engine {
 // first point to endWidth at the last. Points are world coordinates with useWorldSpace, else
 // local to the object. A scrolling line moves material.mainTextureOffset.
 class LineRenderer : public ComponentT<LineRenderer, Renderer> {
-public:
+  public:
     static void Fields(FieldList<LineRenderer>& f);
 
     std::vector<glm::vec3> positions;

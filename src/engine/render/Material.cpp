@@ -12,8 +12,10 @@ void Material::Fields(FieldList<Material>& f) {
 }
 
 void Material::SetColor(std::string_view name, const glm::vec4& value) {
-    if (name == kMainColor) color = value;
-    else colors.Set(name, value);
+    if (name == kMainColor)
+        color = value;
+    else
+        colors.Set(name, value);
 }
 
 glm::vec4 Material::GetColor(std::string_view name) const {

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/NamedValues.h"
 
@@ -16,7 +15,7 @@ namespace td::engine {
 //   "colors": { "_Glow": [1, 0.5, 0] }, "textureOffsets": { "_MainTex": [0.5, 0.5] },
 //   "textureScales": { "_MainTex": [4, 2] } }
 class Material {
-public:
+  public:
     static void Fields(FieldList<Material>& f);
     static constexpr const char* kMainTexture = "_MainTex";
     static constexpr const char* kMainColor = "_Color";
@@ -34,10 +33,16 @@ public:
     glm::vec4 GetColor(std::string_view name) const;
     bool HasProperty(std::string_view name) const;
 
-    void SetTextureOffset(std::string_view name, const glm::vec2& offset) { textureOffsets.Set(name, offset); }
-    glm::vec2 GetTextureOffset(std::string_view name) const { return textureOffsets.Get(name, glm::vec2(0.0f)); }
+    void SetTextureOffset(std::string_view name, const glm::vec2& offset) {
+        textureOffsets.Set(name, offset);
+    }
+    glm::vec2 GetTextureOffset(std::string_view name) const {
+        return textureOffsets.Get(name, glm::vec2(0.0f));
+    }
     void SetTextureScale(std::string_view name, const glm::vec2& scale) { textureScales.Set(name, scale); }
-    glm::vec2 GetTextureScale(std::string_view name) const { return textureScales.Get(name, glm::vec2(1.0f)); }
+    glm::vec2 GetTextureScale(std::string_view name) const {
+        return textureScales.Get(name, glm::vec2(1.0f));
+    }
     glm::vec2 mainTextureOffset() const { return GetTextureOffset(kMainTexture); }
     void SetMainTextureOffset(const glm::vec2& offset) { SetTextureOffset(kMainTexture, offset); }
     glm::vec2 mainTextureScale() const { return GetTextureScale(kMainTexture); }

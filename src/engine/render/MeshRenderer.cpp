@@ -4,7 +4,9 @@
 
 namespace td::engine {
 
-void MeshRenderer::Fields(FieldList<MeshRenderer>& f) { f.Add("mesh", &MeshRenderer::mesh); }
+void MeshRenderer::Fields(FieldList<MeshRenderer>& f) {
+    f.Add("mesh", &MeshRenderer::mesh);
+}
 
 TD_REGISTER_COMPONENT(MeshRenderer);
 

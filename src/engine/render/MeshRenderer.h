@@ -8,7 +8,7 @@ namespace td::engine {
 // A procedural mesh in the renderer's colour: {"type": "MeshRenderer", "mesh": "cylinder",
 // "color": [0.8, 0.2, 0.2]}.
 class MeshRenderer : public ComponentT<MeshRenderer, Renderer> {
-public:
+  public:
     static void Fields(FieldList<MeshRenderer>& f);
 
     PrimitiveMesh mesh = PrimitiveMesh::Box;

@@ -13,10 +13,12 @@ namespace td::engine {
 // is a JSON object: { "_Rotation": 15, "_Glow": 0.5 }.
 template <class T>
 class NamedValues {
-public:
+  public:
     void Set(std::string_view name, const T& value) {
-        if (T* existing = Find(name)) *existing = value;
-        else entries_.emplace_back(std::string(name), value);
+        if (T* existing = Find(name))
+            *existing = value;
+        else
+            entries_.emplace_back(std::string(name), value);
     }
     T* Find(std::string_view name) {
         for (auto& [key, value] : entries_)
@@ -32,7 +34,7 @@ public:
     const std::vector<std::pair<std::string, T>>& entries() const { return entries_; }
     bool operator==(const NamedValues&) const = default;
 
-private:
+  private:
     std::vector<std::pair<std::string, T>> entries_;
 };
 

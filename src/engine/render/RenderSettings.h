@@ -10,14 +10,14 @@ namespace td::engine {
 // vertical axis, in degrees) and the ambient light. A level picks its sky with a Skybox
 // component; code may change the material directly.
 class RenderSettings {
-public:
+  public:
     static Material& skybox() { return skybox_; }
     static glm::vec4 ambientLight() { return ambientLight_; }
     static void SetAmbientLight(const glm::vec4& color) { ambientLight_ = color; }
     // The default sky (no rotation) and ambient light.
     static void Reset();
 
-private:
+  private:
     static inline Material skybox_;
     static inline glm::vec4 ambientLight_{0.4f, 0.4f, 0.45f, 1.0f};
 };

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
@@ -12,7 +11,7 @@ namespace td::engine {
 // Base of everything drawn. Renderers are data: the window backend draws them, headless runs
 // keep them for tests to read. Drawn colour = color x material.color.
 class Renderer : public Component {
-public:
+  public:
     static void Fields(FieldList<Renderer>& f);
     void ForEachField(FieldOp& op) override;
 
@@ -33,7 +32,7 @@ public:
     Renderer(const Renderer& other);
     ~Renderer() override;
 
-private:
+  private:
     // Never destroyed: renderers still alive at exit unregister from it.
     static inline std::vector<Renderer*>& renderers_ = *new std::vector<Renderer*>();
     bool listed_ = false;

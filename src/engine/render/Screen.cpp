@@ -9,7 +9,9 @@ void Screen::SetResolution(int width, int height) {
     height_ = std::max(1, height);
 }
 
-void Screen::SetDpi(float dpi) { dpi_ = dpi > 0.0f ? dpi : 96.0f; }
+void Screen::SetDpi(float dpi) {
+    dpi_ = dpi > 0.0f ? dpi : 96.0f;
+}
 
 void Screen::Reset() {
     width_ = 1280;

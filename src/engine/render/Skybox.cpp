@@ -5,9 +5,13 @@
 
 namespace td::engine {
 
-void Skybox::Fields(FieldList<Skybox>& f) { f.Add("material", &Skybox::material); }
+void Skybox::Fields(FieldList<Skybox>& f) {
+    f.Add("material", &Skybox::material);
+}
 
-void Skybox::OnEnable() { RenderSettings::skybox() = material; }
+void Skybox::OnEnable() {
+    RenderSettings::skybox() = material;
+}
 
 TD_REGISTER_COMPONENT(Skybox);
 

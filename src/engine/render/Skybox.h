@@ -8,7 +8,7 @@ namespace td::engine {
 // Level data for the sky: when enabled it copies its material into RenderSettings::skybox(),
 // e.g. {"type": "Skybox", "material": {"mainTexture": "dusk", "floats": {"_Rotation": 0}}}.
 class Skybox : public ComponentT<Skybox> {
-public:
+  public:
     static void Fields(FieldList<Skybox>& f);
 
     Material material;

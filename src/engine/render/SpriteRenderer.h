@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/render/Renderer.h"
 
@@ -12,7 +11,7 @@ namespace td::engine {
 // tinted by the renderer's colour. With `billboard` it turns to face the camera when drawn;
 // otherwise it lies in its object's local x/y plane.
 class SpriteRenderer : public ComponentT<SpriteRenderer, Renderer> {
-public:
+  public:
     static void Fields(FieldList<SpriteRenderer>& f);
 
     std::string sprite;

@@ -24,12 +24,14 @@ glm::vec3 TrailRenderer::GetPosition(int index) const {
 void TrailRenderer::LateUpdate() {
     const float now = Time::time();
     // Oldest first, so the expired points are a prefix.
-    auto firstLive = std::find_if(points_.begin(), points_.end(), [&](const Point& p) { return now - p.time <= time; });
+    auto firstLive =
+        std::find_if(points_.begin(), points_.end(), [&](const Point& p) { return now - p.time <= time; });
     points_.erase(points_.begin(), firstLive);
     if (!emitting) return;
     const glm::vec3 here = transform()->position();
     const float spacing = std::max(0.0f, minVertexDistance);
-    if (points_.empty() || glm::distance(points_.back().position, here) >= spacing) points_.push_back({here, now});
+    if (points_.empty() || glm::distance(points_.back().position, here) >= spacing)
+        points_.push_back({here, now});
 }
 
 TD_REGISTER_COMPONENT(TrailRenderer);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/render/Renderer.h"
 
@@ -13,7 +12,7 @@ namespace td::engine {
 // than `time` seconds of game time are dropped. The width runs from startWidth at the newest
 // point to endWidth at the oldest.
 class TrailRenderer : public ComponentT<TrailRenderer, Renderer> {
-public:
+  public:
     static void Fields(FieldList<TrailRenderer>& f);
 
     struct Point {
@@ -34,7 +33,7 @@ public:
 
     void LateUpdate() override;
 
-private:
+  private:
     std::vector<Point> points_;
 };
 
