@@ -9,6 +9,7 @@
 #include "economy/RscManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
+#include "engine/render/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -91,7 +92,18 @@ void Unit::Fields(engine::FieldList<Unit>& f) {
     f.Add("targetMode", &Unit::targetMode);
     f.Add("targetingFov", &Unit::targetingFov);
     f.Add("targetingDir", &Unit::targetingDir);
+    f.Add("animatorT", &Unit::animatorT);
+    f.Add("animator", &Unit::animator);
+    f.Add("clipIdle", &Unit::clipIdle);
+    f.Add("clipHit", &Unit::clipHit);
+    f.Add("clipDestroyed", &Unit::clipDestroyed);
+    f.Add("clipAttack", &Unit::clipAttack);
     f.Add("animationAttackDelay", &Unit::animationAttackDelay);
+    f.Add("clipMove", &Unit::clipMove);
+    f.Add("clipSpawn", &Unit::clipSpawn);
+    f.Add("clipDestination", &Unit::clipDestination);
+    f.Add("clipConstruct", &Unit::clipConstruct);
+    f.Add("clipDeconstruct", &Unit::clipDeconstruct);
 }
 
 TD_REGISTER_COMPONENT(Unit);
@@ -131,6 +143,8 @@ void Unit::Awake() {
     if (snapAiming || !turretPivot) aimed = true;
     if (engine::Transform* pivot = turretPivot.get()) turretDefaultRot = pivot->localRotation;
     if (engine::Transform* pivot = barrelPivot.get()) barrelDefaultRot = pivot->localRotation;
+
+    InitAnimation();
 }
 
 void Unit::FixedUpdate() {
@@ -372,6 +386,79 @@ void Unit::ClearAllEffect() {
     activeEffectMul = Effect{};
     activeEffectMul.SetAsMultiplier(true);
     allEffectList = {};
+}
+
+void Unit::InitAnimation() {
+    if (engine::Transform* carrier = animatorT.get())
+        animator = carrier->gameObject()->GetComponent<engine::Animator>();
+    engine::Animator* controller = animator.get();
+    if (!controller) return;
+    const std::pair<const char*, const engine::AnimationClip*> placeholders[] = {
+        {"DummyIdle", &clipIdle},
+        {"DummyHit", &clipHit},
+        {"DummyAttack", &clipAttack},
+        {"DummyDestroyed", &clipDestroyed},
+        {"DummyMove", &clipMove},
+        {"DummySpawn", &clipSpawn},
+        {"DummyDestination", &clipDestination},
+        {"DummyConstruct", &clipConstruct},
+        {"DummyDeconstruct", &clipDeconstruct},
+    };
+    for (const auto& [placeholder, clip] : placeholders)
+        if (clip->IsSet()) controller->OverrideClip(placeholder, *clip);
+    animationInitialised_ = true;
+}
+
+void Unit::AnimPlayMove(float speed) {
+    if (engine::Animator* controller = animator.get()) controller->SetFloat("Speed", speed);
+}
+
+void Unit::AnimPlayHit() {
+    if (engine::Animator* controller = animator.get(); controller && clipHit.IsSet())
+        controller->SetTrigger("Hit");
+}
+
+float Unit::AnimPlayAttack() {
+    engine::Animator* controller = animator.get();
+    if (!controller) return 0;
+    if (clipAttack.IsSet()) controller->SetTrigger("Attack");
+    return animationAttackDelay;
+}
+
+float Unit::AnimPlayDestroyed() {
+    engine::Animator* controller = animator.get();
+    if (!controller || !clipDestroyed.IsSet()) return 0;
+    controller->SetBool("Destroyed", true);
+    return clipDestroyed.length;
+}
+
+float Unit::AnimPlayDestination() {
+    engine::Animator* controller = animator.get();
+    if (!controller || !clipDestination.IsSet()) return 0;
+    controller->SetBool("Destination", true);
+    return clipDestination.length;
+}
+
+void Unit::AnimPlaySpawn() {
+    if (engine::Animator* controller = animator.get(); controller && clipSpawn.IsSet())
+        controller->SetTrigger("Spawn");
+}
+
+void Unit::AnimPlayConstruct() {
+    if (engine::Animator* controller = animator.get(); controller && clipConstruct.IsSet())
+        controller->SetTrigger("Construct");
+}
+
+void Unit::AnimPlayDeconstruct() {
+    if (engine::Animator* controller = animator.get(); controller && clipDeconstruct.IsSet())
+        controller->SetTrigger("Deconstruct");
+}
+
+void Unit::AnimReset() {
+    engine::Animator* controller = animator.get();
+    if (!animationInitialised_ || !controller) return;
+    controller->SetBool("Destroyed", false);
+    controller->SetBool("Destination", false);
 }
 
 std::vector<Effect> Unit::GetEffectOnHit() {

@@ -9,12 +9,14 @@
 
 #include "combat/Effect.h"
 #include "combat/Stats.h"
+#include "engine/render/AnimationClip.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
 namespace td {
 
 namespace engine {
+class Animator;
 class GameObject;
 class Transform;
 }  // namespace engine
@@ -86,7 +88,13 @@ class Unit : public engine::ComponentT<Unit> {
     Effect activeEffectMul;  // product of the active multiplier effects
     std::vector<Effect> allEffectList;
 
+    // Animation: the controller lives on animatorT's object; each clip given here replaces the
+    // matching placeholder of the controller ("DummyHit" and so on). All optional.
+    engine::Ref<engine::Transform> animatorT;
+    engine::Ref<engine::Animator> animator;
+    engine::AnimationClip clipIdle, clipHit, clipDestroyed, clipAttack;
     float animationAttackDelay = 0;  // seconds between starting the attack animation and firing
+    engine::AnimationClip clipMove, clipSpawn, clipDestination, clipConstruct, clipDeconstruct;
 
     Unit();
     static void Fields(engine::FieldList<Unit>& f);
@@ -219,9 +227,25 @@ class Unit : public engine::ComponentT<Unit> {
     // Fresh copies of the effects this unit's attacks carry, stamped with its level and source.
     std::vector<Effect> GetEffectOnHit();
 
+    // Animation hooks; each does nothing without a controller. The returned durations are
+    // seconds of game time the caller waits for.
+    void InitAnimation();
+    void AnimPlayMove(float speed);
+    void AnimPlayHit();
+    float AnimPlayAttack();
+    float AnimPlayDestroyed();
+    float AnimPlayDestination();
+    void AnimPlaySpawn();
+    void AnimPlayConstruct();
+    void AnimPlayDeconstruct();
+    void AnimReset();
+
   protected:
     // Names the unit and level in data warnings.
     std::string Describe(int levelIndex) const;
+
+  private:
+    bool animationInitialised_ = false;
 };
 
 }  // namespace td
