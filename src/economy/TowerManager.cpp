@@ -52,6 +52,8 @@ float TowerManager::GetGridSize() {
     return manager ? manager->gridSize : 1.0f;
 }
 
+std::vector<Unit*> TowerManager::GetUnitsWithinRange(const Unit*, float) { return {}; }
+
 TD_REGISTER_COMPONENT(TowerManager);
 
 TD_PROCESS_RESET(ResetTowerManager) { TowerManager::instance.reset(); }

@@ -5,7 +5,9 @@
 #include <glm/glm.hpp>
 
 #include "economy/VisualObject.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/scene/Ref.h"
+#include "navigation/PathTraveller.h"
 #include "units/SubUnitOverride.h"
 #include "units/Unit.h"
 
@@ -27,7 +29,7 @@ namespace td {
 // it walks its path section by section, takes the chosen branch at forks, turns back when the
 // way ahead closes, and leaves play by being destroyed (rewards) or by reaching its destination
 // (life lost). Instances are reused: whatever Init does not set carries over between lives.
-class UnitCreep : public engine::ComponentT<UnitCreep, Unit> {
+class UnitCreep : public engine::ComponentT<UnitCreep, Unit>, public PathTraveller {
 public:
     _CreepType creepType = _CreepType::Default;
 
@@ -61,6 +63,9 @@ public:
     VisualObject effectSpawn;
     VisualObject effectDestroyed;
     VisualObject effectDestination;
+    engine::AudioClipRef soundSpawn;
+    engine::AudioClipRef soundDestroyed;
+    engine::AudioClipRef soundDestination;
 
     // Template values of the current level's stats remembered before an override; -1 / empty =
     // nothing remembered.
@@ -91,6 +96,36 @@ public:
 
     static void Fields(engine::FieldList<UnitCreep>& f);
 
+    // Creation: the unit's own, then the reward list fitted to the resource types.
+    void Awake() override;
+    // Facing the direction of travel.
+    void Update() override;
+    // Upkeep, walking, the turret halt and the special behaviour.
+    void FixedUpdate() override;
+
+    _UnitType GetUnitType() const override { return _UnitType::Creep; }
+    bool IsCreep() const override { return true; }
+    UnitCreep* GetCreep() override { return this; }
+    void CreepAttackCount() override;
+    bool CreepIsOnAttackCD() const override { return stopToAttack && stopToAttackCD > 0; }
+    float GetCreepSpeedMul() const override { return speedMultiplier; }
+    // Hit points ran out: rewards, life chance, sub-creeps, then back to the pool.
+    void Destroyed(bool spawnEffDestroyed) override;
+    bool IsTurret() const override { return creepType == _CreepType::Turret; }
+    bool IsAOE() const override { return creepType == _CreepType::AOE; }
+    bool IsSupport() const override { return creepType == _CreepType::Support; }
+    bool IsSpawner() const override { return creepType == _CreepType::Spawner; }
+    bool IsFlying() const override { return flying; }
+    // Cached distance from the start of the current path to the end (what targeting compares).
+    float GetPathDist() const override;
+    int GetWPIdx() const override { return wpIdx; }
+    int GetSubWPIdx() const override { return subWpIdx; }
+    float GetDistToTargetPos() const override;
+    glm::vec3 GetPos() const override { return Unit::GetPos(); }
+
+    // True from Init until the creep is destroyed or has reached its destination.
+    bool IsInPlay() const { return inPlay_; }
+
     // prevP and sPath may be null (none).
     void Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool resetPos, bool rr,
               const std::vector<engine::Ref<Path>>* prevP, const std::vector<glm::vec3>* sPath);
@@ -104,17 +139,32 @@ public:
     void SetSpeed(float value);
     void SetRscGainOnDestroy(const std::vector<int>* list);  // null = back to the template's
 
-    void ForceAltPath();
-    void Reverse();
+    void ForceAltPath() override;
+    void Reverse() override;
+    // Flies straight over platforms: a flying creep with the flying bypass enabled.
     bool EnableBypass() const;
 
-    glm::vec3 GetTargetPos() const { return targetPos; }
-    glm::vec3 GetLastTargetPos() const { return lastTargetPos; }
+    glm::vec3 GetTargetPos() const override { return targetPos; }
+    glm::vec3 GetLastTargetPos() const override { return lastTargetPos; }
     float GetMoveAngle() const;  // heading of lastTargetPos -> targetPos, degrees 0..360
 
     void SpawnSubCreep(UnitCreep* prefab, float hp, float sh, float speed, const std::vector<int>* resources);
     void ClearBuffOnTarget(UnitCreep* target);
     void SupportClearAllTarget();
+
+private:
+    void PlaceAtStart();
+    void Move();
+    void LoadSection();
+    void UpdateAlignedOffset();
+    void MoveReverseReachWaypoint();
+    void ClearReverse();
+    void ReachDestination();
+    void CreepFunction();
+    void StartAimReset();
+    void AttackTowerAOE(Unit* tower);
+
+    bool inPlay_ = false;
 };
 
 }  // namespace td
