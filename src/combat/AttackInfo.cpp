@@ -32,7 +32,8 @@ float AttackInfo::CritMultiplierAgainst(const Unit* tUnit, float multiplier) {
 void AttackInfo::RollOutcome(int damageType, float hitChance) {
     critical = Roll(critChance);
 
-    const float rolled = static_cast<float>(engine::RoundHalfEven(engine::Random::Range(damageMin, damageMax)));
+    const float rolled =
+        static_cast<float>(engine::RoundHalfEven(engine::Random::Range(damageMin, damageMax)));
     damage = rolled * (critical ? critMultiplier : 1.0f);
 
     const Unit* target = tgtUnit.get();
