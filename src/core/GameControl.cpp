@@ -50,7 +50,7 @@ void GameControl::Awake() {
     }
     instance = this;
     ObjectPoolManager::Init();
-    TowerManager::Init();
+    TowerManager::Init();  // formats the build platforms before paths read them
     // Paths read the level's navigation settings while they are built, before that object wakes.
     if (engine::World::FindObjectOfType<AStar>()) AStar::Init();
     Path::Init();

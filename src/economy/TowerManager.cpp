@@ -19,7 +19,8 @@ void TowerManager::Fields(engine::FieldList<TowerManager>& f) {
 namespace {
 void RepairGridSize(TowerManager& manager) {
     if (manager.gridSize > 0.0f) return;
-    engine::Log::Warning("TOWER: gridSize is set as " + std::to_string(manager.gridSize) + ". Adjust it to 1 instead");
+    engine::Log::Warning("TOWER: gridSize is set as " + std::to_string(manager.gridSize) +
+                         ". Adjust it to 1 instead");
     manager.gridSize = 1.0f;
 }
 }  // namespace
@@ -56,6 +57,8 @@ std::vector<Unit*> TowerManager::GetUnitsWithinRange(const Unit*, float) { retur
 
 TD_REGISTER_COMPONENT(TowerManager);
 
-TD_PROCESS_RESET(ResetTowerManager) { TowerManager::instance.reset(); }
+TD_PROCESS_RESET(ResetTowerManager) {
+    TowerManager::instance.reset();
+}
 
 }  // namespace td

@@ -13,7 +13,7 @@ class Unit;
 // The level's building manager. So far it holds the level's grid settings and formats the build
 // platforms; the build flow, tower registry and range queries come with the towers.
 class TowerManager : public engine::ComponentT<TowerManager> {
-public:
+  public:
     static void Fields(engine::FieldList<TowerManager>& f);
 
     void Awake() override;

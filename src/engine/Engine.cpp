@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/data/Resources.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Screen.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -92,6 +96,10 @@ void Engine::ResetAll() {
     SceneManager::Reset();
     Time::Reset();
     Hooks().clear();
+    Input::Reset();
+    Screen::Reset();
+    AudioBackend::Reset();
+    RenderSettings::Reset();
 }
 
 }  // namespace td::engine

@@ -8,9 +8,9 @@
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
 #include "economy/TowerManager.h"
-#include "engine/physics/Physics.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -28,7 +28,8 @@ void AStar::Awake() {
     if (!instance) {
         instance = this;
     } else if (instance.get() != this) {
-        engine::Log::Warning("NAVIGATION: a second AStar settings object ('" + gameObject()->name + "') is ignored");
+        engine::Log::Warning("NAVIGATION: a second AStar settings object ('" + gameObject()->name +
+                             "') is ignored");
     }
 }
 
@@ -86,7 +87,8 @@ float AStar::GetHorizontalDistance(const glm::vec3& p1, const glm::vec3& p2) {
     return glm::distance(glm::vec3(p1.x, 0.0f, p1.z), glm::vec3(p2.x, 0.0f, p2.z));
 }
 
-const NodeTD* AStar::GetNearestNode(const glm::vec3& point, const std::vector<NodeTD>& graph, int searchMode) {
+const NodeTD* AStar::GetNearestNode(const glm::vec3& point, const std::vector<NodeTD>& graph,
+                                    int searchMode) {
     if (searchMode < 0 || searchMode > 2) return nullptr;
     const NodeTD* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
@@ -103,7 +105,8 @@ const NodeTD* AStar::GetNearestNode(const glm::vec3& point, const std::vector<No
 }
 
 NodeTD* AStar::GetNearestNode(const glm::vec3& point, std::vector<NodeTD>& graph, int searchMode) {
-    return const_cast<NodeTD*>(GetNearestNode(point, static_cast<const std::vector<NodeTD>&>(graph), searchMode));
+    return const_cast<NodeTD*>(
+        GetNearestNode(point, static_cast<const std::vector<NodeTD>&>(graph), searchMode));
 }
 
 void AStar::ResetGraph(std::vector<NodeTD>& nodeGraph) {
@@ -120,7 +123,8 @@ bool InGraph(const NodeTD* node, const std::vector<NodeTD>& graph) {
 }
 
 // A diagonal step from current to n would cut past a blocked cell beside it.
-bool CutsBlockedCorner(const NodeTD& current, const NodeTD& n, const std::vector<NodeTD>& graph, float gridSize) {
+bool CutsBlockedCorner(const NodeTD& current, const NodeTD& n, const std::vector<NodeTD>& graph,
+                       float gridSize) {
     for (int id : current.neighbourNode) {
         if (id < 0 || id >= static_cast<int>(graph.size()) || id == n.ID) continue;
         const NodeTD& m = graph[id];
@@ -157,7 +161,8 @@ std::vector<glm::vec3> AStar::Search(NodeTD* startN, NodeTD* endN, std::vector<N
             if (id < 0 || id >= count) continue;
             NodeTD& n = graph[id];
             if (n.listState != _ListStateTD::Unassigned || n.IsBlocked()) continue;
-            if (diagonal && IsDiagonal(current->pos, n.pos) && CutsBlockedCorner(*current, n, graph, gridSize))
+            if (diagonal && IsDiagonal(current->pos, n.pos) &&
+                CutsBlockedCorner(*current, n, graph, gridSize))
                 continue;
             n.listState = _ListStateTD::Open;
             if (!freed.empty()) {
@@ -182,8 +187,10 @@ std::vector<glm::vec3> AStar::Search(NodeTD* startN, NodeTD* endN, std::vector<N
         NodeTD* next = &graph[open[bestSlot]];
         open[bestSlot] = -1;
         freed.push_back(bestSlot);
-        if (next == endN) found = true;
-        else current = next;
+        if (next == endN)
+            found = true;
+        else
+            current = next;
     }
 
     std::vector<glm::vec3> route;
@@ -252,7 +259,8 @@ std::vector<glm::vec3> AStar::ResamplePath(std::vector<glm::vec3> points) {
 
 std::vector<glm::vec3> AStar::PathSmoothingFree(std::vector<glm::vec3> points, bool reverse) {
     const float gridSize = TowerManager::GetGridSize();
-    const engine::LayerMask blockers = engine::LayerMask::Layers({Vorn::GetLayerTower(), Vorn::GetLayerObstacle()});
+    const engine::LayerMask blockers =
+        engine::LayerMask::Layers({Vorn::GetLayerTower(), Vorn::GetLayerObstacle()});
     auto visible = [&](const glm::vec3& p, const glm::vec3& q) {
         const glm::vec3 d = q - p;
         const float length = glm::length(d);
@@ -260,7 +268,8 @@ std::vector<glm::vec3> AStar::PathSmoothingFree(std::vector<glm::vec3> points, b
         const glm::vec3 dir = d / length;
         // Both sides of a creep a little over half a cell wide must pass as well.
         const glm::vec3 side = glm::vec3(dir.z, 0.0f, -dir.x) * gridSize * 0.52f;
-        return !engine::Physics::Linecast(p, q, blockers) && !engine::Physics::Linecast(p + side, q + side, blockers) &&
+        return !engine::Physics::Linecast(p, q, blockers) &&
+               !engine::Physics::Linecast(p + side, q + side, blockers) &&
                !engine::Physics::Linecast(p - side, q - side, blockers);
     };
     for (std::size_t j = 0; j + 2 < points.size(); ++j) {
@@ -294,7 +303,8 @@ std::vector<NodeTD> AStar::GenerateNode(BuildPlatform* platform, float gridSize,
     graph.reserve(static_cast<std::size_t>(columns) * rows);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            const glm::vec3 pos = corner + ((c + 0.5f) * gridSize) * u + ((r + 0.5f) * gridSize) * v + heightOffset * w;
+            const glm::vec3 pos =
+                corner + ((c + 0.5f) * gridSize) * u + ((r + 0.5f) * gridSize) * v + heightOffset * w;
             graph.emplace_back(r * columns + c, pos, true);
         }
     }
@@ -347,6 +357,8 @@ void AStar::SetupNeighbours(std::vector<NodeTD>& graph, int columns, float gridS
 
 TD_REGISTER_COMPONENT(AStar);
 
-TD_PROCESS_RESET(ResetNavigationSettings) { AStar::instance.reset(); }
+TD_PROCESS_RESET(ResetNavigationSettings) {
+    AStar::instance.reset();
+}
 
 }  // namespace td

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/data/Reflection.h"
 #include "engine/scene/Component.h"
@@ -18,7 +17,7 @@ enum class _Smoothing { None = 0, Diagonal = 1, Free = 2 };
 // The level's navigation settings and the A* search over a build platform's node grid. One
 // settings object is used per level; the search and helpers are static.
 class AStar : public engine::ComponentT<AStar> {
-public:
+  public:
     static void Fields(engine::FieldList<AStar>& f);
 
     // Registers before the other components of a level wake, so that queries made while game
@@ -54,7 +53,8 @@ public:
     // searchMode 0: any node, 1: walkable nodes only, 2: non-walkable nodes only. Null for an
     // empty graph, no match, or another mode. The first node at the smallest distance wins.
     static NodeTD* GetNearestNode(const glm::vec3& point, std::vector<NodeTD>& graph, int searchMode);
-    static const NodeTD* GetNearestNode(const glm::vec3& point, const std::vector<NodeTD>& graph, int searchMode);
+    static const NodeTD* GetNearestNode(const glm::vec3& point, const std::vector<NodeTD>& graph,
+                                        int searchMode);
     static float GetHorizontalDistance(const glm::vec3& p1, const glm::vec3& p2);
 
     // The node grid of a formatted platform: cell centres, obstacle and no-build tests, neighbours.
@@ -65,7 +65,8 @@ public:
 
     // Lets the route step diagonally past a corner whose two side cells are free (nodes given
     // goal first); returns the positions of the nodes kept, in the same order.
-    static std::vector<glm::vec3> PathSmoothing(const std::vector<int>& nodes, const std::vector<NodeTD>& graph);
+    static std::vector<glm::vec3> PathSmoothing(const std::vector<int>& nodes,
+                                                const std::vector<NodeTD>& graph);
     // Cuts every corner that clear space allows (line tests against towers and obstacles), then
     // resamples to steps of one grid size; smooths from both ends unless reverse is set.
     static std::vector<glm::vec3> PathSmoothingFree(std::vector<glm::vec3> points, bool reverse);

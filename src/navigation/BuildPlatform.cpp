@@ -105,7 +105,8 @@ void BuildPlatform::AddPath(Path* path) {
 void BuildPlatform::RemoveTower(int nodeIdx) {
     NodeTD* node = GetNode(nodeIdx);
     if (!node) {
-        engine::Log::Warning("NAVIGATION: platform '" + gameObject()->name + "' has no node " + std::to_string(nodeIdx));
+        engine::Log::Warning("NAVIGATION: platform '" + gameObject()->name + "' has no node " +
+                             std::to_string(nodeIdx));
         return;
     }
     node->ClearTower();

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <optional>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <optional>
+#include <vector>
 
 #include "engine/data/Reflection.h"
 #include "engine/routine/Routine.h"
@@ -24,7 +23,7 @@ class UnitTower;
 // a path is walkable: creeps cross it on routes through its free cells, re-planned whenever a
 // tower is built on it or removed.
 class BuildPlatform : public engine::ComponentT<BuildPlatform> {
-public:
+  public:
     static void Fields(engine::FieldList<BuildPlatform>& f);
 
     void Awake() override;
@@ -32,10 +31,10 @@ public:
     std::vector<int> unavailablePrefabIDList;  // tower types that may not be built here
     glm::vec2 size{0.0f};                      // cells along the platform's two axes (set by Format)
     bool walkable = false;
-    std::vector<engine::Ref<Path>> pathList;   // once per crossing section
+    std::vector<engine::Ref<Path>> pathList;  // once per crossing section
     engine::Ref<engine::Transform> thisT;
     bool formatted = false;
-    std::vector<NodeTD> nodeGraph;             // indexed by node ID
+    std::vector<NodeTD> nodeGraph;  // indexed by node ID
 
     // Squares the platform to whole cells and builds its node graph; only the first call acts.
     void Format(float gridSize, bool autoAdjustTextureToGrid);
@@ -46,7 +45,9 @@ public:
     glm::quat GetRot() const;
     // Centre of the cell under a point.
     static glm::vec3 GetTilePos(const BuildPlatform* platform, const glm::vec3& hitPos, float gridSize);
-    glm::vec3 GetTilePos(const glm::vec3& hitPos, float gridSize) const { return GetTilePos(this, hitPos, gridSize); }
+    glm::vec3 GetTilePos(const glm::vec3& hitPos, float gridSize) const {
+        return GetTilePos(this, hitPos, gridSize);
+    }
 
     NodeTD* GetNode(int idx);
     const NodeTD* GetNode(int idx) const;
@@ -66,7 +67,7 @@ public:
     // True when a tower on that cell keeps every creep's way open.
     bool CheckForNode(int nodeIdx);
 
-private:
+  private:
     engine::Routine ReplanNextFrame(std::optional<glm::vec3> towerPos);
 };
 

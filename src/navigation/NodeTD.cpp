@@ -25,7 +25,8 @@ void NodeTD::ProcessNeighbour(std::vector<NodeTD>& graph, const glm::vec3& goal)
                     n.UpdateScoreF();
                 }
                 break;
-            case _ListStateTD::Close: break;
+            case _ListStateTD::Close:
+                break;
         }
     }
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/scene/Ref.h"
 
@@ -16,14 +15,15 @@ enum class _ListStateTD { Unassigned = 0, Open = 1, Close = 2 };
 // One cell of a build platform's grid, owned by the platform's nodeGraph. Links to other cells
 // (neighbours, search parent) are node IDs in that same graph, so a copied graph stays valid.
 class NodeTD {
-public:
+  public:
     NodeTD() = default;
-    NodeTD(int id, const glm::vec3& position, bool isWalkable = true) : ID(id), pos(position), walkable(isWalkable) {}
+    NodeTD(int id, const glm::vec3& position, bool isWalkable = true)
+        : ID(id), pos(position), walkable(isWalkable) {}
 
     int ID = -1;
     glm::vec3 pos{0.0f};
     std::vector<int> neighbourNode;
-    std::vector<int> NeighbourNodeD;  // carried with the node; nothing reads it
+    std::vector<int> NeighbourNodeD;   // carried with the node; nothing reads it
     std::vector<float> neighbourCost;  // same index as neighbourNode
     int parent = -1;                   // predecessor found by the search
     bool walkable = true;
@@ -63,7 +63,9 @@ public:
 
     // Search steps (see AStar::Search): scores every neighbour from this node towards the goal.
     void ProcessNeighbour(std::vector<NodeTD>& graph, const glm::vec3& goal);
-    void ProcessNeighbour(std::vector<NodeTD>& graph, const NodeTD& goal) { ProcessNeighbour(graph, goal.pos); }
+    void ProcessNeighbour(std::vector<NodeTD>& graph, const NodeTD& goal) {
+        ProcessNeighbour(graph, goal.pos);
+    }
     void UpdateScoreF() { scoreF = scoreG + scoreH; }
 };
 

@@ -36,7 +36,9 @@ bool SamePoint(const glm::vec3& a, const glm::vec3& b) {
     return glm::dot(d, d) < 1e-10f;
 }
 
-std::string NameOf(const Path* path) { return path && path->gameObject() ? path->gameObject()->name : "?"; }
+std::string NameOf(const Path* path) {
+    return path && path->gameObject() ? path->gameObject()->name : "?";
+}
 
 // Paths on the current recursion stack of a graph walk: a cycle in bad level data ends the walk
 // instead of recursing forever.
@@ -52,7 +54,8 @@ struct WalkGuard {
     }
 };
 
-bool HasValidDestinationWalk(const Path* path, const std::vector<Path*>* ignoreList, std::vector<const Path*>& stack) {
+bool HasValidDestinationWalk(const Path* path, const std::vector<Path*>* ignoreList,
+                             std::vector<const Path*>& stack) {
     WalkGuard guard(stack, path);
     if (!guard.entered) return false;
     if (path->IsBlocked()) return false;
@@ -65,7 +68,8 @@ bool HasValidDestinationWalk(const Path* path, const std::vector<Path*>* ignoreL
     return false;
 }
 
-bool HasAlternatePathWalk(const Path* path, const std::vector<Path*>* ignoreList, std::vector<const Path*>& stack) {
+bool HasAlternatePathWalk(const Path* path, const std::vector<Path*>* ignoreList,
+                          std::vector<const Path*>& stack) {
     WalkGuard guard(stack, path);
     if (!guard.entered || path->IsStart()) return false;
     for (const auto& previous : path->prevPath) {
@@ -173,8 +177,8 @@ void Path::InitPath() {
                                       ? waypoint->gameObject()->GetComponent<BuildPlatform>()
                                       : nullptr;
         if (platform && i > 0 && i < count - 1) {
-            wpSecList.push_back(WPSection::PlatformCrossing(this, i, platform, waypointTList[i - 1]->position(),
-                                                            waypointTList[i + 1]->position()));
+            wpSecList.push_back(WPSection::PlatformCrossing(
+                this, i, platform, waypointTList[i - 1]->position(), waypointTList[i + 1]->position()));
             platform->AddPath(this);
         } else if (platform && i > 0 && i == count - 1 && !nextPath.empty()) {
             std::vector<glm::vec3> exits;
@@ -191,15 +195,17 @@ void Path::InitPath() {
         bool anyRoute = false;
         if (section.branch) {
             for (std::size_t k = 0; k < section.wpListList.size(); ++k) {
-                if (!section.wpListList[k].empty()) anyRoute = true;
-                else if (k < nextPath.size()) nextPath[k]->AddBlockedEntry(this);
+                if (!section.wpListList[k].empty())
+                    anyRoute = true;
+                else if (k < nextPath.size())
+                    nextPath[k]->AddBlockedEntry(this);
             }
         } else {
             anyRoute = !section.wpList.empty();
         }
         if (!anyRoute) {
-            engine::Log::Warning("PATH: no route across platform '" + platform->gameObject()->name + "' on path '" +
-                                 NameOf(this) + "'");
+            engine::Log::Warning("PATH: no route across platform '" + platform->gameObject()->name +
+                                 "' on path '" + NameOf(this) + "'");
             AddBlockSec(i);
         }
     }
@@ -216,8 +222,8 @@ void Path::SetupLinkRecursively(std::vector<engine::Ref<Path>>* list) {
             Path* n = next.get();
             if (!n || n == this) continue;
             if (std::find(route.begin(), route.end(), engine::Ref<Path>(n)) != route.end()) {
-                engine::Log::Warning("PATH: the path graph loops back to '" + NameOf(n) + "' from '" + NameOf(this) +
-                                     "'; only paths marked loop may end a route");
+                engine::Log::Warning("PATH: the path graph loops back to '" + NameOf(n) + "' from '" +
+                                     NameOf(this) + "'; only paths marked loop may end a route");
                 continue;
             }
             n->SetupLinkRecursively(&route);
@@ -264,7 +270,8 @@ Path* Path::GetNextShortestPath(const Path* path, bool bypass) {
             }
             s += glm::distance(rj->GetLastWP(k), rn->GetFirstWP());
             int k2 = 0;
-            if (rn->HasBranchingPlatformEnd() && n < route.size() - 1) k2 = rn->IndexInNextPath(route[n + 1].get());
+            if (rn->HasBranchingPlatformEnd() && n < route.size() - 1)
+                k2 = rn->IndexInNextPath(route[n + 1].get());
             s += rn->GetCachedDistance(k2, bypass);
         }
         if (candidate && s < best) {
@@ -359,7 +366,8 @@ Path* Path::GetNextShortestPath() const {
 }
 
 Path* Path::GetNextShortestPathFlying() const {
-    if (nextShortestIdxBypass < 0 || nextShortestIdxBypass >= static_cast<int>(nextPath.size())) return nullptr;
+    if (nextShortestIdxBypass < 0 || nextShortestIdxBypass >= static_cast<int>(nextPath.size()))
+        return nullptr;
     return nextPath[nextShortestIdxBypass].get();
 }
 
@@ -438,7 +446,8 @@ void Path::UpdateDistance(bool bypass) {
     } else {
         cachedDistanceBypass = 0.0f;
         for (int i = 0; i + 1 < count; ++i)
-            cachedDistanceBypass += glm::distance(wpSecList[i].GetExitPoint(0), wpSecList[i + 1].GetEntryPoint());
+            cachedDistanceBypass +=
+                glm::distance(wpSecList[i].GetExitPoint(0), wpSecList[i + 1].GetEntryPoint());
     }
 }
 
@@ -451,7 +460,8 @@ void Path::OnCreepEnter(PathTraveller* creep) {
 void Path::OnCreepExit(PathTraveller* creep) {
     auto* component = dynamic_cast<engine::Component*>(creep);
     if (!component) return;
-    const auto it = std::find(creepOnPath.begin(), creepOnPath.end(), engine::Ref<engine::Component>(component));
+    const auto it =
+        std::find(creepOnPath.begin(), creepOnPath.end(), engine::Ref<engine::Component>(component));
     if (it != creepOnPath.end()) creepOnPath.erase(it);
 }
 
@@ -467,9 +477,13 @@ void Path::AddBlockSec(int idx) {
     if (!IsSecBlocked(idx)) blockedSec.push_back(idx);
 }
 
-void Path::RemoveBlockSec(int idx) { std::erase(blockedSec, idx); }
+void Path::RemoveBlockSec(int idx) {
+    std::erase(blockedSec, idx);
+}
 
-bool Path::IsSecBlocked(int idx) const { return std::find(blockedSec.begin(), blockedSec.end(), idx) != blockedSec.end(); }
+bool Path::IsSecBlocked(int idx) const {
+    return std::find(blockedSec.begin(), blockedSec.end(), idx) != blockedSec.end();
+}
 
 void Path::AddBlockedEntry(const Path* prevP) {
     const int i = IndexInPrevPath(prevP);
@@ -532,7 +546,8 @@ void Path::UpdatePlatformPath(BuildPlatform* platform, std::optional<glm::vec3> 
             // No way across any more: creeps that cannot reach the exit from where they are turn back.
             std::vector<PathTraveller*> trapped;
             for (PathTraveller* creep : GetCreepsOnPath())
-                if (creep->GetWPIdx() <= i && section.GetPathForUnit(creep, true, -1).empty()) trapped.push_back(creep);
+                if (creep->GetWPIdx() <= i && section.GetPathForUnit(creep, true, -1).empty())
+                    trapped.push_back(creep);
             for (PathTraveller* creep : trapped) creep->Reverse();
             changed = true;
             continue;
@@ -552,7 +567,8 @@ bool Path::CheckForNode(BuildPlatform* platform, int nodeIdx) const {
     return true;
 }
 
-bool Path::CheckForNodeAltPath(BuildPlatform* platform, int nodeIdx, const std::vector<Path*>* ignoreList) const {
+bool Path::CheckForNodeAltPath(BuildPlatform* platform, int nodeIdx,
+                               const std::vector<Path*>* ignoreList) const {
     for (const WPSection& section : wpSecList)
         if (section.platform.get() == platform && platform && !section.CheckForNodeAlt(nodeIdx, ignoreList))
             return false;

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <limits>
 #include <optional>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/data/Reflection.h"
 #include "engine/scene/Component.h"
@@ -23,7 +22,7 @@ class PathTraveller;
 // start path to every end path, the branch creeps take at each fork (the shortest open one) and
 // the distances that targeting reads.
 class Path : public engine::ComponentT<Path> {
-public:
+  public:
     Path() = default;
     Path(const Path& other);  // sections point back at the copy
     static void Fields(engine::FieldList<Path>& f);
@@ -32,8 +31,8 @@ public:
     static inline std::vector<std::vector<engine::Ref<Path>>> completePathList;
 
     float cachedDistToEnd = std::numeric_limits<float>::infinity();
-    int nextShortestIdx = 0;        // branch ground creeps take; -1 when no route is open
-    int nextShortestIdxBypass = 0;  // branch flying creeps take
+    int nextShortestIdx = 0;              // branch ground creeps take; -1 when no route is open
+    int nextShortestIdxBypass = 0;        // branch flying creeps take
     std::vector<bool> blockedEntryPoint;  // per prevPath entry: its branching end has no route here
     std::vector<int> blockedSec;          // sections without a route through them
     bool hasValidDestination = true;
@@ -54,7 +53,9 @@ public:
     // distances. Game control calls it once, after the build platforms have been formatted.
     static void Init();
     static std::vector<Path*> GetAllStartingPath();
-    static const std::vector<std::vector<engine::Ref<Path>>>& GetCompletePathList() { return completePathList; }
+    static const std::vector<std::vector<engine::Ref<Path>>>& GetCompletePathList() {
+        return completePathList;
+    }
     // Continuation of path on the shortest open route; null when none is open.
     static Path* GetNextShortestPath(const Path* path, bool bypass);
     // ignoreList: paths not to count as ways out (null for none).
@@ -105,7 +106,8 @@ public:
     void UpdatePlatformPath(BuildPlatform* platform, std::optional<glm::vec3> towerPos);
     // Whether every section of this path on platform keeps a route with node nodeIdx blocked.
     bool CheckForNode(BuildPlatform* platform, int nodeIdx) const;
-    bool CheckForNodeAltPath(BuildPlatform* platform, int nodeIdx, const std::vector<Path*>* ignoreList) const;
+    bool CheckForNodeAltPath(BuildPlatform* platform, int nodeIdx,
+                             const std::vector<Path*>* ignoreList) const;
 
     // Re-points ground creeps on a branching platform end at the newly chosen exit.
     void UpdateCreepPathInBranchingPlatformEnd();
@@ -113,7 +115,7 @@ public:
     int IndexInNextPath(const Path* path) const;
     int IndexInPrevPath(const Path* path) const;
 
-private:
+  private:
     void InitPath();
     void ResetComputedState();
     void SetupLinkRecursively(std::vector<engine::Ref<Path>>* list);

@@ -7,7 +7,7 @@ namespace td {
 // What a path and its sections need of a creep travelling it. UnitCreep implements it; an
 // implementer must be a component (paths keep checked handles to it).
 class PathTraveller {
-public:
+  public:
     virtual glm::vec3 GetPos() const = 0;
     // Index of the section being walked on the current path.
     virtual int GetWPIdx() const = 0;
@@ -19,7 +19,7 @@ public:
     // Starts walking back towards the path start.
     virtual void Reverse() = 0;
 
-protected:
+  protected:
     PathTraveller() = default;
     PathTraveller(const PathTraveller&) = default;
     PathTraveller& operator=(const PathTraveller&) = default;

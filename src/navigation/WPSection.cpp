@@ -43,8 +43,8 @@ WPSection WPSection::Plain(Path* parent, int index, engine::Transform* waypoint)
     return section;
 }
 
-WPSection WPSection::PlatformCrossing(Path* parent, int index, BuildPlatform* platform, const glm::vec3& entry,
-                                      const glm::vec3& exit) {
+WPSection WPSection::PlatformCrossing(Path* parent, int index, BuildPlatform* platform,
+                                      const glm::vec3& entry, const glm::vec3& exit) {
     WPSection section;
     section.parentPath = parent;
     section.index = index;
@@ -96,7 +96,8 @@ glm::vec3 WPSection::GetEntryPoint() const {
 
 glm::vec3 WPSection::GetExitPoint(int i) const {
     if (!isPlatform) return GetEntryPoint();
-    if (branch) return NodePos(i >= 0 && i < static_cast<int>(exitNodeIDList.size()) ? exitNodeIDList[i] : -1);
+    if (branch)
+        return NodePos(i >= 0 && i < static_cast<int>(exitNodeIDList.size()) ? exitNodeIDList[i] : -1);
     return NodePos(exitNodeID);
 }
 
@@ -116,8 +117,10 @@ void WPSection::UpdatePlatformPath() {
     if (!p || !owner) return;
     if (!branch) {
         wpList = p->searchPath(entryNodeID, exitNodeID, -1, true);
-        if (wpList.empty()) owner->AddBlockSec(index);
-        else owner->RemoveBlockSec(index);
+        if (wpList.empty())
+            owner->AddBlockSec(index);
+        else
+            owner->RemoveBlockSec(index);
     } else {
         bool allBlocked = true;
         for (std::size_t k = 0; k < exitNodeIDList.size() && k < wpListList.size(); ++k) {
@@ -130,8 +133,10 @@ void WPSection::UpdatePlatformPath() {
                 next->AddBlockedEntry(owner);
             }
         }
-        if (allBlocked) owner->AddBlockSec(index);
-        else owner->RemoveBlockSec(index);
+        if (allBlocked)
+            owner->AddBlockSec(index);
+        else
+            owner->RemoveBlockSec(index);
     }
     owner->UpdateDistance(false);
 }
@@ -179,7 +184,8 @@ bool WPSection::CheckForNode(int nodeIdx) const {
     for (std::size_t k = 0; k < exitNodeIDList.size(); ++k) {
         if (exitNodeIDList[k] == nodeIdx) continue;
         if (p->searchPath(entryNodeID, exitNodeIDList[k], nodeIdx, false).empty()) continue;
-        const Path* next = parentPath && k < parentPath->nextPath.size() ? parentPath->nextPath[k].get() : nullptr;
+        const Path* next =
+            parentPath && k < parentPath->nextPath.size() ? parentPath->nextPath[k].get() : nullptr;
         if (next && next->hasValidDestination) return true;
     }
     return false;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/scene/Ref.h"
 
@@ -19,13 +18,13 @@ class PathTraveller;
 // grid (entry node to exit node), or — as a path's last section — a branching platform end with
 // one route across the platform per next path. Created and owned by its path.
 class WPSection {
-public:
-    Path* parentPath = nullptr;  // owner; outlives the section
-    int index = 0;               // position in the path's wpSecList (= the waypoint's index)
+  public:
+    Path* parentPath = nullptr;          // owner; outlives the section
+    int index = 0;                       // position in the path's wpSecList (= the waypoint's index)
     engine::Ref<engine::Transform> wpT;  // the waypoint, or the platform's own transform
     bool isPlatform = false;
     engine::Ref<BuildPlatform> platform;
-    int pathID = 0;  // carried with the section; nothing reads it
+    int pathID = 0;                       // carried with the section; nothing reads it
     std::vector<glm::vec3> wpList;        // plain: the waypoint; platform: ground route entry → exit
     std::vector<glm::vec3> wpListBypass;  // platform: flying route, two points
     int entryNodeID = -1;
@@ -36,8 +35,8 @@ public:
 
     static WPSection Plain(Path* parent, int index, engine::Transform* waypoint);
     // entry and exit are the positions of the waypoints before and after the platform.
-    static WPSection PlatformCrossing(Path* parent, int index, BuildPlatform* platform, const glm::vec3& entry,
-                                      const glm::vec3& exit);
+    static WPSection PlatformCrossing(Path* parent, int index, BuildPlatform* platform,
+                                      const glm::vec3& entry, const glm::vec3& exit);
     // exits are the first waypoints of the next paths, in nextPath order.
     static WPSection BranchingEnd(Path* parent, int index, BuildPlatform* platform, const glm::vec3& entry,
                                   const std::vector<glm::vec3>& exits);
@@ -60,7 +59,7 @@ public:
     // has an alternative outside ignoreList and no creep on it would be trapped.
     bool CheckForNodeAlt(int nodeIdx, const std::vector<Path*>* ignoreList) const;
 
-private:
+  private:
     // Position of a node of the platform, or the platform's position when there is no such node.
     glm::vec3 NodePos(int id) const;
 };

@@ -14,12 +14,13 @@ namespace {
 using engine::World;
 
 class AStarTest : public NavigationTest {
-protected:
+  protected:
     // Cells row by row: ID = row × columns + column at (column, 0, row) × gridSize.
     static std::vector<NodeTD> Grid(int columns, int rows, float gridSize = 1.0f) {
         std::vector<NodeTD> graph;
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c) graph.emplace_back(r * columns + c, glm::vec3(c, 0, r) * gridSize);
+            for (int c = 0; c < columns; ++c)
+                graph.emplace_back(r * columns + c, glm::vec3(c, 0, r) * gridSize);
         AStar::SetupNeighbours(graph, columns, gridSize);
         return graph;
     }
@@ -105,7 +106,8 @@ TEST_F(AStarTest, NeighboursFollowTheDiagonalSetting) {
             EXPECT_FLOAT_EQ(centre.neighbourCost[k], diagonalStep ? c.diagonalCost : 2.0f);
         }
         // First-row cells list their own row first, then the row above.
-        EXPECT_EQ(graph[1].neighbourNode, c.diagonal ? (std::vector<int>{0, 2, 3, 4, 5}) : (std::vector<int>{0, 2, 4}));
+        EXPECT_EQ(graph[1].neighbourNode,
+                  c.diagonal ? (std::vector<int>{0, 2, 3, 4, 5}) : (std::vector<int>{0, 2, 4}));
     }
 }
 
@@ -125,7 +127,14 @@ TEST_F(AStarTest, RoutesOnSmallGridsMatchTheWorkedOutOnes) {
         {"diagonal step", 2, 2, true, {}, 0, 3, -1, {0, 3}},
         {"no corner cutting past a blocked cell", 2, 2, true, {1}, 0, 3, -1, {0, 2, 3}},
         {"search-only block", 2, 2, false, {}, 0, 3, 1, {0, 2, 3}},
-        {"around a blocked centre, equal costs keep the earlier-opened cells", 3, 3, false, {4}, 3, 5, -1,
+        {"around a blocked centre, equal costs keep the earlier-opened cells",
+         3,
+         3,
+         false,
+         {4},
+         3,
+         5,
+         -1,
          {3, 0, 1, 2, 5}},
         {"blocked end", 3, 3, false, {8}, 0, 8, -1, {}},
         {"blocked end through the search block", 3, 3, false, {}, 0, 8, 8, {}},
@@ -139,9 +148,12 @@ TEST_F(AStarTest, RoutesOnSmallGridsMatchTheWorkedOutOnes) {
         std::vector<NodeTD> graph = Grid(c.columns, c.rows);
         for (int id : c.unwalkable) graph[id].walkable = false;
         NodeTD* block = c.block >= 0 ? &graph[c.block] : nullptr;
-        const std::vector<glm::vec3> route = AStar::Search(&graph[c.start], &graph[c.end], graph, block, true);
+        const std::vector<glm::vec3> route =
+            AStar::Search(&graph[c.start], &graph[c.end], graph, block, true);
         EXPECT_EQ(Ids(route, graph), c.route);
-        if (block) EXPECT_TRUE(block->walkable) << "the search block is lifted afterwards";
+        if (block) {
+            EXPECT_TRUE(block->walkable) << "the search block is lifted afterwards";
+        }
         for (const NodeTD& n : graph) {
             EXPECT_EQ(n.listState, _ListStateTD::Unassigned);
             EXPECT_EQ(n.parent, -1);
@@ -181,7 +193,8 @@ TEST_F(AStarTest, DiagonalSmoothingCutsFreeCornersOnly) {
         std::vector<NodeTD> graph = Grid(2, 2);
         for (int id : c.unwalkable) graph[id].walkable = false;
         EXPECT_EQ(Ids(AStar::Search(&graph[0], &graph[3], graph, nullptr, true), graph), c.route);
-        EXPECT_EQ(Ids(AStar::Search(&graph[0], &graph[3], graph, nullptr, false), graph), (std::vector<int>{0, 1, 3}))
+        EXPECT_EQ(Ids(AStar::Search(&graph[0], &graph[3], graph, nullptr, false), graph),
+                  (std::vector<int>{0, 1, 3}))
             << "no smoothing unless asked";
     }
 }
@@ -199,7 +212,8 @@ TEST_F(AStarTest, DiagonalSmoothingIsOffWithDiagonalNeighbours) {
 TEST_F(AStarTest, ResamplingCutsLongStepsIntoGridSizes) {
     World::CreateGameObject("TM")->AddComponent<TowerManager>()->gridSize = 2.0f;
     const std::vector<glm::vec3> out = AStar::ResamplePath({{0, 0, 0}, {0, 0, 5}, {0, 0, 6}, {2, 0, 6}});
-    EXPECT_EQ(out, (std::vector<glm::vec3>{{0, 0, 0}, {0, 0, 2}, {0, 0, 4}, {0, 0, 5}, {0, 0, 6}, {2, 0, 6}, {2, 0, 6}}))
+    EXPECT_EQ(out, (std::vector<glm::vec3>{
+                       {0, 0, 0}, {0, 0, 2}, {0, 0, 4}, {0, 0, 5}, {0, 0, 6}, {2, 0, 6}, {2, 0, 6}}))
         << "a step of exactly one grid size gains a point on top of the next";
 }
 
@@ -215,7 +229,8 @@ TEST_F(AStarTest, FreeSmoothingOnAnEmptyGridJoinsTheEndsInGridSteps) {
     const glm::vec3 dir = glm::normalize(end - start);
     for (std::size_t i = 1; i < route.size(); ++i) {
         const glm::vec3 along = route[i] - start;
-        EXPECT_NEAR(glm::length(along - dir * glm::dot(along, dir)), 0.0f, 1e-4f) << "point " << i << " off the line";
+        EXPECT_NEAR(glm::length(along - dir * glm::dot(along, dir)), 0.0f, 1e-4f)
+            << "point " << i << " off the line";
         EXPECT_LE(glm::distance(route[i - 1], route[i]), 1.0f + 1e-4f);
     }
     // Resampled from the start last: whole steps count from the start.
@@ -239,7 +254,8 @@ TEST_F(AStarTest, FreeSmoothingKeepsClearOfTowers) {
     EXPECT_EQ(route.back(), graph[20].pos);
     const engine::LayerMask towers = engine::LayerMask::Layer(Vorn::GetLayerTower());
     for (std::size_t i = 1; i < route.size(); ++i)
-        EXPECT_FALSE(engine::Physics::Linecast(route[i - 1], route[i], towers)) << "segment " << i << " hits the tower";
+        EXPECT_FALSE(engine::Physics::Linecast(route[i - 1], route[i], towers))
+            << "segment " << i << " hits the tower";
     EXPECT_LT(Length(route), 8.0f) << "corners around the tower are cut (the cell route is 8 long)";
 }
 
@@ -252,8 +268,8 @@ TEST_F(AStarTest, NearestNodeBySearchMode) {
         int expected;
     };
     const std::vector<Case> cases = {
-        {0, {1.1f, 0, 0}, 1}, {1, {1.1f, 0, 0}, 2}, {2, {0, 0, 0}, 1},
-        {1, {1.0f, 0, 0}, 0},  // equally near 0 and 2: the first in ID order
+        {0, {1.1f, 0, 0}, 1}, {1, {1.1f, 0, 0}, 2},
+        {2, {0, 0, 0}, 1},    {1, {1.0f, 0, 0}, 0},  // equally near 0 and 2: the first in ID order
         {3, {0, 0, 0}, -1},
     };
     for (const Case& c : cases) {

@@ -17,7 +17,7 @@ namespace {
 using engine::World;
 
 class BuildPlatformTest : public NavigationTest {
-protected:
+  protected:
     // A platform lying flat at position, authored the usual way: a quad tilted by 90° about x.
     static BuildPlatform* MakePlatform(const glm::vec3& position, const glm::vec2& scale, float yaw = 0.0f) {
         engine::GameObject* object = World::CreateGameObject("Platform");
@@ -36,18 +36,21 @@ protected:
     }
 
     static bool RouteHas(const std::vector<glm::vec3>& route, const glm::vec3& point) {
-        return std::any_of(route.begin(), route.end(), [&](const glm::vec3& p) { return glm::distance(p, point) < 1e-4f; });
+        return std::any_of(route.begin(), route.end(),
+                           [&](const glm::vec3& p) { return glm::distance(p, point) < 1e-4f; });
     }
 
     // Cell centres carry rounding noise from the platform's rotation.
-    static ::testing::AssertionResult Near(const std::vector<glm::vec3>& actual, const std::vector<glm::vec3>& expected) {
+    static ::testing::AssertionResult Near(const std::vector<glm::vec3>& actual,
+                                           const std::vector<glm::vec3>& expected) {
         if (actual.size() != expected.size())
             return ::testing::AssertionFailure() << actual.size() << " points, expected " << expected.size();
         for (std::size_t i = 0; i < actual.size(); ++i) {
             if (glm::distance(actual[i], expected[i]) > 1e-4f)
-                return ::testing::AssertionFailure() << "point " << i << " is (" << actual[i].x << ", " << actual[i].y
-                                                     << ", " << actual[i].z << "), expected (" << expected[i].x << ", "
-                                                     << expected[i].y << ", " << expected[i].z << ")";
+                return ::testing::AssertionFailure()
+                       << "point " << i << " is (" << actual[i].x << ", " << actual[i].y << ", "
+                       << actual[i].z << "), expected (" << expected[i].x << ", " << expected[i].y << ", "
+                       << expected[i].z << ")";
         }
         return ::testing::AssertionSuccess();
     }
@@ -71,7 +74,8 @@ TEST_F(BuildPlatformTest, FormatSquaresThePlatformToWholeCells) {
         {{8.0f, 5.0f}, 2.0f, {4, 2}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.worldScale.x << " x " << c.worldScale.y << " grid " << c.gridSize);
+        SCOPED_TRACE(testing::Message()
+                     << c.worldScale.x << " x " << c.worldScale.y << " grid " << c.gridSize);
         ResetProcessState();
         BuildPlatform* platform = MakePlatform({0, 0, 0}, c.worldScale, 30.0f);
         EXPECT_EQ(platform->gameObject()->layer, Vorn::GetLayerPlatform());
@@ -80,7 +84,8 @@ TEST_F(BuildPlatformTest, FormatSquaresThePlatformToWholeCells) {
         EXPECT_EQ(platform->transform()->localScale, glm::vec3(c.cells * c.gridSize, 1.0f));
         EXPECT_EQ(platform->nodeGraph.size(), static_cast<std::size_t>(c.cells.x * c.cells.y));
         EXPECT_NEAR(engine::EulerAngles(platform->GetRot()).y, 30.0f, 1e-3f);
-        for (std::size_t i = 0; i < platform->nodeGraph.size(); ++i) EXPECT_EQ(platform->nodeGraph[i].ID, static_cast<int>(i));
+        for (std::size_t i = 0; i < platform->nodeGraph.size(); ++i)
+            EXPECT_EQ(platform->nodeGraph[i].ID, static_cast<int>(i));
 
         platform->Format(c.gridSize * 2.0f, true);
         EXPECT_EQ(platform->size, c.cells) << "formatting again has no effect";
@@ -100,8 +105,9 @@ TEST_F(BuildPlatformTest, TowerManagerFormatsEveryPlatformWithItsGrid) {
 TEST_F(BuildPlatformTest, CellsRunRowByRowFromTheCorner) {
     BuildPlatform* platform = MakePlatform({10, 0, 5}, {4, 2});
     platform->Format(1.0f, false);
-    const std::vector<glm::vec3> expected = {{8.5f, 0, 4.5f},  {9.5f, 0, 4.5f},  {10.5f, 0, 4.5f}, {11.5f, 0, 4.5f},
-                                             {8.5f, 0, 5.5f}, {9.5f, 0, 5.5f}, {10.5f, 0, 5.5f}, {11.5f, 0, 5.5f}};
+    const std::vector<glm::vec3> expected = {{8.5f, 0, 4.5f},  {9.5f, 0, 4.5f}, {10.5f, 0, 4.5f},
+                                             {11.5f, 0, 4.5f}, {8.5f, 0, 5.5f}, {9.5f, 0, 5.5f},
+                                             {10.5f, 0, 5.5f}, {11.5f, 0, 5.5f}};
     ASSERT_EQ(platform->nodeGraph.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_NEAR(glm::distance(platform->nodeGraph[i].pos, expected[i]), 0.0f, 1e-4f) << "node " << i;
@@ -146,8 +152,9 @@ TEST_F(BuildPlatformTest, TilePosIsTheCentreOfTheCellUnderThePoint) {
         glm::vec3 hit;
     };
     const std::vector<Case> cases = {
-        {{4, 2}, 0.0f, {0.2f, 0, 0.3f}},    {{4, 2}, 0.0f, {-1.2f, 0, -0.4f}}, {{3, 3}, 0.0f, {0.2f, 0, -0.3f}},
-        {{3, 3}, 0.0f, {1.4f, 0, 0.6f}},    {{4, 3}, 90.0f, {0.7f, 0, -1.2f}}, {{5, 2}, 30.0f, {-1.3f, 0, 0.4f}},
+        {{4, 2}, 0.0f, {0.2f, 0, 0.3f}},   {{4, 2}, 0.0f, {-1.2f, 0, -0.4f}},
+        {{3, 3}, 0.0f, {0.2f, 0, -0.3f}},  {{3, 3}, 0.0f, {1.4f, 0, 0.6f}},
+        {{4, 3}, 90.0f, {0.7f, 0, -1.2f}}, {{5, 2}, 30.0f, {-1.3f, 0, 0.4f}},
         {{2, 4}, -45.0f, {0.3f, 0, 0.9f}},
     };
     for (const Case& c : cases) {
@@ -167,7 +174,8 @@ TEST_F(BuildPlatformTest, TilePosIsTheCentreOfTheCellUnderThePoint) {
     EXPECT_NEAR(glm::distance(odd->GetTilePos({0.1f, 0, 20.1f}, 1.0f), glm::vec3(0, 0, 20)), 0.0f, 1e-4f);
     BuildPlatform* even = MakePlatform({0, 0, 40}, {4, 4});
     even->Format(1.0f, false);
-    EXPECT_NEAR(glm::distance(even->GetTilePos({0.1f, 0, 40.1f}, 1.0f), glm::vec3(0.5f, 0, 40.5f)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(even->GetTilePos({0.1f, 0, 40.1f}, 1.0f), glm::vec3(0.5f, 0, 40.5f)), 0.0f,
+                1e-4f);
 }
 
 TEST_F(BuildPlatformTest, SingleNodePlatformHoldsOneWalkableNode) {
@@ -183,7 +191,7 @@ TEST_F(BuildPlatformTest, SingleNodePlatformHoldsOneWalkableNode) {
 // A 5 × 3 platform at the origin crossed by path P from (-5,0,0) to (5,0,0): cells at x -2..2,
 // z -1..1; ID = (z + 1) × 5 + (x + 2). The path enters at cell 5 (-2,0,0) and leaves at 9 (2,0,0).
 class PlatformPathTest : public BuildPlatformTest {
-protected:
+  protected:
     void SetUp() override {
         BuildPlatformTest::SetUp();
         platform = MakePlatform({0, 0, 0}, {5, 3});
@@ -276,7 +284,8 @@ TEST_F(PlatformPathTest, ReplanningWaitsAFrameAndOnlyTouchedSectionsChange) {
     // Asked between frames, the change belongs to the coming frame; paths re-plan in the one after.
     platform->UpdatePath(Cell(7));
     engine::Engine::Tick(0.02);
-    EXPECT_TRUE(RouteHas(path->GetWpSec(1)->wpList, Cell(7))) << "nothing changes within the frame of the change";
+    EXPECT_TRUE(RouteHas(path->GetWpSec(1)->wpList, Cell(7)))
+        << "nothing changes within the frame of the change";
     engine::Engine::Tick(0.02);
     const std::vector<glm::vec3> detour = path->GetWpSec(1)->wpList;
     EXPECT_FALSE(RouteHas(detour, Cell(7)));
@@ -301,8 +310,11 @@ TEST_F(PlatformPathTest, ClosedCrossingTurnsBackCreepsThatCannotGetThrough) {
     CountingCreep* past = MakeCreep({1, 0, 0}, 1);
     past->targetPos = Cell(9);
     past->lastTargetPos = Cell(8);
+    CountingCreep* facingWall = MakeCreep({-1, 0, 0}, 1);
+    facingWall->targetPos = Cell(7);
+    facingWall->lastTargetPos = Cell(6);
     CountingCreep* after = MakeCreep({4, 0, 0}, 2);
-    for (CountingCreep* c : {before, past, after}) path->OnCreepEnter(c);
+    for (CountingCreep* c : {before, past, facingWall, after}) path->OnCreepEnter(c);
 
     for (int id : {2, 7, 12}) platform->nodeGraph[id].walkable = false;
     platform->UpdatePath(std::nullopt);
@@ -313,9 +325,10 @@ TEST_F(PlatformPathTest, ClosedCrossingTurnsBackCreepsThatCannotGetThrough) {
     EXPECT_FALSE(path->hasValidDestination);
     EXPECT_EQ(path->cachedDistToEnd, std::numeric_limits<float>::infinity());
     EXPECT_EQ(before->reverseCalls, 1);
+    EXPECT_EQ(facingWall->reverseCalls, 1);
     EXPECT_EQ(past->reverseCalls, 0) << "beyond the wall the exit is still reachable";
     EXPECT_EQ(after->reverseCalls, 0);
-    for (CountingCreep* c : {before, past, after}) EXPECT_EQ(c->forceAltPathCalls, 0);
+    for (CountingCreep* c : {before, past, facingWall, after}) EXPECT_EQ(c->forceAltPathCalls, 0);
 
     platform->nodeGraph[7].walkable = true;
     platform->UpdatePath(std::nullopt);
@@ -347,10 +360,57 @@ TEST_F(PlatformPathTest, CreepCountsAsOnTheNodeItIsNearer) {
     EXPECT_TRUE(section.HasExitPath(creep, 7));
 }
 
+TEST_F(BuildPlatformTest, ChangeBesideADiagonalStepTouchesTheRoute) {
+    struct Case {
+        bool diagonal;
+        int expectedCalls;
+    };
+    // With diagonal steps, a change at the corner beside one re-plans the section; with straight
+    // steps only a change on a route point does.
+    for (const Case& c : {Case{true, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(c.diagonal ? "diagonal" : "straight");
+        ResetProcessState();
+        Settings(false, c.diagonal, _Smoothing::None);
+        BuildPlatform* platform = MakePlatform({0, 0, 0}, {5, 3});
+        platform->Format(1.0f, false);
+        Path* path = World::CreateGameObject("P")->AddComponent<Path>();
+        path->waypointTList = {Waypoint({-5, 0, -1}), platform->transform(), Waypoint({5, 0, 1})};
+        Path::Init();
+        CountingCreep* creep = MakeCreep({-2, 0, -1}, 1);
+        path->OnCreepEnter(creep);
+
+        const std::vector<glm::vec3> route = path->GetWpSec(1)->wpList;
+        ASSERT_GE(route.size(), 2u);
+        // A free cell beside the route: with diagonals, a corner beside the first diagonal step;
+        // without, a cell beside the first point.
+        std::vector<glm::vec3> beside;
+        if (c.diagonal) {
+            for (std::size_t j = 0; j + 1 < route.size() && beside.empty(); ++j) {
+                if (AStar::IsDiagonal(route[j], route[j + 1]))
+                    beside = {glm::vec3(route[j + 1].x, 0, route[j].z),
+                              glm::vec3(route[j].x, 0, route[j + 1].z)};
+            }
+            ASSERT_FALSE(beside.empty()) << "the route steps diagonally";
+        } else {
+            beside = {route[0] + glm::vec3(0, 0, 1), route[0] + glm::vec3(0, 0, -1)};
+        }
+        std::erase_if(beside, [&](const glm::vec3& p) {
+            return RouteHas(route, p) || !platform->GetNearestNode(p, 0);
+        });
+        ASSERT_FALSE(beside.empty());
+        const glm::vec3 corner = beside.front();
+        NodeTD* cell = platform->GetNearestNode(corner, 0);
+        cell->walkable = false;
+        platform->UpdatePath(cell->pos);
+        engine::Engine::Run(2);
+        EXPECT_EQ(creep->forceAltPathCalls, c.expectedCalls);
+    }
+}
+
 // Path A ends on the platform and forks into B (leaving by cell 4, (2,0,-1)) and the shorter C
 // (leaving by cell 14, (2,0,1)).
 class BranchingEndTest : public BuildPlatformTest {
-protected:
+  protected:
     void SetUp() override {
         BuildPlatformTest::SetUp();
         platform = MakePlatform({0, 0, 0}, {5, 3});

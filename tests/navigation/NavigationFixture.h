@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
 #include <initializer_list>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "core/ProcessState.h"
 #include "engine/log/Log.h"
@@ -22,7 +21,7 @@ namespace td::testing_navigation {
 // Stands in for a creep where a path calls back into the creeps on it: keeps the section index
 // and target points a path reads, and counts the calls a path makes.
 class CountingCreep : public engine::ComponentT<CountingCreep>, public PathTraveller {
-public:
+  public:
     static void Fields(engine::FieldList<CountingCreep>&) {}
 
     int wpIdx = 0;
@@ -40,7 +39,7 @@ public:
 };
 
 class NavigationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetProcessState();
         engine::Log::Clear();
@@ -61,7 +60,8 @@ protected:
         engine::GameObject* object = engine::World::CreateGameObject(name);
         Path* path = object->AddComponent<Path>();
         int i = 0;
-        for (const glm::vec3& p : points) path->waypointTList.emplace_back(Waypoint(p, name + "_wp" + std::to_string(i++)));
+        for (const glm::vec3& p : points)
+            path->waypointTList.emplace_back(Waypoint(p, name + "_wp" + std::to_string(i++)));
         return path;
     }
 

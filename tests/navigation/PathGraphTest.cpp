@@ -37,7 +37,8 @@ TEST_F(PathGraphTest, PlainPathLengthIsThePolylineOfItsWaypoints) {
         ASSERT_EQ(path->GetWPCount(), static_cast<int>(c.points.size()));
         EXPECT_FLOAT_EQ(path->GetDistance(false, -1, false), c.length);
         EXPECT_FLOAT_EQ(path->GetDistance(false, -1, true), c.length) << "plain sections fly the same way";
-        EXPECT_FLOAT_EQ(path->GetDistanceToEnd(false), c.length) << "an end path's distance to the end is its length";
+        EXPECT_FLOAT_EQ(path->GetDistanceToEnd(false), c.length)
+            << "an end path's distance to the end is its length";
         for (int i = 0; i < path->GetWPCount(); ++i) {
             EXPECT_EQ(path->GetWpSec(i)->index, i);
             EXPECT_FALSE(path->GetWpSec(i)->isPlatform);
@@ -73,7 +74,7 @@ TEST_F(PathGraphTest, EmptyWaypointAndNextPathEntriesAreDroppedBeforeSectionsAre
 // A forks into B and C, which join again at E. B is the shorter next path, but the route through
 // C is the shorter one to the end.
 class DiamondTest : public PathGraphTest {
-protected:
+  protected:
     void SetUp() override {
         PathGraphTest::SetUp();
         a = MakePath("A", {{0, 0, 0}, {0, 0, 10}});
@@ -95,7 +96,8 @@ TEST_F(DiamondTest, RoutesAndLinksFollowNextPathsDepthFirst) {
     ASSERT_EQ(routes.size(), 2u);
     EXPECT_EQ(Paths(routes[0]), (std::vector<Path*>{a, b, e}));
     EXPECT_EQ(Paths(routes[1]), (std::vector<Path*>{a, c, e}));
-    EXPECT_EQ(Path::GetAllStartingPath(), (std::vector<Path*>{a, a})) << "a forking start is listed once per route";
+    EXPECT_EQ(Path::GetAllStartingPath(), (std::vector<Path*>{a, a}))
+        << "a forking start is listed once per route";
     EXPECT_EQ(Paths(e->prevPath), (std::vector<Path*>{b, c}));
     EXPECT_EQ(e->blockedEntryPoint.size(), e->prevPath.size());
     EXPECT_TRUE(a->IsStart());
@@ -117,7 +119,7 @@ TEST_F(DiamondTest, DistancesToTheEndFollowTheChosenBranches) {
 TEST_F(DiamondTest, ShortestOpenBranchSkipsBlockedSectionsAndEntries) {
     struct Case {
         const char* name;
-        std::vector<Path*> blockedPaths;                       // a section of each is blocked
+        std::vector<Path*> blockedPaths;                      // a section of each is blocked
         std::vector<std::pair<Path*, Path*>> blockedEntries;  // (path, from previous path)
         bool bypass;
         Path* expected;
@@ -292,7 +294,8 @@ TEST_F(PathGraphTest, DynamicOffsetIsClampedToTheGrid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "grid " << c.gridSize << " offset " << c.offset);
         ResetProcessState();
-        if (c.gridSize > 0) World::CreateGameObject("TM")->AddComponent<TowerManager>()->gridSize = c.gridSize;
+        if (c.gridSize > 0)
+            World::CreateGameObject("TM")->AddComponent<TowerManager>()->gridSize = c.gridSize;
         Path* path = MakePath("P", {{0, 0, 0}});
         path->dynamicOffset = c.offset;
         Path::Init();

@@ -12,7 +12,7 @@ namespace {
 using engine::World;
 
 class PathSceneTest : public NavigationTest {
-protected:
+  protected:
     void SetUp() override {
         NavigationTest::SetUp();
         engine::Resources::SetDataRoot(TD_TEST_DATA_DIR);
@@ -74,7 +74,8 @@ TEST_F(PathSceneTest, BrokenPathDataNamesEveryWrongField) {
     EXPECT_NE(error.find("nextPath"), std::string::npos) << error;
     EXPECT_NE(error.find("has no Path component"), std::string::npos) << error;
     EXPECT_NE(error.find("loop"), std::string::npos) << error;
-    EXPECT_TRUE(World::FindObjectsOfType<Path>().empty()) << "a scene that fails to load leaves nothing behind";
+    EXPECT_TRUE(World::FindObjectsOfType<Path>().empty())
+        << "a scene that fails to load leaves nothing behind";
 }
 
 }  // namespace
