@@ -29,6 +29,7 @@ void AudioManager::OnPlayerWon() {}
 void AudioManager::OnPlayerLost() {}
 void AudioManager::OnLostLife() {}
 void AudioManager::OnInvalidAction() {}
+void AudioManager::OnPerkPurchased() {}
 
 TD_PROCESS_RESET(ResetAudioManager) {
     AudioManager::instance.reset();

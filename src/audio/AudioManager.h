@@ -20,6 +20,7 @@ class AudioManager : public engine::ComponentT<AudioManager> {
     static void OnPlayerLost();
     static void OnLostLife();
     static void OnInvalidAction();
+    static void OnPerkPurchased();
 };
 
 }  // namespace td
