@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "engine/ui/TextMetrics.h"
 
 namespace td::engine {
 namespace {
@@ -100,6 +101,7 @@ void Engine::ResetAll() {
     Screen::Reset();
     AudioBackend::Reset();
     RenderSettings::Reset();
+    TextMetrics::SetCurrent(nullptr);
 }
 
 }  // namespace td::engine

@@ -71,6 +71,7 @@ class UiEventTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Engine::ResetAll();
+        Screen::SetResolution(1366, 768);
         input.Reset();
         Screen::SetResolution(1366, 768);
         Log::SetQuiet(true);
@@ -78,6 +79,7 @@ class UiEventTest : public ::testing::Test {
     }
     void TearDown() override {
         Engine::ResetAll();
+        Screen::SetResolution(1366, 768);
         input.Reset();
         Screen::Reset();
         Log::SetQuiet(false);
@@ -204,7 +206,8 @@ TEST_F(UiEventTest, HitTestFindsTheTopMostBlockingGraphic) {
         {"nothing", [] { World::Find("Back")->SetActive(false); }, {1000, 50}, nullptr},
     };
     for (const HitCase& c : cases) {
-        Engine::ResetAll();
+        Engine::ResetAll();  // also resets the screen
+        Screen::SetResolution(1366, 768);
         Canvas* canvas = MakeScene();
         MakeImage(canvas, "Back", {0, 0}, {1366, 768});
         GameObject* panel = MakeImage(canvas, "Panel", {200, 100}, {400, 300});
@@ -274,6 +277,7 @@ TEST_F(UiEventTest, ClickIsAPressAndReleaseOnTheSameButton) {
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         Engine::ResetAll();
+        Screen::SetResolution(1366, 768);
         log.clear();
         input.Reset();
         Canvas* canvas = MakeScene();
@@ -372,6 +376,7 @@ TEST_F(UiEventTest, ButtonTintShowsItsState) {
     };
     for (const TintCase& c : cases) {
         Engine::ResetAll();
+        Screen::SetResolution(1366, 768);
         input.Reset();
         Canvas* canvas = MakeScene();
         Button* button = MakeButton(canvas, "A", {0, 0});
@@ -406,7 +411,8 @@ TEST_F(UiEventTest, CanvasGroupAlphaMultipliesDownTheBranch) {
         {"above one is one", 3.0f, 0.5f, false, true, 0.5f},
     };
     for (const AlphaCase& c : cases) {
-        Engine::ResetAll();
+        Engine::ResetAll();  // also resets the screen
+        Screen::SetResolution(1366, 768);
         Canvas* canvas = MakeScene();
         GameObject* panel = MakeImage(canvas, "Panel", {0, 0}, {400, 400});
         auto* outer = panel->AddComponent<CanvasGroup>();
@@ -451,6 +457,7 @@ TEST_F(UiEventTest, SliderTakesItsValueFromThePointer) {
     };
     for (const SliderCase& c : cases) {
         Engine::ResetAll();
+        Screen::SetResolution(1366, 768);
         input.Reset();
         Canvas* canvas = MakeScene();
         // Track at (100, 100), 200 x 200 so both directions can be tried; fill and handle inside.

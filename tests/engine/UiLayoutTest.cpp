@@ -120,6 +120,7 @@ TEST_F(UiLayoutTest, AnchorsPivotAndSizePlaceTheScreenRectangle) {
     };
     for (const RectCase& c : cases) {
         Engine::ResetAll();
+        Screen::SetResolution(1366, 768);
         Canvas* canvas = MakeCanvas();
         RectTransform* rt = MakeRect(canvas, c.name, c.placement);
         ExpectRect(rt->GetScreenRect(), c.min, c.max, c.name);
@@ -325,6 +326,7 @@ TEST_F(UiLayoutTest, HorizontalLayoutGroupSpacesPadsAndAlignsItsChildren) {
     const float preferredWidths[3] = {80, 60, 100};
     for (const RowCase& c : cases) {
         Engine::ResetAll();
+        Screen::SetResolution(1366, 768);
         Canvas* canvas = MakeCanvas();
         RectTransform* bar = MakeRect(canvas, "Bar", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {c.barWidth, 100}});
         auto* group = bar->gameObject()->AddComponent<HorizontalLayoutGroup>();
@@ -404,6 +406,7 @@ TEST_F(UiLayoutTest, TextIsPlacedInItsRectangleByAlignment) {
     };
     for (const AlignCase& c : cases) {
         Engine::ResetAll();
+        Screen::SetResolution(1366, 768);
         Canvas* canvas = MakeCanvas();
         RectTransform* rt = MakeRect(canvas, "Label", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}});
         auto* text = rt->gameObject()->AddComponent<Text>();
@@ -529,6 +532,7 @@ TEST_F(UiLayoutTest, FilledImagesShowTheirShareInTheDrawList) {
     };
     for (const FillCase& c : cases) {
         Engine::ResetAll();
+        Screen::SetResolution(1366, 768);
         Canvas* canvas = MakeCanvas();
         RectTransform* rt = MakeRect(canvas, "Cooldown", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}});
         auto* image = rt->gameObject()->AddComponent<Image>();
@@ -555,6 +559,7 @@ TEST_F(UiLayoutTest, FilledImagesShowTheirShareInTheDrawList) {
 
     // Empty and out-of-range fills.
     Engine::ResetAll();
+    Screen::SetResolution(1366, 768);
     Canvas* canvas = MakeCanvas();
     RectTransform* rt = MakeRect(canvas, "Bar", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 10}});
     auto* image = rt->gameObject()->AddComponent<Image>();
