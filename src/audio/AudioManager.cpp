@@ -30,6 +30,9 @@ void AudioManager::OnPlayerLost() {}
 void AudioManager::OnLostLife() {}
 void AudioManager::OnInvalidAction() {}
 void AudioManager::OnPerkPurchased() {}
+void AudioManager::OnNewWave() {}
+void AudioManager::OnWaveCleared() {}
+void AudioManager::PlaySound(const engine::AudioClipRef&, const glm::vec3&) {}
 
 TD_PROCESS_RESET(ResetAudioManager) {
     AudioManager::instance.reset();
