@@ -53,6 +53,8 @@ float TowerManager::GetGridSize() {
     return manager ? manager->gridSize : 1.0f;
 }
 
+std::vector<Unit*> TowerManager::GetUnitsWithinRange(const Unit*, float) { return {}; }
+
 TD_REGISTER_COMPONENT(TowerManager);
 
 TD_PROCESS_RESET(ResetTowerManager) {
