@@ -54,6 +54,8 @@ float TowerManager::GetGridSize() {
 }
 
 std::vector<Unit*> TowerManager::GetUnitsWithinRange(const Unit*, float) { return {}; }
+std::vector<Unit*> TowerManager::GetUnitsWithinRange(const glm::vec3&, float) { return {}; }
+std::vector<Unit*> TowerManager::GetActiveUnitList() { return {}; }
 
 TD_REGISTER_COMPONENT(TowerManager);
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/data/Reflection.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -33,6 +35,10 @@ class TowerManager : public engine::ComponentT<TowerManager> {
     // Towers within range of a unit (area creeps). The tower registry comes with the towers;
     // until then the manager knows no tower and the answer is empty.
     static std::vector<Unit*> GetUnitsWithinRange(const Unit* srcUnit, float range);
+    // Towers around a point and every registered tower (abilities); empty until the registry
+    // comes with the towers.
+    static std::vector<Unit*> GetUnitsWithinRange(const glm::vec3& pos, float range);
+    static std::vector<Unit*> GetActiveUnitList();
 };
 
 }  // namespace td
