@@ -8,7 +8,7 @@ namespace td {
 
 class Unit;
 
-// A point or unit the player picked as the target of an ability.
+// A point or unit the player picked as a target (ability targeting builds one from a tap).
 struct TargetingInfo {
     bool valid = false;
     glm::vec3 pos{0.0f};
@@ -16,7 +16,7 @@ struct TargetingInfo {
 
     TargetingInfo() = default;
     TargetingInfo(const glm::vec3& p, bool flag) : valid(flag), pos(p) {}
-    // A unit target: its position, and always valid.
+    // The unit's position at the moment of choosing; valid.
     explicit TargetingInfo(Unit* u);
 };
 
