@@ -32,6 +32,7 @@ void AudioManager::OnInvalidAction() {}
 void AudioManager::OnNewWave() {}
 void AudioManager::OnWaveCleared() {}
 void AudioManager::PlaySound(const engine::AudioClipRef&, const glm::vec3&) {}
+void AudioManager::OnPerkPurchased() {}
 
 TD_PROCESS_RESET(ResetAudioManager) {
     AudioManager::instance.reset();

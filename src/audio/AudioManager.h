@@ -27,6 +27,7 @@ class AudioManager : public engine::ComponentT<AudioManager> {
     static void OnWaveCleared();
     // A unit's own sound at a world position; an unset clip plays nothing.
     static void PlaySound(const engine::AudioClipRef& clip, const glm::vec3& pos);
+    static void OnPerkPurchased();
 };
 
 }  // namespace td
