@@ -292,5 +292,18 @@ TEST_F(AbilityManagerTest, GameDatabaseHasATargetedStrikeABlastAndAFriendlyAbili
         EXPECT_EQ(entry.level, engine::Log::Level::Info) << entry.text;
 }
 
+TEST_F(AbilityManagerTest, BrokenAbilityDatabaseIsReportedByFieldAndTheLevelGoesOn) {
+    engine::Resources::SetDataRoot(TD_TEST_DATA_DIR "/abilities/broken");
+    AbilityDB::GetList();
+    EXPECT_TRUE(engine::Log::Contains("abilityList[0].targetType")) << "names the field";
+    EXPECT_TRUE(engine::Log::Contains("unknown value \"Enemy\""));
+    engine::GameObject* object = engine::World::CreateGameObject("Abilities");
+    auto* manager = object->AddComponent<AbilityManager>();
+    Frame(2);
+    EXPECT_LE(manager->abilityList.size(), 1u);
+    AbilityManager::AddAbility(5);
+    EXPECT_TRUE(engine::Log::Contains("ABILITIES: no ability with prefabID 5 in DB/AbilityDB"));
+}
+
 }  // namespace
 }  // namespace td::test

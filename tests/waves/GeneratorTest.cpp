@@ -143,6 +143,9 @@ TEST_F(GeneratorTest, WithoutUsableItemsTheWaveKeepsItsDefaultContent) {
     GenItem off = Item(0, 1);
     off.enabled = false;
     SpawnGenerator disabled = Generator(5, 1, {off});
+    GenItem unknown;
+    unknown.unitPrefabID = 42;
+    SpawnGenerator missing = Generator(5, 1, {unknown});
     struct Case {
         SpawnGenerator* generator;
         std::string warning;
@@ -151,6 +154,8 @@ TEST_F(GeneratorTest, WithoutUsableItemsTheWaveKeepsItsDefaultContent) {
         {&none, "WAVES: Error generating wave-2, there's no unit information"},
         {&early, "WAVES: Error generating wave-2, no unit is eligible"},
         {&disabled, "WAVES: Error generating wave-2, no unit is eligible"},
+        {&missing, "WAVES: generation item 0 names creep 42, which DB/CreepDB does not hold"},
+        {&missing, "WAVES: Error generating wave-2, no unit is eligible"},
     };
     for (const Case& c : cases) {
         engine::Log::Clear();
