@@ -23,11 +23,11 @@ class AudioManager : public engine::ComponentT<AudioManager> {
     static void OnPlayerLost();
     static void OnLostLife();
     static void OnInvalidAction();
+    static void OnPerkPurchased();
     static void OnNewWave();
     static void OnWaveCleared();
     // A unit's own sound at a world position; an unset clip plays nothing.
     static void PlaySound(const engine::AudioClipRef& clip, const glm::vec3& pos);
-    static void OnPerkPurchased();
 };
 
 }  // namespace td

@@ -10,6 +10,7 @@
 #include "engine/math/Math.h"
 #include "perks/PerkDB.h"
 #include "perks/PerkManager.h"
+#include "waves/SpawnManager.h"
 
 namespace td {
 
@@ -117,10 +118,9 @@ _Status Perk::UpdateStatus() {
     if (status == _Status::Purchased) return status;
     status = _Status::Ready;
     if (minLevel > 0 && GameControl::GetHighestLevelID() < minLevel) status = _Status::InsufficientLvl;
-    // The wave number is the wave index + 1; a scene without a spawner counts as wave index 0.
-    // The spawn manager's current wave index is asked for once it is part of the game.
-    const int waveIndex = 0;
-    if (minWave > 0 && waveIndex + 1 < minWave) status = _Status::InsufficientWave;
+    // The wave number is the wave index + 1: 0 before the first wave, 1 in a scene without a
+    // spawner (whose index counts as 0).
+    if (minWave > 0 && SpawnManager::GetCurrentWaveIndex() + 1 < minWave) status = _Status::InsufficientWave;
     if (minPerkCount >= 0 && PerkManager::GetPurchasedPerkCount() < minPerkCount)
         status = _Status::InsufficientPP;
     VerifyPrereq();
