@@ -32,6 +32,11 @@ void AudioManager::OnInvalidAction() {}
 void AudioManager::OnPerkPurchased() {}
 void AudioManager::OnNewWave() {}
 void AudioManager::OnWaveCleared() {}
+void AudioManager::OnBuildStart() {}
+void AudioManager::OnBuildComplete() {}
+void AudioManager::OnUpgradeStart() {}
+void AudioManager::OnUpgradeComplete() {}
+void AudioManager::OnTowerSold() {}
 void AudioManager::PlaySound(const engine::AudioClipRef&, const glm::vec3&) {}
 
 TD_PROCESS_RESET(ResetAudioManager) {
