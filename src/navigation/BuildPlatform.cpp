@@ -26,6 +26,9 @@ void BuildPlatform::Awake() {
 void BuildPlatform::Format(float gridSize, bool autoAdjustTextureToGrid) {
     if (formatted) return;
     formatted = true;
+    // Formatting runs before the platform's own creation step; its collider must not count as
+    // an obstacle of its own grid.
+    gameObject()->layer = Vorn::GetLayerPlatform();
     thisT = transform();
     if (!(gridSize > 0.0f)) {
         engine::Log::Warning("NAVIGATION: platform '" + gameObject()->name + "' formatted with grid size " +
