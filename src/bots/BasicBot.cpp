@@ -1,6 +1,7 @@
 #include "bots/BasicBot.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -67,15 +68,34 @@ void BasicBot::Begin() {
 void BasicBot::Think() {
     if (GameControl::IsGameOver()) return;
     WatchCreeps();
-    if (map_.Refresh()) std::fill(gain_.begin(), gain_.end(), -2.0f);
+    if (map_.Refresh()) RoutesChanged();
     BuyPerks();
     UseAbilities();
     int actions = 0;
     while (actions < kActionsPerThink && SpendOnce()) {
         ++actions;
-        if (map_.Refresh()) std::fill(gain_.begin(), gain_.end(), -2.0f);
+        if (map_.Refresh()) RoutesChanged();
     }
     CallWave(actions == 0);
+}
+
+void BasicBot::RoutesChanged() {
+    ++mapVersion_;
+    std::fill(gain_.begin(), gain_.end(), -2.0f);
+    routeNodes_.clear();
+}
+
+std::vector<float> BasicBot::Situation() const {
+    std::vector<float> s{static_cast<float>(mapVersion_),
+                         static_cast<float>(SpawnManager::GetCurrentWaveIndex()),
+                         static_cast<float>(fliersSeen_ > 0), static_cast<float>(tally.perksBought),
+                         static_cast<float>(TowerManager::GetBuildableList().size())};
+    for (const engine::Ref<UnitTower>& t : TowerManager::GetActiveTowerList()) {
+        if (!t) continue;
+        s.push_back(static_cast<float>(t->instanceID));
+        s.push_back(static_cast<float>(t->level) + (t->InConstruction() ? 0.5f : 0.0f));
+    }
+    return s;
 }
 
 void BasicBot::WatchCreeps() {
@@ -177,13 +197,21 @@ void BasicBot::UpdateCover() {
     need_ = 10 + 3 * static_cast<float>(wave);
     const float share = creepsSeen_.empty() ? 0.0f : static_cast<float>(fliersSeen_) / creepsSeen_.size();
     airWeight_ = fliersSeen_ > 0 ? std::max(0.5f, share) : 0.0f;
+    ++coverStamp_;
+    if (lackingStamp_.size() != map_.Sites().size()) {
+        lackingStamp_.assign(map_.Sites().size(), -1);
+        lackingGround_.assign(map_.Sites().size(), {});
+        lackingAir_.assign(map_.Sites().size(), {});
+    }
     coverGround_.assign(map_.Samples(false).size(), 0.0f);
     coverAir_.assign(map_.Samples(true).size(), 0.0f);
+    guns_.clear();
     for (const engine::Ref<UnitTower>& ref : TowerManager::GetActiveTowerList()) {
         const UnitTower* t = ref.get();
         if (!t || !DealsDamage(*t)) continue;
         const float dps = Dps(t->CurrentStats(), *t);
         const float range = t->GetAttackRange();
+        guns_.push_back({t->GetPos(), range, dps});
         if (t->targetGroup != _TargetGroup::Air) {
             map_.NearPoint(t->GetPos(), range, false, scratch_);
             for (const auto& [d, i] : scratch_) coverGround_[i] += dps;
@@ -193,20 +221,44 @@ void BasicBot::UpdateCover() {
             for (const auto& [d, i] : scratch_) coverAir_[i] += dps;
         }
     }
+    lackGround_.resize(coverGround_.size());
+    lackAir_.resize(coverAir_.size());
+    for (std::size_t i = 0; i < coverGround_.size(); ++i) lackGround_[i] = std::exp(-coverGround_[i] / need_);
+    for (std::size_t i = 0; i < coverAir_.size(); ++i) lackAir_[i] = std::exp(-coverAir_[i] / need_);
 }
 
+const std::vector<float>& BasicBot::Lacking(int site, bool air) {
+    if (lackingStamp_[site] != coverStamp_) {
+        for (bool a : {false, true}) {
+            const std::vector<RouteMap::Sample>& samples = map_.Samples(a);
+            const std::vector<float>& lack = a ? lackAir_ : lackGround_;
+            std::vector<float>& sums = a ? lackingAir_[site] : lackingGround_[site];
+            sums.clear();
+            float total = 0;
+            for (const auto& [d, i] : map_.NearSite(site, a)) {
+                total += samples[i].weight * lack[i];
+                sums.push_back(total);
+            }
+        }
+        lackingStamp_[site] = coverStamp_;
+    }
+    return air ? lackingAir_[site] : lackingGround_[site];
+}
+
+// Worth(c + d) - Worth(c) = need * exp(-c / need) * (1 - exp(-d / need)): the sample's share
+// exp(-c / need) is all that depends on the firepower already there.
 float BasicBot::AddedWorth(const UnitTower& type, const Stats& s, int site) {
-    const float dps = Dps(s, type);
+    const float gainPerLack = need_ * (1 - std::exp(-Dps(s, type) / need_));
     float total = 0;
     for (bool air : {false, true}) {
         if (air ? type.targetGroup == _TargetGroup::Ground : type.targetGroup == _TargetGroup::Air) continue;
-        const std::vector<RouteMap::Sample>& samples = map_.Samples(air);
-        const std::vector<float>& cover = air ? coverAir_ : coverGround_;
-        float part = 0;
-        for (const auto& [d, i] : map_.NearSite(site, air)) {
-            if (d > s.attackRange) break;
-            part += samples[i].weight * (Worth(cover[i] + dps) - Worth(cover[i]));
-        }
+        if (air && airWeight_ <= 0) continue;
+        const RouteMap::Near& near = map_.NearSite(site, air);
+        const std::vector<float>& sums = Lacking(site, air);
+        // Samples nearest first: the last one within reach gives the sum.
+        const auto end = std::upper_bound(near.begin(), near.end(), std::make_pair(s.attackRange, INT_MAX));
+        const std::size_t count = static_cast<std::size_t>(end - near.begin());
+        const float part = count ? sums[count - 1] * gainPerLack : 0.0f;
         total += air ? part * airWeight_ : part;
     }
     return total;
@@ -239,11 +291,8 @@ float BasicBot::AddedWorth(const UnitTower& type, const Stats& s, const glm::vec
 
 float BasicBot::FirepowerAt(const glm::vec3& pos) const {
     float total = 0;
-    for (const engine::Ref<UnitTower>& ref : TowerManager::GetActiveTowerList()) {
-        const UnitTower* t = ref.get();
-        if (!t || !DealsDamage(*t)) continue;
-        if (glm::distance(t->GetPos(), pos) <= t->GetAttackRange()) total += Dps(t->CurrentStats(), *t);
-    }
+    for (const Gun& g : guns_)
+        if (glm::distance(g.pos, pos) <= g.range) total += g.dps;
     return total;
 }
 
@@ -253,7 +302,10 @@ float BasicBot::Gain(int site) {
     if (gain_[site] > -2.0f) return gain_[site];
     // Only a node on the current route can lengthen it.
     float gain = 0;
-    const std::vector<int> route = MazePlanner::RouteNodes(s.platform);
+    auto known = routeNodes_.find(s.platform);
+    if (known == routeNodes_.end())
+        known = routeNodes_.emplace(s.platform, MazePlanner::RouteNodes(s.platform)).first;
+    const std::vector<int>& route = known->second;
     if (std::find(route.begin(), route.end(), s.nodeID) != route.end())
         gain = MazePlanner::Gain(s.platform, s.nodeID);
     gain_[site] = gain;
@@ -409,17 +461,21 @@ bool BasicBot::Take(const Action& a) {
 }
 
 bool BasicBot::SpendOnce() {
-    UpdateCover();
+    std::vector<float> now = Situation();
+    if (now != situation_) {
+        situation_ = std::move(now);
+        UpdateCover();
+        rated_.clear();
+        RateBuilds(rated_);
+        RateUpgrades(rated_);
+        std::stable_sort(rated_.begin(), rated_.end(),
+                         [](const Action& a, const Action& b) { return a.value > b.value; });
+    }
     if (BuildResourceTower()) return true;
-    std::vector<Action> actions;
-    RateBuilds(actions);
-    RateUpgrades(actions);
-    if (actions.empty()) return false;
-    std::stable_sort(actions.begin(), actions.end(),
-                     [](const Action& a, const Action& b) { return a.value > b.value; });
-    const float best = actions.front().value;
+    if (rated_.empty()) return false;
+    const float best = rated_.front().value;
     if (best <= 0) return false;
-    for (const Action& a : actions) {
+    for (const Action& a : rated_) {
         if (a.value < kSaveUpShare * best) return false;
         if (!RscManager::HasSufficientRsc(a.cost)) continue;
         if (a.kind == Action::Kind::Build && !CanBuildAt(*a.prefab, a.site)) continue;

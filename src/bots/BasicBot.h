@@ -1,6 +1,7 @@
 #pragma once
 
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "bots/Bot.h"
@@ -9,6 +10,7 @@
 
 namespace td {
 
+class BuildPlatform;
 class UnitTower;
 struct Stats;
 
@@ -39,6 +41,10 @@ class BasicBot : public Bot {
         int upgradeIdx = 0;           // Upgrade
     };
 
+    // What the ratings depend on: the towers and their levels, the routes, the wave, the fliers
+    // seen, the perks bought and the buildable types. Ratings are only redone when it changes.
+    std::vector<float> Situation() const;
+    void RoutesChanged();
     void WatchCreeps();
     void BuyPerks();
     void UseAbilities();
@@ -61,6 +67,9 @@ class BasicBot : public Bot {
     // damage adds to the firepower already there. `replaced` (a tower being upgraded) is taken
     // out first.
     float AddedWorth(const UnitTower& type, const Stats& s, int site);
+    // Route weight within reach of a site, each sample counted by how much firepower it still
+    // lacks (1 for none there yet), summed nearest first: entry k covers the k+1 nearest samples.
+    const std::vector<float>& Lacking(int site, bool air);
     float AddedWorth(const UnitTower& type, const Stats& s, const glm::vec3& pos, const UnitTower* replaced);
     // Damage per second of the turrets that reach the point.
     float FirepowerAt(const glm::vec3& pos) const;
@@ -70,10 +79,24 @@ class BasicBot : public Bot {
     int DamageTowerCount() const;
 
     RouteMap map_;
+    int mapVersion_ = 0;
+    std::vector<float> situation_;  // of the cached ratings
+    std::vector<Action> rated_;     // best first
+    std::unordered_map<const BuildPlatform*, std::vector<int>> routeNodes_;
     std::vector<float> coverGround_, coverAir_;  // firepower per route sample
-    float need_ = 10;                            // firepower a sample needs, rises with the waves
-    float airWeight_ = 0;                        // how much the flying routes matter
+    struct Gun {
+        glm::vec3 pos;
+        float range;
+        float dps;
+    };
+    std::vector<Gun> guns_;  // the damage towers, as the last cover update saw them
+    float need_ = 10;        // firepower a sample needs, rises with the waves
+    float airWeight_ = 0;    // how much the flying routes matter
     RouteMap::Near scratch_;
+    std::vector<float> lackGround_, lackAir_;  // per sample: exp(-cover / need)
+    std::vector<std::vector<float>> lackingGround_, lackingAir_;
+    std::vector<int> lackingStamp_;
+    int coverStamp_ = 0;
     std::vector<float> gain_;  // route length gain per site on a walkable platform, -2: not known
     std::set<int> creepsSeen_;
     int fliersSeen_ = 0;

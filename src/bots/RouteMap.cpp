@@ -16,10 +16,6 @@ namespace {
 // there.
 constexpr float kIdleBranchWeight = 0.25f;
 
-std::int64_t CellKey(int x, int z) {
-    return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(z);
-}
-
 int CellOf(float v) {
     return static_cast<int>(std::floor(v));
 }
@@ -94,22 +90,38 @@ bool RouteMap::Refresh() {
 
 void RouteMap::Buckets::Build() {
     cells.clear();
+    width = depth = 0;
+    if (samples.empty()) return;
+    int maxX = CellOf(samples[0].pos.x), maxZ = CellOf(samples[0].pos.z);
+    minX = maxX;
+    minZ = maxZ;
+    for (const Sample& s : samples) {
+        minX = std::min(minX, CellOf(s.pos.x));
+        maxX = std::max(maxX, CellOf(s.pos.x));
+        minZ = std::min(minZ, CellOf(s.pos.z));
+        maxZ = std::max(maxZ, CellOf(s.pos.z));
+    }
+    width = maxX - minX + 1;
+    depth = maxZ - minZ + 1;
+    cells.assign(static_cast<std::size_t>(width) * depth, {});
     for (int i = 0; i < static_cast<int>(samples.size()); ++i)
-        cells[CellKey(CellOf(samples[i].pos.x), CellOf(samples[i].pos.z))].push_back(i);
+        cells[(CellOf(samples[i].pos.z) - minZ) * width + (CellOf(samples[i].pos.x) - minX)].push_back(i);
 }
 
 void RouteMap::Buckets::Within(const glm::vec3& pos, float range, Near& out) const {
     out.clear();
-    for (int x = CellOf(pos.x - range); x <= CellOf(pos.x + range); ++x)
-        for (int z = CellOf(pos.z - range); z <= CellOf(pos.z + range); ++z) {
-            auto it = cells.find(CellKey(x, z));
-            if (it == cells.end()) continue;
-            for (int i : it->second) {
-                const float d =
-                    glm::distance(glm::vec2(samples[i].pos.x, samples[i].pos.z), glm::vec2(pos.x, pos.z));
-                if (d <= range) out.emplace_back(d, i);
+    const int x0 = std::max(minX, CellOf(pos.x - range)),
+              x1 = std::min(minX + width - 1, CellOf(pos.x + range));
+    const int z0 = std::max(minZ, CellOf(pos.z - range)),
+              z1 = std::min(minZ + depth - 1, CellOf(pos.z + range));
+    const float r2 = range * range;
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+            for (int i : cells[(z - minZ) * width + (x - minX)]) {
+                const float dx = samples[i].pos.x - pos.x, dz = samples[i].pos.z - pos.z;
+                const float d2 = dx * dx + dz * dz;
+                if (d2 <= r2) out.emplace_back(std::sqrt(d2), i);
             }
-        }
     std::sort(out.begin(), out.end());
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <glm/glm.hpp>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,7 +15,7 @@ class BuildPlatform;
 class RouteMap {
   public:
     static constexpr float kSpacing = 0.5f;   // world units between two samples
-    static constexpr float kMaxReach = 8.0f;  // the longest tower reach that is looked at
+    static constexpr float kMaxReach = 7.0f;  // the longest tower reach that is looked at
 
     struct Sample {
         glm::vec3 pos;
@@ -49,9 +47,11 @@ class RouteMap {
     void NearPoint(const glm::vec3& pos, float range, bool air, Near& out) const;
 
   private:
+    // The samples sorted into a dense grid of 1-unit cells over their bounding box.
     struct Buckets {
         std::vector<Sample> samples;
-        std::unordered_map<std::int64_t, std::vector<int>> cells;  // 1-unit cells → sample indices
+        int minX = 0, minZ = 0, width = 0, depth = 0;
+        std::vector<std::vector<int>> cells;  // row-major, sample indices
         void Build();
         void Within(const glm::vec3& pos, float range, Near& out) const;
     };
