@@ -47,6 +47,9 @@ struct Loader {
     bool asTemplates;
     std::vector<GameObject*> created;  // every object made, for clean-up on failure
     std::vector<PendingComponent> pending;
+    // Roots built straight into the running scene stay inactive until every field has loaded,
+    // so that Awake and OnEnable see their data; second: whether the file wants the root active.
+    std::vector<std::pair<GameObject*, bool>> heldRoots;
 
     GameObject* MakeObject(const Json& entry, Transform* parent) {
         if (!entry.is_object()) {
@@ -61,6 +64,8 @@ struct Loader {
         ReportUnknownFields(entry, kObjectKeys, context, "object key");
 
         GameObject* object = nullptr;
+        constexpr std::size_t kNotHeld = static_cast<std::size_t>(-1);
+        std::size_t held = kNotHeld;
         if (entry.contains("template")) {
             std::string error;
             GameObject* source = SceneLoader::IsTemplateReference(entry["template"])
@@ -81,6 +86,11 @@ struct Loader {
         } else {
             object = asTemplates ? World::CreateTemplate(name) : World::CreateGameObject(name);
             if (parent) object->transform()->SetParent(parent, false);
+            else if (!asTemplates) {
+                object->SetActive(false);
+                held = heldRoots.size();
+                heldRoots.emplace_back(object, true);
+            }
         }
         created.push_back(object);
 
@@ -152,6 +162,7 @@ struct Loader {
             context.object = name;
         }
         if (!active) object->SetActive(false);
+        if (held != kNotHeld) heldRoots[held].second = active;
         return object;
     }
 
@@ -232,6 +243,8 @@ SceneLoader::Result SceneLoader::LoadObjects(const Json& file, const std::string
         result.roots.clear();
         return result;
     }
+    for (auto [root, active] : loader.heldRoots)
+        if (active) root->SetActive(true);
     result.ok = true;
     return result;
 }

@@ -1,0 +1,10 @@
+#include "engine/render/RenderSettings.h"
+
+namespace td::engine {
+
+void RenderSettings::Reset() {
+    skybox_ = Material();
+    ambientLight_ = {0.4f, 0.4f, 0.45f, 1.0f};
+}
+
+}  // namespace td::engine
