@@ -211,10 +211,15 @@ TEST_F(TextureLibraryTest, BuiltInPicturesAreMadeInCodeWithFittingSampling) {
     }
     for (const char* sprite : {"circle", "softCircle", "ring"})
         EXPECT_FALSE(TextureLibrary::Find(sprite)->sampling.repeat) << sprite << ": edges must not bleed";
-    // The grid: opaque white on the cell border, clear inside so the platform's colour shows.
+    // The grid: a dark opaque cell border, clear inside so the platform's colour shows; the clear
+    // part has the line's colour so a filtered edge never turns black.
     const TextureData& grid = TextureLibrary::Find("grid")->image;
-    EXPECT_GT(grid.GetPixel(0, grid.height / 2).w, 0.8f);
-    EXPECT_EQ(grid.GetPixel(grid.width / 2, grid.height / 2).w, 0.0f);
+    const glm::vec4 line = grid.GetPixel(0, grid.height / 2),
+                    cell = grid.GetPixel(grid.width / 2, grid.height / 2);
+    EXPECT_EQ(line.w, 1.0f);
+    EXPECT_LT(line.x, 0.6f);
+    EXPECT_EQ(cell.w, 0.0f);
+    EXPECT_EQ(glm::vec3(cell), glm::vec3(line));
     EXPECT_TRUE(TextureLibrary::Find("grid")->sampling.repeat);
     // The dash: half on, half off along u.
     const TextureData& dash = TextureLibrary::Find("dash")->image;

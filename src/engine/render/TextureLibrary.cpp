@@ -40,9 +40,14 @@ TextureData Chevron() {
 const std::vector<BuiltIn>& BuiltIns() {
     static const auto* builtIns = new std::vector<BuiltIn>{
         {"white", {true, false, false}, [] { return TextureData(1, 1, glm::vec4(1.0f)); }},
+        // Multiplied over the platform's colour, so the lines are a darker shade of it. The clear
+        // cells keep the line's colour so filtering at the edges only fades, never darkens.
         {"grid",
          {},
-         [] { return TextureData::Grid(64, 4, glm::vec4(1.0f, 1.0f, 1.0f, 0.85f), glm::vec4(0.0f)); }},
+         [] {
+             return TextureData::Grid(64, 4, glm::vec4(0.45f, 0.45f, 0.5f, 1.0f),
+                                      glm::vec4(0.45f, 0.45f, 0.5f, 0.0f));
+         }},
         {"dash", {}, Dash},
         {"chevron", {}, Chevron},
         {"circle", TextureLibrary::kSpriteSampling, [] { return TextureData::SoftCircle(64, 0.9f); }},

@@ -11,7 +11,8 @@ namespace td::engine {
 
 // Textures by the names data files use (materials' mainTexture, sprites, skies), every one
 // made in code. Built-in names:
-//   "white"; "grid" (white cell border on transparent: a grid over a coloured platform);
+//   "white"; "grid" (a dark cell border, clear inside: lines in a darker shade of a platform's
+//   colour, since an opaque material multiplies its texture with its colour);
 //   "dash" (white then transparent along u: a dashed, scrolling route line); "chevron" (arrows
 //   pointing along u); "circle", "softCircle", "ring" (sprites, markers, range rings);
 //   skies "sky" (day), "dusk", "night" (equirectangular panoramas; "sky" is the default sky).
