@@ -29,6 +29,9 @@ void AudioManager::OnPlayerWon() {}
 void AudioManager::OnPlayerLost() {}
 void AudioManager::OnLostLife() {}
 void AudioManager::OnInvalidAction() {}
+void AudioManager::OnNewWave() {}
+void AudioManager::OnWaveCleared() {}
+void AudioManager::PlaySound(const engine::AudioClipRef&, const glm::vec3&) {}
 
 TD_PROCESS_RESET(ResetAudioManager) {
     AudioManager::instance.reset();

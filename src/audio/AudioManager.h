@@ -1,5 +1,8 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
+#include "engine/audio/AudioClip.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -20,6 +23,10 @@ class AudioManager : public engine::ComponentT<AudioManager> {
     static void OnPlayerLost();
     static void OnLostLife();
     static void OnInvalidAction();
+    static void OnNewWave();
+    static void OnWaveCleared();
+    // A unit's own sound at a world position; an unset clip plays nothing.
+    static void PlaySound(const engine::AudioClipRef& clip, const glm::vec3& pos);
 };
 
 }  // namespace td

@@ -8,12 +8,17 @@
 #include "core/Vorn.h"
 #include "economy/ObjectPoolManager.h"
 #include "economy/RscManager.h"
+#include "economy/TowerManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "navigation/AStar.h"
+#include "navigation/Path.h"
 #include "perks/PerkManager.h"
+#include "waves/SpawnManager.h"
 
 namespace td {
 
@@ -45,6 +50,11 @@ void GameControl::Awake() {
     }
     instance = this;
     ObjectPoolManager::Init();
+    TowerManager::Init();  // formats the build platforms before paths read them
+    // Paths read the level's navigation settings while they are built, before that object wakes.
+    if (engine::World::FindObjectOfType<AStar>()) AStar::Init();
+    Path::Init();
+    SpawnManager::Init();
     highestLevelID = std::max(highestLevelID, levelID);
 }
 

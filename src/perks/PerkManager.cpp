@@ -222,6 +222,8 @@ int PerkManager::GetAbRscGainOnWaveCleared(int gain) {
            abRscGainOnWaveClearedMod;
 }
 
+void PerkManager::WaveCleared(int) {}
+
 // Perk items fill these four walks: each id resolves to its working copy with GetPerk and the
 // copy's `slot` callback for prefabID is added (multiplied, or list-applied with the resource
 // list rules, skipping a missing list or one of another length). Until perks exist no id

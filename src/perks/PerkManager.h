@@ -111,6 +111,9 @@ class PerkManager : public engine::ComponentT<PerkManager> {
 
     static int GetLifeGainOnWaveCleared(int gain);
     static int GetAbRscGainOnWaveCleared(int gain);
+    // A wave was cleared (1-based number). The perk items that grant on a cleared wave come with
+    // the perks; until then nothing is granted.
+    static void WaveCleared(int waveNumber);
 
     static float GetPerkCostMul(int prefabID, float value);
     static std::vector<float> GetPerkCost(int prefabID);

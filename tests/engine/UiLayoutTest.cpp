@@ -8,6 +8,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/log/Log.h"
 #include "engine/render/Font.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -20,7 +21,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiBackend.h"
+#include "engine/ui/TextMetrics.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace td::engine {
@@ -29,22 +30,23 @@ namespace {
 constexpr float kEps = 1e-3f;
 
 class UiLayoutTest : public ::testing::Test {
-public:
+  public:
     struct Placement {
         glm::vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, position{0.0f}, size{100.0f};
     };
 
-protected:
+  protected:
     void SetUp() override {
         Engine::ResetAll();
-        UiBackend::Reset();
+        Screen::SetResolution(1366, 768);
         Resources::SetDataRoot(TD_TEST_DATA_DIR);
         Log::SetQuiet(true);
         Log::Clear();
     }
     void TearDown() override {
         Engine::ResetAll();
-        UiBackend::Reset();
+        Screen::Reset();
+        TextMetrics::SetCurrent(nullptr);
         Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
         Log::SetQuiet(false);
     }
@@ -87,19 +89,38 @@ struct RectCase {
 TEST_F(UiLayoutTest, AnchorsPivotAndSizePlaceTheScreenRectangle) {
     const RectCase cases[] = {
         {"centred", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}, {633, 359}, {733, 409}},
-        {"centred, moved", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {20, -30}, {100, 50}}, {653, 329}, {753, 379}},
-        {"stretched with a 10 px inset", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}}, {10, 10}, {1356, 758}},
-        {"stretched, inset moved right", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {5, 0}, {-20, -20}}, {15, 10}, {1361, 758}},
+        {"centred, moved",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {20, -30}, {100, 50}},
+         {653, 329},
+         {753, 379}},
+        {"stretched with a 10 px inset",
+         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}},
+         {10, 10},
+         {1356, 758}},
+        {"stretched, inset moved right",
+         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {5, 0}, {-20, -20}},
+         {15, 10},
+         {1361, 758}},
         {"bottom-left corner", {{0, 0}, {0, 0}, {0, 0}, {5, 7}, {40, 30}}, {5, 7}, {45, 37}},
         {"top-right corner", {{1, 1}, {1, 1}, {1, 1}, {-5, -7}, {40, 30}}, {1321, 731}, {1361, 761}},
-        {"top-right anchor, centred pivot", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {40, 30}}, {1346, 753}, {1386, 783}},
-        {"pivot at the top-left", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 50}}, {683, 334}, {783, 384}},
-        {"pivot at the bottom-right", {{0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0}, {0, 0}, {100, 50}}, {583, 384}, {683, 434}},
+        {"top-right anchor, centred pivot",
+         {{1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {40, 30}},
+         {1346, 753},
+         {1386, 783}},
+        {"pivot at the top-left",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 50}},
+         {683, 334},
+         {783, 384}},
+        {"pivot at the bottom-right",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0}, {0, 0}, {100, 50}},
+         {583, 384},
+         {683, 434}},
         {"top bar stretched across", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60}}, {0, 708}, {1366, 768}},
         {"left column, pivot left", {{0, 0}, {0, 1}, {0, 0.5f}, {8, 0}, {120, -100}}, {8, 50}, {128, 718}},
     };
     for (const RectCase& c : cases) {
         Engine::ResetAll();
+        Screen::SetResolution(1366, 768);
         Canvas* canvas = MakeCanvas();
         RectTransform* rt = MakeRect(canvas, c.name, c.placement);
         ExpectRect(rt->GetScreenRect(), c.min, c.max, c.name);
@@ -114,7 +135,8 @@ TEST_F(UiLayoutTest, AnchorsPivotAndSizePlaceTheScreenRectangle) {
 
 TEST_F(UiLayoutTest, NestedRectanglesFollowTheirParentAndItsScale) {
     Canvas* canvas = MakeCanvas();
-    RectTransform* panel = MakeRect(canvas, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
+    RectTransform* panel =
+        MakeRect(canvas, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
     RectTransform* inset = MakeRect(panel, "Inset", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}});
     RectTransform* badge = MakeRect(inset, "Badge", {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {30, 20}});
     ExpectRect(panel->GetScreenRect(), {483, 284}, {883, 484}, "panel");
@@ -146,20 +168,23 @@ struct ScaleCase {
 TEST_F(UiLayoutTest, CanvasScalesWithTheScreen) {
     const ScaleCase cases[] = {
         {{1366, 768}, 0.0f, 1.0f}, {{2732, 1536}, 0.0f, 2.0f}, {{683, 384}, 0.0f, 0.5f},
-        {{2732, 768}, 0.0f, 2.0f}, {{2732, 768}, 1.0f, 1.0f}, {{2732, 768}, 0.5f, std::sqrt(2.0f)},
+        {{2732, 768}, 0.0f, 2.0f}, {{2732, 768}, 1.0f, 1.0f},  {{2732, 768}, 0.5f, std::sqrt(2.0f)},
     };
     for (const ScaleCase& c : cases) {
         Engine::ResetAll();
-        UiBackend::SetScreenSize(c.screen);
+        Screen::SetResolution(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
         Canvas* canvas = MakeCanvas({1366, 768}, c.match);
         RectTransform* corner = MakeRect(canvas, "Corner", {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 50}});
-        RectTransform* stretch = MakeRect(canvas, "Stretch", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}});
+        RectTransform* stretch =
+            MakeRect(canvas, "Stretch", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}});
         Canvas::ForceUpdateCanvases();
         const std::string what = "screen " + std::to_string(c.screen.x) + " match " + std::to_string(c.match);
         EXPECT_NEAR(canvas->ScaleFactor(), c.factor, 1e-4f) << what;
-        ExpectRect(corner->GetScreenRect(), glm::vec2(10 * c.factor), glm::vec2(10, 10) * c.factor + glm::vec2(100, 50) * c.factor, what);
+        ExpectRect(corner->GetScreenRect(), glm::vec2(10 * c.factor),
+                   glm::vec2(10, 10) * c.factor + glm::vec2(100, 50) * c.factor, what);
         // A stretched rect always covers the screen less the inset, scaled.
-        ExpectRect(stretch->GetScreenRect(), glm::vec2(10 * c.factor), c.screen - glm::vec2(10 * c.factor), what);
+        ExpectRect(stretch->GetScreenRect(), glm::vec2(10 * c.factor), c.screen - glm::vec2(10 * c.factor),
+                   what);
         EXPECT_NEAR(corner->transform()->position().x, 10 * c.factor, kEps) << what;
     }
 }
@@ -174,7 +199,7 @@ TEST_F(UiLayoutTest, ScriptsMayMoveTheTransformOrSetScreenPositions) {
     ExpectRect(rt->GetScreenRect(), {1286, 733}, {1326, 753}, "moved through the Transform");
 
     // The move is kept relative to the anchor: a wider screen keeps it 40 px from the right edge.
-    UiBackend::SetScreenSize({2000, 768});
+    Screen::SetResolution(2000, 768);
     canvas->referenceResolution = {2000, 768};
     Canvas::ForceUpdateCanvases();
     ExpectRect(rt->GetScreenRect(), {1920, 733}, {1960, 753}, "after the screen widened");
@@ -189,6 +214,30 @@ TEST_F(UiLayoutTest, ScriptsMayMoveTheTransformOrSetScreenPositions) {
     rt->transform()->SetPosition({100, 100, 0});  // world position of an interface object = screen pixels
     Canvas::ForceUpdateCanvases();
     ExpectRect(rt->GetScreenRect(), {60, 80}, {100, 100}, "placed by Transform::SetPosition");
+}
+
+TEST_F(UiLayoutTest, ReparentingKeepsTheAnchoredOrTheScreenPosition) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* left = MakeRect(canvas, "Left", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 200}});
+    RectTransform* right = MakeRect(canvas, "Right", {{1, 1}, {1, 1}, {1, 1}, {-50, -50}, {300, 300}});
+    RectTransform* icon = MakeRect(left, "Icon", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {30, 30}});
+    Canvas::ForceUpdateCanvases();
+    ExpectRect(icon->GetScreenRect(), {110, 120}, {140, 150}, "under Left");
+
+    icon->transform()->SetParent(right->transform(), true);
+    ExpectRect(icon->GetScreenRect(), {110, 120}, {140, 150},
+               "moved under Right, keeping its place on screen");
+    Canvas::ForceUpdateCanvases();
+    ExpectRect(icon->GetScreenRect(), {110, 120}, {140, 150}, "and after the layout pass");
+    EXPECT_NEAR(icon->anchoredPosition().x, 110 - 1016, kEps) << "now relative to Right's lower-left corner";
+
+    icon->transform()->SetParent(left->transform(), false);
+    icon->SetAnchoredPosition({10, 20});
+    Canvas::ForceUpdateCanvases();
+    icon->transform()->SetParent(right->transform(), false);
+    Canvas::ForceUpdateCanvases();
+    ExpectRect(icon->GetScreenRect(), {1026, 438}, {1056, 468},
+               "moved under Right, keeping its anchored position");
 }
 
 TEST_F(UiLayoutTest, OffsetsAreTheEdgesRelativeToTheAnchors) {
@@ -216,25 +265,68 @@ TEST_F(UiLayoutTest, HorizontalLayoutGroupSpacesPadsAndAlignsItsChildren) {
     // Children: own sizes 50/70/40 x 30; they ask for preferred 80/60/100 x 20, minimum 20 x 10.
     // The bar is at the screen's bottom-left corner, 100 high, padding 5 all round, spacing 10.
     const RowCase cases[] = {
-        {"own sizes, upper left", false, false, false, false, A::UpperLeft, 400,
+        {"own sizes, upper left",
+         false,
+         false,
+         false,
+         false,
+         A::UpperLeft,
+         400,
          {{{5, 65, 55, 95}, {65, 65, 135, 95}, {145, 65, 185, 95}}}},
-        {"own sizes, middle centre", false, false, false, false, A::MiddleCenter, 400,
+        {"own sizes, middle centre",
+         false,
+         false,
+         false,
+         false,
+         A::MiddleCenter,
+         400,
          {{{110, 35, 160, 65}, {170, 35, 240, 65}, {250, 35, 290, 65}}}},
-        {"own sizes, lower right", false, false, false, false, A::LowerRight, 400,
+        {"own sizes, lower right",
+         false,
+         false,
+         false,
+         false,
+         A::LowerRight,
+         400,
          {{{215, 5, 265, 35}, {275, 5, 345, 35}, {355, 5, 395, 35}}}},
-        {"controlled and expanded", true, true, true, true, A::UpperLeft, 400,
+        {"controlled and expanded",
+         true,
+         true,
+         true,
+         true,
+         A::UpperLeft,
+         400,
          {{{5, 5, 128.333f, 95}, {138.333f, 5, 241.667f, 95}, {251.667f, 5, 395, 95}}}},
-        {"controlled at preferred size", true, true, false, false, A::UpperLeft, 400,
+        {"controlled at preferred size",
+         true,
+         true,
+         false,
+         false,
+         A::UpperLeft,
+         400,
          {{{5, 75, 85, 95}, {95, 75, 155, 95}, {165, 75, 265, 95}}}},
-        {"own sizes centred in expanded cells", false, false, true, false, A::MiddleCenter, 400,
+        {"own sizes centred in expanded cells",
+         false,
+         false,
+         true,
+         false,
+         A::MiddleCenter,
+         400,
          {{{40, 35, 90, 65}, {170, 35, 240, 65}, {320, 35, 360, 65}}}},
-        {"squeezed between minimum and preferred", true, true, false, false, A::UpperLeft, 100,
+        {"squeezed between minimum and preferred",
+         true,
+         true,
+         false,
+         false,
+         A::UpperLeft,
+         100,
          {{{5, 75, 28.333f, 95}, {38.333f, 75, 60.556f, 95}, {70.556f, 75, 95, 95}}}},
     };
     const glm::vec2 ownSizes[3] = {{50, 30}, {70, 30}, {40, 30}};
     const float preferredWidths[3] = {80, 60, 100};
     for (const RowCase& c : cases) {
         Engine::ResetAll();
+        Screen::SetResolution(1366, 768);
         Canvas* canvas = MakeCanvas();
         RectTransform* bar = MakeRect(canvas, "Bar", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {c.barWidth, 100}});
         auto* group = bar->gameObject()->AddComponent<HorizontalLayoutGroup>();
@@ -247,7 +339,8 @@ TEST_F(UiLayoutTest, HorizontalLayoutGroupSpacesPadsAndAlignsItsChildren) {
         group->childForceExpandHeight = c.expandHeight;
         RectTransform* children[3];
         for (int i = 0; i < 3; ++i) {
-            children[i] = MakeRect(bar, "Child" + std::to_string(i), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, ownSizes[i]});
+            children[i] = MakeRect(bar, "Child" + std::to_string(i),
+                                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, ownSizes[i]});
             auto* element = children[i]->gameObject()->AddComponent<LayoutElement>();
             element->preferredWidth = preferredWidths[i];
             element->preferredHeight = 20;
@@ -313,6 +406,7 @@ TEST_F(UiLayoutTest, TextIsPlacedInItsRectangleByAlignment) {
     };
     for (const AlignCase& c : cases) {
         Engine::ResetAll();
+        Screen::SetResolution(1366, 768);
         Canvas* canvas = MakeCanvas();
         RectTransform* rt = MakeRect(canvas, "Label", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}});
         auto* text = rt->gameObject()->AddComponent<Text>();
@@ -332,7 +426,7 @@ TEST_F(UiLayoutTest, TextIsPlacedInItsRectangleByAlignment) {
 }
 
 TEST_F(UiLayoutTest, TextShowsItsContentWithoutTagsAndScalesWithTheCanvas) {
-    UiBackend::SetScreenSize({2732, 1536});
+    Screen::SetResolution(2732, 1536);
     Canvas* canvas = MakeCanvas();
     RectTransform* rt = MakeRect(canvas, "Life", {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {50, 30}});
     auto* text = rt->gameObject()->AddComponent<Text>();
@@ -378,10 +472,11 @@ TEST_F(UiLayoutTest, TextPreferredSizeUsesTheBackendMetrics) {
     std::unique_ptr<Font> font = Font::LoadDefault(32.0f, error);
     if (!font) GTEST_SKIP() << "no DejaVu font on this machine: " << error;
     FontTextMetrics metrics(*font);
-    UiBackend::SetTextMetrics(&metrics);
+    TextMetrics::SetCurrent(&metrics);
     text->text = "<color=#ffc864ff>Gold</color> 250";
     EXPECT_NEAR(text->preferredWidth(), font->MeasureText("Gold 250", 10).x, kEps) << "tags take no room";
     EXPECT_GT(text->preferredWidth(), 0);
+    TextMetrics::SetCurrent(nullptr);
 }
 
 struct FillCase {
@@ -399,20 +494,45 @@ TEST_F(UiLayoutTest, FilledImagesShowTheirShareInTheDrawList) {
     using M = Image::FillMethod;
     // The image covers (100, 100) - (300, 200).
     const FillCase cases[] = {
-        {"from the left", M::Horizontal, 0, true, 0.25f, {{100, 100}, {150, 200}}, {0, 0, 0.25f, 1},
+        {"from the left",
+         M::Horizontal,
+         0,
+         true,
+         0.25f,
+         {{100, 100}, {150, 200}},
+         {0, 0, 0.25f, 1},
          {{100, 100}, {150, 100}, {150, 200}, {100, 200}}},
         {"from the right", M::Horizontal, 1, true, 0.25f, {{250, 100}, {300, 200}}, {0.75f, 0, 1, 1}, {}},
         {"from the bottom", M::Vertical, 0, true, 0.5f, {{100, 100}, {300, 150}}, {0, 0, 1, 0.5f}, {}},
         {"from the top", M::Vertical, 1, true, 0.5f, {{100, 150}, {300, 200}}, {0, 0.5f, 1, 1}, {}},
-        {"a quarter clockwise from the top", M::Radial360, 2, true, 0.25f, {{100, 100}, {300, 200}}, {0, 0, 1, 1},
+        {"a quarter clockwise from the top",
+         M::Radial360,
+         2,
+         true,
+         0.25f,
+         {{100, 100}, {300, 200}},
+         {0, 0, 1, 1},
          {{200, 150}, {200, 200}, {300, 200}, {300, 150}}},
-        {"three eighths anticlockwise from the bottom", M::Radial360, 0, false, 0.375f, {{100, 100}, {300, 200}},
-         {0, 0, 1, 1}, {{200, 150}, {200, 100}, {300, 100}, {300, 200}}},
-        {"an eighth clockwise from the left", M::Radial360, 3, true, 0.125f, {{100, 100}, {300, 200}}, {0, 0, 1, 1},
+        {"three eighths anticlockwise from the bottom",
+         M::Radial360,
+         0,
+         false,
+         0.375f,
+         {{100, 100}, {300, 200}},
+         {0, 0, 1, 1},
+         {{200, 150}, {200, 100}, {300, 100}, {300, 200}}},
+        {"an eighth clockwise from the left",
+         M::Radial360,
+         3,
+         true,
+         0.125f,
+         {{100, 100}, {300, 200}},
+         {0, 0, 1, 1},
          {{200, 150}, {100, 150}, {100, 200}}},
     };
     for (const FillCase& c : cases) {
         Engine::ResetAll();
+        Screen::SetResolution(1366, 768);
         Canvas* canvas = MakeCanvas();
         RectTransform* rt = MakeRect(canvas, "Cooldown", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}});
         auto* image = rt->gameObject()->AddComponent<Image>();
@@ -439,6 +559,7 @@ TEST_F(UiLayoutTest, FilledImagesShowTheirShareInTheDrawList) {
 
     // Empty and out-of-range fills.
     Engine::ResetAll();
+    Screen::SetResolution(1366, 768);
     Canvas* canvas = MakeCanvas();
     RectTransform* rt = MakeRect(canvas, "Bar", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 10}});
     auto* image = rt->gameObject()->AddComponent<Image>();
@@ -460,12 +581,15 @@ TEST_F(UiLayoutTest, DrawListOrdersCanvasesThenSiblingsAndClipsToMasks) {
         rt->gameObject()->AddComponent<Image>();
         return rt->gameObject();
     };
-    GameObject* popup = image(MakeRect(top, "Popup", {}));
+    image(MakeRect(top, "Popup", {}));
     GameObject* panel = image(MakeRect(bottom, "Panel", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100}}));
     panel->AddComponent<RectMask>();
-    GameObject* first = image(MakeRect(panel->GetComponent<RectTransform>(), "First", {{0, 0}, {0, 0}, {0, 0}, {50, 50}, {100, 100}}));
-    GameObject* second = image(MakeRect(panel->GetComponent<RectTransform>(), "Second", {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {20, 20}}));
-    GameObject* outside = image(MakeRect(panel->GetComponent<RectTransform>(), "Outside", {{0, 0}, {0, 0}, {0, 0}, {150, 0}, {20, 20}}));
+    GameObject* first = image(MakeRect(panel->GetComponent<RectTransform>(), "First",
+                                       {{0, 0}, {0, 0}, {0, 0}, {50, 50}, {100, 100}}));
+    GameObject* second = image(MakeRect(panel->GetComponent<RectTransform>(), "Second",
+                                        {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {20, 20}}));
+    GameObject* outside = image(MakeRect(panel->GetComponent<RectTransform>(), "Outside",
+                                         {{0, 0}, {0, 0}, {0, 0}, {150, 0}, {20, 20}}));
     const UiDrawList list = UiDrawList::Build();
     std::vector<std::string> order;
     for (const UiDrawCommand& c : list.commands) order.push_back(c.object->name);
@@ -482,14 +606,13 @@ TEST_F(UiLayoutTest, DrawListOrdersCanvasesThenSiblingsAndClipsToMasks) {
     order.clear();
     for (const UiDrawCommand& c : UiDrawList::Build().commands) order.push_back(c.object->name);
     EXPECT_EQ(order, (std::vector<std::string>{"Panel", "Second", "First", "Popup"}));
-    (void)popup;
 }
 
 TEST_F(UiLayoutTest, HudPrefabLoadsFromJsonAndLaysOut) {
     GameObject* prefab = Resources::Load("prefabs/UiHud");
     ASSERT_NE(prefab, nullptr) << (Log::Entries().empty() ? "" : Log::Entries().back().text);
     for (float width : {1366.0f, 2732.0f}) {
-        UiBackend::SetScreenSize({width, width * 768.0f / 1366.0f});
+        Screen::SetResolution(static_cast<int>(width), static_cast<int>(width * 768.0f / 1366.0f));
         const float s = width / 1366.0f;
         GameObject* hud = World::Instantiate(prefab);
         ASSERT_NE(hud, nullptr);
@@ -520,8 +643,8 @@ TEST_F(UiLayoutTest, HudPrefabLoadsFromJsonAndLaysOut) {
         ASSERT_NE(cooldown, nullptr);
         EXPECT_EQ(cooldown->fillMethod, Image::FillMethod::Radial360);
         EXPECT_FLOAT_EQ(cooldown->fillAmount, 0.25f);
-        ExpectRect(cooldown->rect, {width - 74 * s, width * 768 / 1366 - 74 * s}, {width - 10 * s, width * 768 / 1366 - 10 * s},
-                   "cooldown in the top-right corner");
+        ExpectRect(cooldown->rect, {width - 74 * s, width * 768 / 1366 - 74 * s},
+                   {width - 10 * s, width * 768 / 1366 - 10 * s}, "cooldown in the top-right corner");
         World::DestroyImmediate(hud);
     }
     EXPECT_FALSE(Log::Contains("UI:")) << Log::Entries().back().text;
@@ -553,8 +676,7 @@ TEST_F(UiLayoutTest, BrokenInterfaceDataNamesTheObjectAndField) {
 
 TEST_F(UiLayoutTest, QuestionableValuesAreReportedAndSoftened) {
     GameObject* object = World::CreateGameObject("Odd");
-    auto* canvas = object->AddComponent<Canvas>();
-    (void)canvas;
+    object->AddComponent<Canvas>();
     EXPECT_NE(object->GetComponent<RectTransform>(), nullptr) << "a canvas brings its rectangle";
     GameObject* orphan = World::CreateGameObject("Orphan");
     orphan->AddComponent<Image>();

@@ -23,9 +23,11 @@ void LineRenderer::SetPositionCount(int count) {
 
 void LineRenderer::SetPosition(int index, const glm::vec3& position) {
     if (index < 0 || index >= positionCount()) {
-        Log::Warning("RENDER: LineRenderer of '" + (gameObject() ? gameObject()->name : std::string("?")) +
-                     "' has no point " + std::to_string(index) + " (it has " +
-                     std::to_string(positionCount()) + ")");
+        std::string message = "RENDER: LineRenderer of '";
+        message += gameObject() ? gameObject()->name : std::string("?");
+        message +=
+            "' has no point " + std::to_string(index) + " (it has " + std::to_string(positionCount()) + ")";
+        Log::Warning(message);
         return;
     }
     positions[static_cast<std::size_t>(index)] = position;

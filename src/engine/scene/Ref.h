@@ -36,6 +36,8 @@ public:
 
     void reset() { index_ = generation_ = 0; }
     bool IsAssigned() const { return index_ != 0; }  // set once, whether or not still alive
+    // Whether the target still exists; unlike get(), usable where T is only declared.
+    bool IsAlive() const { return Object::FromSlot(index_, generation_) != nullptr; }
 
 private:
     std::uint32_t index_ = 0;

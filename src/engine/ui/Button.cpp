@@ -19,10 +19,10 @@ void Button::OnPointerExit(const PointerEvent& event) {
 }
 
 void Button::OnPointerDown(const PointerEvent& event) {
-    std::erase(armed_, event.pointerId);
+    armed_.Remove(event.pointerId);
     if (!IsInteractable()) return;
     Selectable::OnPointerDown(event);
-    armed_.push_back(event.pointerId);
+    armed_.Add(event.pointerId);
     onPointerDown.Invoke(event);
 }
 
@@ -33,8 +33,8 @@ void Button::OnPointerUp(const PointerEvent& event) {
 }
 
 void Button::OnPointerClick(const PointerEvent& event) {
-    const bool armed = std::find(armed_.begin(), armed_.end(), event.pointerId) != armed_.end();
-    std::erase(armed_, event.pointerId);
+    const bool armed = armed_.Has(event.pointerId);
+    armed_.Remove(event.pointerId);
     if (armed && IsInteractable()) onClick.Invoke();
 }
 

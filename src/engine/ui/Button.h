@@ -11,7 +11,7 @@ namespace td::engine {
 // button (also while it is not interactable, so a tooltip can explain why), and the presses it
 // accepts with their releases.
 class Button final : public ComponentT<Button, Selectable> {
-public:
+  public:
     UiEvent<> onClick;
     UiEvent<const PointerEvent&> onPointerEnter;
     UiEvent<const PointerEvent&> onPointerExit;
@@ -28,8 +28,8 @@ public:
     // What a click does, from code (a keyboard shortcut): runs onClick if interactable.
     void Press();
 
-private:
-    std::vector<int> armed_;  // pointers whose accepted press may still become a click
+  private:
+    PointerIds armed_;  // pointers whose accepted press may still become a click
 };
 
 }  // namespace td::engine

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/scene/Component.h"
 
@@ -20,7 +19,7 @@ namespace td::engine {
 // Canvases draw in ascending sortingOrder (scene order among equals); the highest is on top and
 // is hit first. A canvas below another canvas is part of that one's hierarchy.
 class Canvas final : public ComponentT<Canvas> {
-public:
+  public:
     enum class RenderMode { ScreenSpaceOverlay };
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 

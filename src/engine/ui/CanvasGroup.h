@@ -10,7 +10,7 @@ namespace td::engine {
 // through to what lies behind while `blocksRaycasts` is off. A disabled group has no effect.
 // A hidden panel is usually alpha 0 with blocksRaycasts off: alpha alone still blocks.
 class CanvasGroup final : public ComponentT<CanvasGroup> {
-public:
+  public:
     static void Fields(FieldList<CanvasGroup>& f);
 
     float alpha = 1.0f;  // 0..1; values outside are clamped where used

@@ -22,7 +22,7 @@ struct UiNodeState {
 // children, siblings in sibling order. The last visited is the top-most. Visitors only read:
 // they must not change the hierarchy.
 class CanvasTraversal {
-public:
+  public:
     using Visitor = std::function<void(GameObject& object, const UiNodeState& state)>;
     static void Walk(const Canvas& canvas, const Visitor& visit);
     // Every active root canvas in drawing order.

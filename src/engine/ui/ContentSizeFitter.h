@@ -8,7 +8,7 @@ namespace td::engine {
 // label that grows with its text, a panel that grows with its row of buttons. Width is fitted
 // first, so a wrapped text's height is measured at the fitted width.
 class ContentSizeFitter final : public ComponentT<ContentSizeFitter> {
-public:
+  public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
     static void Fields(FieldList<ContentSizeFitter>& f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiBackend.h"
 
 namespace td::engine {
 
@@ -48,10 +48,30 @@ void Send(const std::vector<Ref<Component>>& handlers, std::uint8_t event, Call 
 }
 
 bool Contains(const std::vector<Ref<GameObject>>& list, const GameObject* object) {
-    return std::any_of(list.begin(), list.end(), [object](const Ref<GameObject>& r) { return r.get() == object; });
+    return std::any_of(list.begin(), list.end(),
+                       [object](const Ref<GameObject>& r) { return r.get() == object; });
 }
 
 }  // namespace
+
+void EventSystem::ReadPointers(std::vector<PointerState>& out) {
+    PointerState mouse;
+    mouse.position = glm::vec2(Input::mousePosition());
+    mouse.held = Input::GetMouseButton(0);
+    mouse.pressedThisFrame = Input::GetMouseButtonDown(0);
+    mouse.releasedThisFrame = Input::GetMouseButtonUp(0);
+    out.push_back(mouse);
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const Touch touch = Input::GetTouch(i);
+        PointerState finger;
+        finger.id = touch.fingerId;
+        finger.position = touch.position;
+        finger.pressedThisFrame = touch.phase == TouchPhase::Began;
+        finger.releasedThisFrame = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+        finger.held = !finger.releasedThisFrame;
+        out.push_back(finger);
+    }
+}
 
 bool EventSystem::IsPointerOverUI(int pointerId) {
     const EventSystem* system = current();
@@ -126,7 +146,8 @@ void EventSystem::OnDisable() {
         leaveAfterProcess_ = true;
         return;
     }
-    for (Pointer& pointer : pointers_) LeaveAll(pointer, MakeEvent(pointer, pointer.position, glm::vec2(0.0f)));
+    for (Pointer& pointer : pointers_)
+        LeaveAll(pointer, MakeEvent(pointer, pointer.position, glm::vec2(0.0f)));
     pointers_.clear();
 }
 
@@ -140,14 +161,15 @@ void EventSystem::Process() {
     processing_ = true;
     Canvas::ForceUpdateCanvases();
     frame_.clear();
-    UiBackend::ReadPointers(frame_);
+    ReadPointers(frame_);
 
     std::vector<int> seen;
     for (const PointerState& state : frame_) {
         if (std::find(seen.begin(), seen.end(), state.id) != seen.end()) continue;  // one entry per pointer
         if (!isActiveAndEnabled()) break;  // a handler switched the event system off
         seen.push_back(state.id);
-        auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == state.id; });
+        auto it = std::find_if(pointers_.begin(), pointers_.end(),
+                               [&](const Pointer& p) { return p.id == state.id; });
         const bool isNew = it == pointers_.end();
         if (isNew) {
             pointers_.push_back(Pointer{});
@@ -180,7 +202,10 @@ void EventSystem::ProcessPointer(Pointer& pointer, const PointerState& state, bo
     GameObject* hit = Raycast(state.position);
     pointer.hit = hit;
     PointerEvent event = MakeEvent(pointer, state.position, delta);
+    // A handler may switch the event system off; what is left of the frame is then dropped and
+    // the deferred OnDisable releases and leaves.
     UpdateHover(pointer, hit, event);
+    if (!isActiveAndEnabled()) return;
 
     const bool pressed = state.pressedThisFrame || (state.held && !pointer.held);
     const bool released = state.releasedThisFrame || (!state.held && (pointer.held || pressed));
@@ -189,6 +214,7 @@ void EventSystem::ProcessPointer(Pointer& pointer, const PointerState& state, bo
         if (GameObject* target = pointer.dragTarget.get())
             Send(HandlersOn(target, PointerHandler::kDrag), PointerHandler::kDrag,
                  [&](PointerHandler& h) { h.OnDrag(event); });
+        if (!isActiveAndEnabled()) return;
     }
     if (pressed) {
         if (pointer.held) Release(pointer, event, false);  // a second press without a release
@@ -200,6 +226,7 @@ void EventSystem::ProcessPointer(Pointer& pointer, const PointerState& state, bo
         pointer.held = true;
         pointer.downHandlers = HandlersOn(downTarget, PointerHandler::kDown);
         Send(pointer.downHandlers, PointerHandler::kDown, [&](PointerHandler& h) { h.OnPointerDown(event); });
+        if (!isActiveAndEnabled()) return;
     }
     if (released && pointer.held) Release(pointer, event, true);
     // A finger that lifts leaves the screen; the mouse stays where it is.
@@ -228,7 +255,8 @@ void EventSystem::Release(Pointer& pointer, const PointerEvent& event, bool allo
 
 void EventSystem::UpdateHover(Pointer& pointer, GameObject* hit, const PointerEvent& event) {
     std::vector<Ref<GameObject>> chain;
-    for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) chain.emplace_back(t->gameObject());
+    for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+        chain.emplace_back(t->gameObject());
 
     // Leave first, deepest first, then enter from the top down.
     for (auto it = pointer.entered.rbegin(); it != pointer.entered.rend(); ++it) {

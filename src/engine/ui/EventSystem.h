@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -14,10 +13,11 @@ namespace td::engine {
 class GameObject;
 
 // Turns this frame's pointers into widget events. Once per frame (early in Update, before the
-// game's scripts) it lays the canvases out, reads the pointers from UiBackend, finds what each
-// one is over, and calls the widgets' PointerHandler methods (enter, exit, down, up, click,
-// drag; the rules are in PointerHandler.h). Each pointer is followed on its own: the mouse (-1)
-// and every touch by its finger id. A touch that ends also leaves whatever it was over.
+// game's scripts) it lays the canvases out, reads the pointers from Input — the mouse with its
+// primary button, and every touch — finds what each one is over, and calls the widgets'
+// PointerHandler methods (enter, exit, down, up, click, drag; the rules are in PointerHandler.h).
+// Each pointer is followed on its own: the mouse (-1) and every touch by its finger id. A touch
+// that ends also leaves whatever it was over.
 //
 // Hit test: top-most first — the highest canvas, then the last drawn — the first graphic with
 // raycastTarget whose rectangle holds the point, inside its masks, on an active object, enabled,
@@ -26,7 +26,11 @@ class GameObject;
 //
 // One per scene: the first becomes `current`; another logs a warning and stays disabled.
 class EventSystem final : public ComponentT<EventSystem> {
-public:
+  public:
+    EventSystem() = default;
+    // A copy follows no pointers yet.
+    EventSystem(const EventSystem& other) : ComponentT<EventSystem>(other) {}
+
     static EventSystem* current() { return current_.get(); }
 
     // Whether the pointer (-1 the mouse, otherwise a finger id) was over a blocking interface
@@ -51,7 +55,7 @@ public:
     void OnDestroy() override;
     int ExecutionOrder() const override { return -1000; }
 
-private:
+  private:
     // Each handler that heard an enter, with its object, so it hears exactly one exit.
     struct EnteredHandler {
         Ref<GameObject> object;
@@ -65,11 +69,11 @@ private:
         Ref<GameObject> hit;
         std::vector<Ref<GameObject>> hovered;  // the hit and its ancestors, the hit first
         std::vector<EnteredHandler> entered;
-        Ref<GameObject> pressed;               // received the down
+        Ref<GameObject> pressed;  // received the down
         std::vector<Ref<Component>> downHandlers;
-        Ref<GameObject> clickCandidate;        // nearest click handler at the press
-        Ref<GameObject> dragTarget;            // nearest drag handler at the press
-        bool finished = false;                 // a touch that lifted: forgotten after this frame
+        Ref<GameObject> clickCandidate;  // nearest click handler at the press
+        Ref<GameObject> dragTarget;      // nearest drag handler at the press
+        bool finished = false;           // a touch that lifted: forgotten after this frame
     };
 
     void ProcessPointer(Pointer& pointer, const PointerState& state, bool isNew);
@@ -77,6 +81,7 @@ private:
     void Release(Pointer& pointer, const PointerEvent& event, bool allowClick);
     void LeaveAll(Pointer& pointer, const PointerEvent& event);
     PointerEvent MakeEvent(const Pointer& pointer, glm::vec2 position, glm::vec2 delta) const;
+    static void ReadPointers(std::vector<PointerState>& out);
     const Pointer* Find(int pointerId) const;
 
     std::vector<Pointer> pointers_;

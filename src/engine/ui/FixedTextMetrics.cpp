@@ -11,14 +11,18 @@ namespace td::engine {
 
 glm::vec2 FixedTextMetrics::Measure(std::string_view text, float size, bool richText, float wrapWidth) const {
     std::vector<TextRun> runs;
-    if (richText) runs = ParseRichText(text, glm::vec4(1.0f));
-    else runs.push_back({std::string(text), glm::vec4(1.0f), false, false});
+    if (richText)
+        runs = ParseRichText(text, glm::vec4(1.0f));
+    else
+        runs.push_back({std::string(text), glm::vec4(1.0f), false, false});
 
     // Same breaking rule as the real font: a word that would pass the wrap width moves to a new
     // line with the letters typed so far; the space before it is dropped.
     std::vector<std::vector<float>> lines(1);  // advances of each line's characters
     int lastSpace = -1;
-    auto width = [](const std::vector<float>& line) { return std::accumulate(line.begin(), line.end(), 0.0f); };
+    auto width = [](const std::vector<float>& line) {
+        return std::accumulate(line.begin(), line.end(), 0.0f);
+    };
     for (const TextRun& run : runs) {
         const float advance = advanceEm_ * size * (run.bold ? 1.1f : 1.0f);
         for (char32_t c : DecodeUtf8(run.text)) {

@@ -12,6 +12,8 @@ glm::vec2 FontTextMetrics::Measure(std::string_view text, float size, bool richT
     return font_.Layout(text, options).size;
 }
 
-float FontTextMetrics::LineHeight(float size) const { return font_.LineHeight(size); }
+float FontTextMetrics::LineHeight(float size) const {
+    return font_.LineHeight(size);
+}
 
 }  // namespace td::engine

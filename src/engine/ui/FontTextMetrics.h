@@ -9,13 +9,13 @@ class Font;
 // Measurement with the real font, exactly as Font::Layout will place the glyphs. The font
 // must outlive this object.
 class FontTextMetrics final : public TextMetrics {
-public:
+  public:
     explicit FontTextMetrics(const Font& font) : font_(font) {}
 
     glm::vec2 Measure(std::string_view text, float size, bool richText, float wrapWidth) const override;
     float LineHeight(float size) const override;
 
-private:
+  private:
     const Font& font_;
 };
 

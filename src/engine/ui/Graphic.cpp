@@ -11,7 +11,9 @@ void Graphic::Fields(FieldList<Graphic>& f) {
     f.Add("raycastTarget", &Graphic::raycastTarget);
 }
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
 void Graphic::Awake() {
     if (!rectTransform())

@@ -12,7 +12,7 @@ class RectTransform;
 // pointer hits: with raycastTarget on, it catches pointers over its rectangle and blocks what
 // lies behind.
 class Graphic : public ComponentT<Graphic> {
-public:
+  public:
     static void Fields(FieldList<Graphic>& f);
 
     glm::vec4 color{1.0f};

@@ -57,7 +57,8 @@ LayoutElement::Sizes HorizontalLayoutGroup::Measure(int axis) const {
             total.flexible = std::max(total.flexible, s.flexible);
         }
     }
-    const float gaps = axis == 0 && children.size() > 1 ? spacing * static_cast<float>(children.size() - 1) : 0.0f;
+    const float gaps =
+        axis == 0 && children.size() > 1 ? spacing * static_cast<float>(children.size() - 1) : 0.0f;
     const float pad = axis == 0 ? padding.horizontal() : padding.vertical();
     total.min += pad + gaps;
     total.preferred += pad + gaps;
@@ -92,7 +93,8 @@ void HorizontalLayoutGroup::SetLayout() {
     for (std::size_t i = 0; i < children.size(); ++i) {
         const auto& w = widths[i];
         if (innerWidth >= totalPreferred) {
-            cells[i] = w.preferred + (totalFlexible > 0 ? (innerWidth - totalPreferred) * w.flexible / totalFlexible : 0);
+            cells[i] = w.preferred +
+                       (totalFlexible > 0 ? (innerWidth - totalPreferred) * w.flexible / totalFlexible : 0);
         } else if (innerWidth > totalMin && totalPreferred > totalMin) {
             const float t = (innerWidth - totalMin) / (totalPreferred - totalMin);
             cells[i] = w.min + (w.preferred - w.min) * t;
@@ -107,17 +109,22 @@ void HorizontalLayoutGroup::SetLayout() {
         RectTransform* child = children[i];
         const glm::vec2 current = child->rect().size();
         float width = current.x, left = x;
-        if (childControlWidth) width = cells[i];
-        else left += (cells[i] - width) * alignX;
+        if (childControlWidth)
+            width = cells[i];
+        else
+            left += (cells[i] - width) * alignX;
 
         const auto& h = heights[i];
         float height = current.y;
-        if (childControlHeight) height = h.flexible > 0 ? std::max(innerHeight, h.min) : std::clamp(innerHeight, h.min, h.preferred);
+        if (childControlHeight)
+            height =
+                h.flexible > 0 ? std::max(innerHeight, h.min) : std::clamp(innerHeight, h.min, h.preferred);
         const float top = padding.top + (innerHeight - height) * alignDown;
 
         child->anchorMin = child->anchorMax = glm::vec2(0.0f, 1.0f);
         child->sizeDelta = glm::vec2(width, height);
-        child->SetAnchoredPosition({left + width * child->pivot.x, -(top + height * (1.0f - child->pivot.y))});
+        child->SetAnchoredPosition(
+            {left + width * child->pivot.x, -(top + height * (1.0f - child->pivot.y))});
         x += cells[i] + spacing;
     }
 }

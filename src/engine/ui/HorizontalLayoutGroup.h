@@ -25,7 +25,7 @@ class RectTransform;
 // Height: each child gets the inner height if flexible (or forced), otherwise its preferred
 // height, never less than its minimum; it is aligned vertically by childAlignment.
 class HorizontalLayoutGroup final : public ComponentT<HorizontalLayoutGroup> {
-public:
+  public:
     static void Fields(FieldList<HorizontalLayoutGroup>& f);
 
     RectOffset padding;
@@ -43,7 +43,7 @@ public:
     // Arranges the children now; the layout pass calls it before laying out the children.
     void SetLayout();
 
-private:
+  private:
     LayoutElement::Sizes ChildSizes(const RectTransform* child, int axis) const;
 };
 

@@ -19,7 +19,9 @@ void Image::Fields(FieldList<Image>& f) {
 TD_REGISTER_COMPONENT(Image);
 
 namespace {
-int OriginCount(Image::FillMethod method) { return method == Image::FillMethod::Radial360 ? 4 : 2; }
+int OriginCount(Image::FillMethod method) {
+    return method == Image::FillMethod::Radial360 ? 4 : 2;
+}
 }  // namespace
 
 float Image::EffectiveFill() const {
@@ -34,8 +36,9 @@ int Image::EffectiveFillOrigin() const {
 void Image::Awake() {
     Graphic::Awake();
     if (imageType == Type::Filled && (fillOrigin < 0 || fillOrigin >= OriginCount(fillMethod)))
-        Log::Warning("UI: Image on '" + gameObject()->name + "' has fillOrigin " + std::to_string(fillOrigin) +
-                     ", outside 0.." + std::to_string(OriginCount(fillMethod) - 1) + "; using 0");
+        Log::Warning("UI: Image on '" + gameObject()->name + "' has fillOrigin " +
+                     std::to_string(fillOrigin) + ", outside 0.." +
+                     std::to_string(OriginCount(fillMethod) - 1) + "; using 0");
 }
 
 }  // namespace td::engine

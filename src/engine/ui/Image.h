@@ -15,7 +15,7 @@ namespace td::engine {
 // left for fillOrigin 0..3, clockwise or not) — cooldowns and health bars. The pointer hits the
 // whole rectangle whatever the fill.
 class Image final : public ComponentT<Image, Graphic> {
-public:
+  public:
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 

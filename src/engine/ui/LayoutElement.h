@@ -10,7 +10,7 @@ class GameObject;
 // the object's text (or its own layout group) decides, otherwise 0. ignoreLayout takes the
 // object out of its parent's layout altogether.
 class LayoutElement final : public ComponentT<LayoutElement> {
-public:
+  public:
     static void Fields(FieldList<LayoutElement>& f);
 
     bool ignoreLayout = false;

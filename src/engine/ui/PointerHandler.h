@@ -16,7 +16,7 @@ namespace td::engine {
 //                   that was under it at the press;
 //   drag          — while held and moving, the nearest drag handler found at the press.
 class PointerHandler {
-public:
+  public:
     enum Events : std::uint8_t { kEnter = 1, kExit = 2, kDown = 4, kUp = 8, kClick = 16, kDrag = 32 };
 
     virtual ~PointerHandler() = default;

@@ -4,16 +4,16 @@
 
 namespace td::engine {
 
-// One pointer as the input backend sees it this frame. Positions are framebuffer pixels with
-// the origin at the bottom-left (a window backend whose cursor origin is the top-left flips y).
+// One pointer in one frame as the event system reads it from Input: the mouse with its primary
+// button, or a finger. Positions are pixels with the origin at the bottom-left.
 struct PointerState {
     static constexpr int kMouse = -1;
 
-    int id = kMouse;  // -1 the mouse (primary button), otherwise the finger id of a touch
+    int id = kMouse;  // -1 the mouse, otherwise the finger id of a touch
     glm::vec2 position{0.0f};
     bool held = false;               // primary button or finger down now
     bool pressedThisFrame = false;   // went down during this frame
-    bool releasedThisFrame = false;  // went up during this frame (a tap may both press and release)
+    bool releasedThisFrame = false;  // went up (or the touch ended) during this frame
 };
 
 }  // namespace td::engine

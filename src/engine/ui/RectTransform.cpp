@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "engine/data/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -22,9 +21,15 @@ void RectTransform::Fields(FieldList<RectTransform>& f) {
 TD_REGISTER_COMPONENT(RectTransform);
 
 glm::vec2 RectTransform::anchoredPosition() const {
-    if (!written_ || !parentRect()) return anchoredPosition_;
-    const glm::vec3& local = transform()->localPosition;
-    return anchoredPosition_ + (glm::vec2(local.x, local.y) - writtenLocal_);
+    const RectTransform* parent = parentRect();
+    if (!written_ || !parent) return anchoredPosition_;
+    const glm::vec2 local(transform()->localPosition);
+    if (local == writtenLocal_) return anchoredPosition_;
+    // Moved under the same parent: by the same amount. Moved while changing parents (a reparent
+    // that keeps the world position, or a placement after the reparent): to that local position
+    // under the new parent.
+    if (transform()->parent() == writtenParent_.get()) return anchoredPosition_ + (local - writtenLocal_);
+    return local - AnchorReference(parent->rect());
 }
 
 void RectTransform::SetAnchoredPosition(glm::vec2 position) {
@@ -47,7 +52,8 @@ Canvas* RectTransform::canvas() const {
 
 UiRect RectTransform::rect() const {
     glm::vec2 size = sizeDelta;
-    if (const Canvas* own = gameObject() ? gameObject()->GetComponent<Canvas>() : nullptr; own && !parentRect()) {
+    if (const Canvas* own = gameObject() ? gameObject()->GetComponent<Canvas>() : nullptr;
+        own && !parentRect()) {
         size = own->size();
     } else if (const RectTransform* parent = parentRect()) {
         size += parent->rect().size() * (anchorMax - anchorMin);
@@ -127,7 +133,9 @@ glm::mat4 RectTransform::localToScreenMatrix() const {
            glm::mat4_cast(t->localRotation) * glm::scale(glm::mat4(1.0f), t->localScale);
 }
 
-glm::vec3 RectTransform::position() const { return glm::vec3(localToScreenMatrix() * glm::vec4(0, 0, 0, 1)); }
+glm::vec3 RectTransform::position() const {
+    return glm::vec3(localToScreenMatrix() * glm::vec4(0, 0, 0, 1));
+}
 
 void RectTransform::SetPosition(const glm::vec3& screen) {
     const RectTransform* parent = parentRect();
@@ -159,14 +167,17 @@ ScreenRect RectTransform::GetScreenRect() const {
 glm::vec2 RectTransform::ScreenToLocalPoint(glm::vec2 screen) const {
     const glm::mat4 m = localToScreenMatrix();
     // A flattened object (scale 0 on an axis) has no inverse and contains nothing.
-    if (std::abs(glm::determinant(glm::mat2(m))) < 1e-12f) return glm::vec2(std::numeric_limits<float>::infinity());
+    if (std::abs(glm::determinant(glm::mat2(m))) < 1e-12f)
+        return glm::vec2(std::numeric_limits<float>::infinity());
     // Screen points lie on the z = 0 plane of the interface: solve the x/y part only.
     const glm::mat2 linear(m);
     const glm::vec2 offset(m[3]);
     return glm::inverse(linear) * (screen - offset);
 }
 
-bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const { return rect().Contains(ScreenToLocalPoint(screen)); }
+bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
+    return rect().Contains(ScreenToLocalPoint(screen));
+}
 
 void RectTransform::ApplyToTransform() {
     const RectTransform* parent = parentRect();
@@ -176,6 +187,7 @@ void RectTransform::ApplyToTransform() {
     transform()->localPosition.x = local.x;
     transform()->localPosition.y = local.y;
     writtenLocal_ = local;
+    writtenParent_ = transform()->parent();
     written_ = true;
 }
 

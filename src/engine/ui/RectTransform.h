@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-
 #include <glm/glm.hpp>
 
 #include "engine/render/DrawTypes.h"
@@ -26,10 +25,11 @@ class Canvas;
 // puts its object at the screen and scales it by its scale factor. The geometry queries here
 // are always current. The Transform's localPosition follows at every layout pass (each frame,
 // or Canvas::ForceUpdateCanvases); a script that moves the Transform (localPosition or
-// SetPosition) moves anchoredPosition by the same amount at the next query or pass. Until an
-// object's first pass its anchoredPosition alone places it.
+// SetPosition) moves anchoredPosition by the same amount at the next query or pass. Reparenting
+// keeps anchoredPosition, or the screen position with worldPositionStays. Until an object's first
+// pass (fresh from a file or a template) its anchoredPosition alone places it.
 class RectTransform final : public ComponentT<RectTransform> {
-public:
+  public:
     static void Fields(FieldList<RectTransform>& f);
 
     glm::vec2 anchorMin{0.5f};
@@ -75,12 +75,13 @@ public:
     // from the anchors. Only the layout pass and the setters above need to call it.
     void ApplyToTransform();
 
-private:
+  private:
     glm::vec2 AnchorReference(const UiRect& parentRect) const;
 
     glm::vec2 anchoredPosition_{0.0f};
     // What the last write put into the Transform, to tell a script's move from our own.
     glm::vec2 writtenLocal_{0.0f};
+    Ref<Transform> writtenParent_;
     bool written_ = false;
 };
 

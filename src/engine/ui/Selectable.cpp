@@ -14,34 +14,45 @@ void Selectable::Fields(FieldList<Selectable>& f) {
     f.Add("colors", &Selectable::colors);
 }
 
-namespace {
-void AddOnce(std::vector<int>& ids, int id) {
-    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+bool Selectable::PointerIds::Has(int id) const {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
-void Remove(std::vector<int>& ids, int id) { std::erase(ids, id); }
-}  // namespace
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(gameObject()); }
+void Selectable::PointerIds::Add(int id) {
+    if (!Has(id)) ids.push_back(id);
+}
 
-bool Selectable::IsDown(int pointerId) const {
-    return std::find(down_.begin(), down_.end(), pointerId) != down_.end();
+void Selectable::PointerIds::Remove(int id) {
+    std::erase(ids, id);
+}
+
+bool Selectable::IsInteractable() const {
+    return interactable && CanvasGroup::AllowsInteraction(gameObject());
 }
 
 Selectable::State Selectable::CurrentState() const {
     if (!IsInteractable()) return State::Disabled;
-    for (int id : down_)
-        if (std::find(inside_.begin(), inside_.end(), id) != inside_.end()) return State::Pressed;
-    return inside_.empty() ? State::Normal : State::Highlighted;
+    for (int id : down_.ids)
+        if (inside_.Has(id)) return State::Pressed;
+    return inside_.ids.empty() ? State::Normal : State::Highlighted;
 }
 
 glm::vec4 Selectable::CurrentTint() const {
     if (transition != Transition::ColorTint) return glm::vec4(1.0f);
     glm::vec4 tint = colors.normalColor;
     switch (CurrentState()) {
-        case State::Normal: tint = colors.normalColor; break;
-        case State::Highlighted: tint = colors.highlightedColor; break;
-        case State::Pressed: tint = colors.pressedColor; break;
-        case State::Disabled: tint = colors.disabledColor; break;
+        case State::Normal:
+            tint = colors.normalColor;
+            break;
+        case State::Highlighted:
+            tint = colors.highlightedColor;
+            break;
+        case State::Pressed:
+            tint = colors.pressedColor;
+            break;
+        case State::Disabled:
+            tint = colors.disabledColor;
+            break;
     }
     return glm::clamp(tint * colors.colorMultiplier, glm::vec4(0.0f), glm::vec4(1.0f));
 }
@@ -51,14 +62,20 @@ Graphic* Selectable::TargetGraphic() const {
     return GetComponent<Graphic>();
 }
 
-void Selectable::OnPointerEnter(const PointerEvent& event) { AddOnce(inside_, event.pointerId); }
-
-void Selectable::OnPointerExit(const PointerEvent& event) { Remove(inside_, event.pointerId); }
-
-void Selectable::OnPointerDown(const PointerEvent& event) {
-    if (IsInteractable()) AddOnce(down_, event.pointerId);
+void Selectable::OnPointerEnter(const PointerEvent& event) {
+    inside_.Add(event.pointerId);
 }
 
-void Selectable::OnPointerUp(const PointerEvent& event) { Remove(down_, event.pointerId); }
+void Selectable::OnPointerExit(const PointerEvent& event) {
+    inside_.Remove(event.pointerId);
+}
+
+void Selectable::OnPointerDown(const PointerEvent& event) {
+    if (IsInteractable()) down_.Add(event.pointerId);
+}
+
+void Selectable::OnPointerUp(const PointerEvent& event) {
+    down_.Remove(event.pointerId);
+}
 
 }  // namespace td::engine

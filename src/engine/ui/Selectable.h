@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/ui/ColorBlock.h"
@@ -17,7 +16,7 @@ namespace td::engine {
 // every enter with an exit and every accepted press with a release, so the state stays true
 // across hiding and disabling.
 class Selectable : public ComponentT<Selectable>, public PointerHandler {
-public:
+  public:
     enum class Transition { None, ColorTint };
     enum class State { Normal, Highlighted, Pressed, Disabled };
 
@@ -36,7 +35,7 @@ public:
     // What the target graphic's colour is multiplied by now (white without a colour transition).
     glm::vec4 CurrentTint() const;
     Graphic* TargetGraphic() const;
-    bool IsPointerInside() const { return !inside_.empty(); }
+    bool IsPointerInside() const { return !inside_.ids.empty(); }
     bool IsPressed() const { return CurrentState() == State::Pressed; }
 
     std::uint8_t HandledPointerEvents() const override { return kEnter | kExit | kDown | kUp; }
@@ -46,12 +45,24 @@ public:
     void OnPointerDown(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;
 
-protected:
-    bool IsDown(int pointerId) const;
+  protected:
+    // Pointer ids a widget is tracking. Run-time state only: a copy of the widget (Instantiate)
+    // starts with none, as no pointer has touched it yet.
+    struct PointerIds {
+        std::vector<int> ids;
+        PointerIds() = default;
+        PointerIds(const PointerIds&) {}
+        PointerIds& operator=(const PointerIds&) { return *this; }
+        bool Has(int id) const;
+        void Add(int id);
+        void Remove(int id);
+    };
 
-private:
-    std::vector<int> inside_;  // pointer ids over the widget
-    std::vector<int> down_;    // pointer ids whose press it accepted and that are still held
+    bool IsDown(int pointerId) const { return down_.Has(pointerId); }
+
+  private:
+    PointerIds inside_;  // over the widget
+    PointerIds down_;    // pressed it (accepted) and still held
 };
 
 }  // namespace td::engine

@@ -24,7 +24,9 @@ int Slider::Axis() const {
     return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1;
 }
 
-bool Slider::Reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
+bool Slider::Reversed() const {
+    return direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+}
 
 float Slider::Constrain(float value) const {
     const float low = std::min(minValue, maxValue), high = std::max(minValue, maxValue);
@@ -42,8 +44,12 @@ bool Slider::Set(float value, bool notify) {
     return changed;
 }
 
-void Slider::SetValue(float value) { Set(value, true); }
-void Slider::SetValueWithoutNotify(float value) { Set(value, false); }
+void Slider::SetValue(float value) {
+    Set(value, true);
+}
+void Slider::SetValueWithoutNotify(float value) {
+    Set(value, false);
+}
 
 float Slider::normalizedValue() const {
     if (minValue == maxValue) return 0.0f;
@@ -103,7 +109,8 @@ void Slider::OnDrag(const PointerEvent& event) {
 
 void Slider::Awake() {
     if (minValue > maxValue)
-        Log::Warning("UI: Slider on '" + gameObject()->name + "' has minValue above maxValue; its value stays between them");
+        Log::Warning("UI: Slider on '" + gameObject()->name +
+                     "' has minValue above maxValue; its value stays between them");
     Set(value_, false);
 }
 

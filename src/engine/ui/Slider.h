@@ -12,7 +12,7 @@ namespace td::engine {
 // value at the pointer's position along the handle's parent (else the fill's parent, else the
 // slider itself), clamped to the ends.
 class Slider final : public ComponentT<Slider, Selectable> {
-public:
+  public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     static void Fields(FieldList<Slider>& f);
@@ -43,7 +43,7 @@ public:
     void OnDrag(const PointerEvent& event) override;
     void Awake() override;
 
-private:
+  private:
     float Constrain(float value) const;
     bool Set(float value, bool notify);
     void SetFromPointer(glm::vec2 screen);

@@ -5,7 +5,7 @@
 #include "engine/render/TextRun.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiBackend.h"
+#include "engine/ui/TextMetrics.h"
 
 namespace td::engine {
 
@@ -32,11 +32,11 @@ float Text::WrapWidth() const {
 }
 
 float Text::preferredWidth() const {
-    return UiBackend::Metrics().Measure(text, static_cast<float>(fontSize), richText, 0.0f).x;
+    return TextMetrics::Current().Measure(text, static_cast<float>(fontSize), richText, 0.0f).x;
 }
 
 float Text::preferredHeight() const {
-    return UiBackend::Metrics().Measure(text, static_cast<float>(fontSize), richText, WrapWidth()).y;
+    return TextMetrics::Current().Measure(text, static_cast<float>(fontSize), richText, WrapWidth()).y;
 }
 
 void Text::Awake() {

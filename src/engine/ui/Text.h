@@ -13,7 +13,7 @@ namespace td::engine {
 // each line whole (lines always break at '\n'). The block is placed in its rectangle by
 // `alignment`. Labels do not catch the pointer unless raycastTarget is set.
 class Text final : public ComponentT<Text, Graphic> {
-public:
+  public:
     enum class HorizontalOverflow { Wrap, Overflow };
 
     Text() {

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <string_view>
-
 #include <glm/vec2.hpp>
+#include <string_view>
 
 namespace td::engine {
 
-// Measures interface text for layout and alignment. The window backend supplies one built on
-// its font (FontTextMetrics); headless runs fall back to FixedTextMetrics.
+// Measures interface text for layout and alignment. The window backend installs one built on
+// its font (FontTextMetrics) with SetCurrent; headless runs fall back to FixedTextMetrics.
 class TextMetrics {
-public:
+  public:
     virtual ~TextMetrics() = default;
 
     // Size of the laid-out block at `size` (em size in the same units as the result): the widest
@@ -18,6 +17,14 @@ public:
     // '\n' always breaks.
     virtual glm::vec2 Measure(std::string_view text, float size, bool richText, float wrapWidth) const = 0;
     virtual float LineHeight(float size) const = 0;
+
+    // The metrics interface text is measured with. Not owned: the caller keeps `metrics` alive
+    // while installed; null goes back to the headless fallback.
+    static void SetCurrent(const TextMetrics* metrics) { current_ = metrics; }
+    static const TextMetrics& Current();
+
+  private:
+    static inline const TextMetrics* current_ = nullptr;
 };
 
 }  // namespace td::engine

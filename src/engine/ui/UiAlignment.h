@@ -19,7 +19,9 @@ enum class UiAlignment {
 };
 
 // 0 left, 0.5 centre, 1 right.
-inline float HorizontalFraction(UiAlignment a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
+inline float HorizontalFraction(UiAlignment a) {
+    return static_cast<float>(static_cast<int>(a) % 3) * 0.5f;
+}
 // 0 top, 0.5 middle, 1 bottom: the distance down from the top, as a fraction of the free space.
 inline float VerticalFractionFromTop(UiAlignment a) {
     return static_cast<float>(static_cast<int>(a) / 3) * 0.5f;

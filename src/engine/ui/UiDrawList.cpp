@@ -10,19 +10,22 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiBackend.h"
+#include "engine/ui/TextMetrics.h"
 
 namespace td::engine {
 namespace {
 
-bool HasArea(const ScreenRect& r) { return r.max.x > r.min.x && r.max.y > r.min.y; }
+bool HasArea(const ScreenRect& r) {
+    return r.max.x > r.min.x && r.max.y > r.min.y;
+}
 
 void ApplyLinearFill(UiDrawCommand& command) {
     const float a = command.fillAmount;
     const ScreenRect& r = command.rect;
     command.drawRect = r;
     command.uvRect = {0.0f, 0.0f, 1.0f, 1.0f};
-    if (command.imageType != Image::Type::Filled || command.fillMethod == Image::FillMethod::Radial360) return;
+    if (command.imageType != Image::Type::Filled || command.fillMethod == Image::FillMethod::Radial360)
+        return;
     const int axis = command.fillMethod == Image::FillMethod::Horizontal ? 0 : 1;
     const float length = r.Size()[axis] * a;
     if (command.fillOrigin == 0) {
@@ -36,9 +39,12 @@ void ApplyLinearFill(UiDrawCommand& command) {
 
 TextAlignment HorizontalOf(UiAlignment alignment) {
     switch (static_cast<int>(alignment) % 3) {
-        case 0: return TextAlignment::Left;
-        case 1: return TextAlignment::Center;
-        default: return TextAlignment::Right;
+        case 0:
+            return TextAlignment::Left;
+        case 1:
+            return TextAlignment::Center;
+        default:
+            return TextAlignment::Right;
     }
 }
 
@@ -59,7 +65,7 @@ bool FillText(UiDrawCommand& command, const Text& text, const RectTransform& rt)
     command.alignment = text.alignment;
     command.horizontalAlignment = HorizontalOf(text.alignment);
     const float blockHeight =
-        UiBackend::Metrics().Measure(text.text, command.fontSize, text.richText, command.wrapWidth).y;
+        TextMetrics::Current().Measure(text.text, command.fontSize, text.richText, command.wrapWidth).y;
     const ScreenRect& r = command.rect;
     command.anchor.x = r.min.x + r.Size().x * HorizontalFraction(text.alignment);
     command.anchor.y = r.max.y - (r.Size().y - blockHeight) * VerticalFractionFromTop(text.alignment);
@@ -87,8 +93,10 @@ std::vector<glm::vec2> UiDrawCommand::FillPolygon() const {
     const float direction = fillClockwise ? -1.0f : 1.0f;
     const float end = start + direction * 360.0f * std::min(fillAmount, 1.0f);
     std::vector<glm::vec2> points{centre, edgePoint(start)};
-    float corner = 45.0f + 90.0f * (direction > 0 ? std::ceil((start - 45.0f) / 90.0f) : std::floor((start - 45.0f) / 90.0f));
-    for (; direction > 0 ? corner < end : corner > end; corner += direction * 90.0f) points.push_back(edgePoint(corner));
+    float corner = 45.0f + 90.0f * (direction > 0 ? std::ceil((start - 45.0f) / 90.0f)
+                                                  : std::floor((start - 45.0f) / 90.0f));
+    for (; direction > 0 ? corner < end : corner > end; corner += direction * 90.0f)
+        points.push_back(edgePoint(corner));
     points.push_back(edgePoint(end));
     return points;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/render/DrawTypes.h"
 #include "engine/render/TextLayout.h"
@@ -24,10 +23,10 @@ struct UiDrawCommand {
     Ref<GameObject> object;  // whose graphic this is
     int canvasSortingOrder = 0;
 
-    ScreenRect rect;          // the graphic's whole rectangle
-    glm::vec4 color{1.0f};    // the graphic's colour times its widget's tint
-    float alpha = 1.0f;       // combined alpha of the canvas groups above
-    bool clipped = false;     // draw only inside `clip`
+    ScreenRect rect;        // the graphic's whole rectangle
+    glm::vec4 color{1.0f};  // the graphic's colour times its widget's tint
+    float alpha = 1.0f;     // combined alpha of the canvas groups above
+    bool clipped = false;   // draw only inside `clip`
     ScreenRect clip;
 
     // Rect. drawRect/uvRect are the part of the rectangle and of the sprite to show: the whole

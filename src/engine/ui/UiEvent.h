@@ -12,7 +12,7 @@ namespace td::engine {
 // so a cloned button never calls into the original's owner.
 template <class... Args>
 class UiEvent {
-public:
+  public:
     using Callback = std::function<void(Args...)>;
     using Token = int;
 
@@ -56,7 +56,7 @@ public:
         return n;
     }
 
-private:
+  private:
     struct Entry {
         Token token;
         Callback callback;

@@ -1,12 +1,12 @@
 #include "engine/ui/UiLayout.h"
 
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/UiBackend.h"
 
 namespace td::engine {
 
@@ -16,7 +16,7 @@ void UiLayout::UpdateCanvas(Canvas& canvas) {
     // Keep the Transform in step with the canvas so world positions below are screen pixels.
     Transform* t = canvas.transform();
     const float scale = canvas.ScaleFactor();
-    const glm::vec2 at = UiBackend::ScreenSize() * rt->pivot;
+    const glm::vec2 at = glm::vec2(Screen::width(), Screen::height()) * rt->pivot;
     t->localPosition = glm::vec3(at, 0.0f);
     t->localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     t->localScale = glm::vec3(scale);
@@ -28,7 +28,8 @@ void UiLayout::UpdateCanvas(Canvas& canvas) {
 void UiLayout::LayoutBelow(RectTransform& parent) {
     GameObject* object = parent.gameObject();
     if (auto* slider = object->GetComponent<Slider>(); slider && slider->enabled()) slider->UpdateVisuals();
-    if (auto* group = object->GetComponent<HorizontalLayoutGroup>(); group && group->enabled()) group->SetLayout();
+    if (auto* group = object->GetComponent<HorizontalLayoutGroup>(); group && group->enabled())
+        group->SetLayout();
     for (Transform* child : parent.transform()->children()) {
         GameObject* childObject = child->gameObject();
         if (!childObject->activeSelf()) continue;

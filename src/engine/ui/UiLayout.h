@@ -12,10 +12,10 @@ class RectTransform;
 // Canvases run it after the frame's scripts (LateUpdate) and the event system before its hit
 // tests; Canvas::ForceUpdateCanvases runs it on demand.
 class UiLayout {
-public:
+  public:
     static void UpdateCanvas(Canvas& canvas);
 
-private:
+  private:
     static void LayoutBelow(RectTransform& parent);
 };
 

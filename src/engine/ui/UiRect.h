@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-
 #include <glm/vec2.hpp>
 
 namespace td::engine {

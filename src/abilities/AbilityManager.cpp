@@ -1,0 +1,7 @@
+#include "abilities/AbilityManager.h"
+
+namespace td {
+
+void AbilityManager::GainRsc(int) {}
+
+}  // namespace td

@@ -1,0 +1,129 @@
+#include "combat/Effect.h"
+
+#include "units/Unit.h"
+
+namespace td {
+
+namespace {
+
+// The stats that effect combination touches, each once. Resource lists, armour and damage
+// types and the on-hit lists are left alone.
+constexpr float Stats::*kCombinedStats[] = {
+    &Stats::hp,
+    &Stats::sh,
+    &Stats::shRegen,
+    &Stats::shStagger,
+    &Stats::hpRate,
+    &Stats::shRate,
+    &Stats::speed,
+    &Stats::damageMin,
+    &Stats::damageMax,
+    &Stats::attackRange,
+    &Stats::aoeRange,
+    &Stats::cooldown,
+    &Stats::hit,
+    &Stats::dodge,
+    &Stats::critChance,
+    &Stats::critMultiplier,
+    &Stats::dmgReduc,
+    &Stats::critReduc,
+    &Stats::effectOnHitChance,
+};
+
+}  // namespace
+
+void Effect::Fields(engine::FieldList<Effect>& f) {
+    f.Include<TDItem>();
+    f.Add("ID", &Effect::ID);
+    f.Add("srcType", &Effect::srcType);
+    f.Add("srcPrefabID", &Effect::srcPrefabID);
+    f.Add("stackable", &Effect::stackable);
+    f.Add("duration", &Effect::duration);
+    f.Add("durationRemain", &Effect::durationRemain);
+    f.Add("effType", &Effect::effType);
+    f.Add("stun", &Effect::stun);
+    f.Add("stats", &Effect::stats);
+}
+
+void Effect::SetAsModifier(bool reset) {
+    effType = _EffType::Modifier;
+    if (reset) Reset();
+}
+
+void Effect::SetAsMultiplier(bool reset) {
+    effType = _EffType::Multiplier;
+    if (reset) Reset();
+}
+
+void Effect::Reset() {
+    stun = false;
+    stats.Reset(IsMultiplier());
+    duration = IsMultiplier() ? 1.0f : 0.0f;
+}
+
+void Effect::SetType(int id, const Unit& unit) {
+    ID = id;
+    srcPrefabID = unit.prefabID;
+    if (unit.IsTower())
+        srcType = _SrcType::Tower;
+    else if (unit.IsCreep())
+        srcType = _SrcType::Creep;
+}
+
+bool Effect::FromSimilarSource(const Effect& eff1, const Effect& eff2) {
+    return eff1.ID == eff2.ID && eff1.srcType == eff2.srcType && eff1.srcPrefabID == eff2.srcPrefabID;
+}
+
+// The perk manager does not change effects yet (it has no ModifyEffect), so the copy is plain.
+Effect Effect::ModifyWithPerk() const {
+    return Clone();
+}
+
+void Effect::ApplyModifier(const Effect& effMod) {
+    stun |= effMod.stun;
+    duration += effMod.duration;
+    for (float Stats::*field : kCombinedStats) stats.*field += effMod.stats.*field;
+}
+
+void Effect::ApplyMultiplier(const Effect& effMul) {
+    duration *= effMul.duration;
+    for (float Stats::*field : kCombinedStats) stats.*field *= effMul.stats.*field;
+}
+
+Effect Effect::Clone() const {
+    Effect copy = *this;
+    copy.durationRemain = Effect{}.durationRemain;
+    return copy;
+}
+
+}  // namespace td
+
+namespace td::engine {
+
+void FieldTraits<Effect>::Load(Effect& value, const Json& json, LoadContext& context) {
+    if (json.is_object()) {
+        if (auto it = json.find("effType"); it != json.end()) {
+            // A bad value is reported by the full load below; this read only picks the neutral.
+            LoadContext scratch;
+            FieldTraits<_EffType>::Load(value.effType, *it, scratch);
+        }
+        value.stats.SetNeutralValues(value.IsMultiplier() ? 1.0f : 0.0f);
+    }
+    LoadRecord(value, json, context);
+}
+
+void FieldTraits<Effect>::Remap(Effect& value, const RefRemap& remap) {
+    FieldOp op{FieldOp::Kind::Remap};
+    op.remap = &remap;
+    ApplyFields(&value, op);
+}
+
+Json FieldTraits<Effect>::Dump(const Effect& value) {
+    Json out = Json::object();
+    FieldOp op{FieldOp::Kind::Dump};
+    op.output = &out;
+    ApplyFields(const_cast<Effect*>(&value), op);
+    return out;
+}
+
+}  // namespace td::engine

@@ -1,0 +1,144 @@
+#include "navigation/BuildPlatform.h"
+
+#include <algorithm>
+
+#include "core/Vorn.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/log/Log.h"
+#include "engine/math/Math.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "navigation/AStar.h"
+#include "navigation/Path.h"
+
+namespace td {
+
+void BuildPlatform::Fields(engine::FieldList<BuildPlatform>& f) {
+    f.Add("unavailablePrefabIDList", &BuildPlatform::unavailablePrefabIDList);
+}
+
+void BuildPlatform::Awake() {
+    gameObject()->layer = Vorn::GetLayerPlatform();
+    thisT = transform();
+}
+
+void BuildPlatform::Format(float gridSize, bool autoAdjustTextureToGrid) {
+    if (formatted) return;
+    formatted = true;
+    thisT = transform();
+    if (!(gridSize > 0.0f)) {
+        engine::Log::Warning("NAVIGATION: platform '" + gameObject()->name + "' formatted with grid size " +
+                             std::to_string(gridSize) + ". Adjust it to 1 instead");
+        gridSize = 1.0f;
+    }
+    engine::Transform* t = transform();
+    const float yaw = engine::EulerAngles(t->rotation()).y;
+    t->SetRotation(engine::Euler(90.0f, yaw, 0.0f));
+
+    const glm::vec3 worldScale = Vorn::GetWorldScale(t);
+    const int columns = std::max(1, engine::RoundHalfEven(worldScale.x / gridSize));
+    const int rows = std::max(1, engine::RoundHalfEven(worldScale.y / gridSize));
+    t->localScale = glm::vec3(columns * gridSize, rows * gridSize, 1.0f);
+    size = glm::vec2(columns, rows);
+    // The texture fit (autoAdjustTextureToGrid) needs the platform's material, which the
+    // renderer provides; the grid itself does not depend on it.
+    (void)autoAdjustTextureToGrid;
+
+    nodeGraph = AStar::GenerateNode(this, gridSize, 0.0f);
+}
+
+void BuildPlatform::SingleNodePlatform() {
+    nodeGraph.clear();
+    nodeGraph.emplace_back(0, GetPos(), true);
+}
+
+glm::vec3 BuildPlatform::GetPos() const {
+    const engine::Transform* t = thisT ? thisT.get() : transform();
+    return t ? t->position() : glm::vec3(0.0f);
+}
+
+glm::quat BuildPlatform::GetRot() const {
+    const engine::Transform* t = thisT ? thisT.get() : transform();
+    return t ? t->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+glm::vec3 BuildPlatform::GetTilePos(const BuildPlatform* platform, const glm::vec3& hitPos, float gridSize) {
+    if (!platform || !(gridSize > 0.0f)) return hitPos;
+    const glm::vec3 origin = platform->GetPos();
+    const glm::quat rotation = platform->GetRot();
+    const float yaw = engine::EulerAngles(rotation).y;
+    const glm::vec3 p = engine::Euler(0.0f, -yaw, 0.0f) * (hitPos - origin);
+    const int columns = static_cast<int>(platform->size.x);
+    const int rows = static_cast<int>(platform->size.y);
+    const float ox = columns % 2 == 0 ? gridSize / 2.0f : 0.0f;
+    const float oz = rows % 2 == 0 ? gridSize / 2.0f : 0.0f;
+    const int i = engine::RoundHalfEven((p.x + ox) / gridSize);
+    const int j = engine::RoundHalfEven((p.z + oz) / gridSize);
+    return origin + rotation * glm::vec3(i * gridSize - ox, j * gridSize - oz, 0.0f);
+}
+
+NodeTD* BuildPlatform::GetNode(int idx) {
+    if (idx < 0 || idx >= static_cast<int>(nodeGraph.size())) return nullptr;
+    return &nodeGraph[idx];
+}
+
+const NodeTD* BuildPlatform::GetNode(int idx) const {
+    if (idx < 0 || idx >= static_cast<int>(nodeGraph.size())) return nullptr;
+    return &nodeGraph[idx];
+}
+
+NodeTD* BuildPlatform::GetNearestNode(const glm::vec3& point, int searchMode) {
+    return AStar::GetNearestNode(point, nodeGraph, searchMode);
+}
+
+std::vector<glm::vec3> BuildPlatform::searchPath(int entryID, int exitID, int blockIdx, bool smooth) {
+    NodeTD* entry = GetNode(entryID);
+    NodeTD* exit = GetNode(exitID);
+    if (!entry || !exit) return {};
+    return AStar::Search(entry, exit, nodeGraph, blockIdx >= 0 ? GetNode(blockIdx) : nullptr, smooth);
+}
+
+void BuildPlatform::AddPath(Path* path) {
+    if (path) pathList.emplace_back(path);
+}
+
+void BuildPlatform::RemoveTower(int nodeIdx) {
+    NodeTD* node = GetNode(nodeIdx);
+    if (!node) {
+        engine::Log::Warning("NAVIGATION: platform '" + gameObject()->name + "' has no node " +
+                             std::to_string(nodeIdx));
+        return;
+    }
+    node->ClearTower();
+    UpdatePath(std::nullopt);
+}
+
+void BuildPlatform::UpdatePath(std::optional<glm::vec3> towerPos) {
+    if (!walkable) return;
+    StartRoutine(ReplanNextFrame(towerPos));
+}
+
+engine::Routine BuildPlatform::ReplanNextFrame(std::optional<glm::vec3> towerPos) {
+    // The new tower's own set-up completes first.
+    co_await engine::NextFrame();
+    const std::vector<engine::Ref<Path>> paths = pathList;  // a path listed twice runs twice
+    for (const auto& path : paths)
+        if (Path* p = path.get()) p->UpdatePlatformPath(this, towerPos);
+    Path::UpdateDistToEndOnAllPath();
+}
+
+bool BuildPlatform::CheckForNode(int nodeIdx) {
+    if (!walkable) return true;
+    std::vector<Path*> cut;
+    for (const auto& path : pathList) {
+        Path* p = path.get();
+        if (p && !p->CheckForNode(this, nodeIdx)) cut.push_back(p);
+    }
+    for (Path* p : cut)
+        if (!p->CheckForNodeAltPath(this, nodeIdx, &cut)) return false;
+    return true;
+}
+
+TD_REGISTER_COMPONENT(BuildPlatform);
+
+}  // namespace td

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/scene/Ref.h"
+
+namespace td {
+
+class UnitTower;
+
+// Search bookkeeping of a node.
+enum class _ListStateTD { Unassigned = 0, Open = 1, Close = 2 };
+
+// One cell of a build platform's grid, owned by the platform's nodeGraph. Links to other cells
+// (neighbours, search parent) are node IDs in that same graph, so a copied graph stays valid.
+class NodeTD {
+  public:
+    NodeTD() = default;
+    NodeTD(int id, const glm::vec3& position, bool isWalkable = true)
+        : ID(id), pos(position), walkable(isWalkable) {}
+
+    int ID = -1;
+    glm::vec3 pos{0.0f};
+    std::vector<int> neighbourNode;
+    std::vector<int> NeighbourNodeD;   // carried with the node; nothing reads it
+    std::vector<float> neighbourCost;  // same index as neighbourNode
+    int parent = -1;                   // predecessor found by the search
+    bool walkable = true;
+    float scoreG = 0.0f;
+    float scoreH = 0.0f;
+    float scoreF = 0.0f;
+    _ListStateTD listState = _ListStateTD::Unassigned;
+    float tempScoreG = 0.0f;
+    bool blockedForTower = false;
+    engine::Ref<UnitTower> occupiedTower;
+    // Whether occupiedTower is a mine (mines never block creeps); set with the tower, since a
+    // standing tower never changes its type (an upgrade to another type replaces it).
+    bool occupiedByMine = false;
+
+    const glm::vec3& GetPos() const { return pos; }
+    // Need the complete tower type; defined with the towers.
+    UnitTower* GetTower() const;
+    void SetTower(UnitTower* tower);
+    void ClearTower() {
+        occupiedTower.reset();
+        occupiedByMine = false;
+    }
+
+    void SetWalkable(bool flag) { walkable = flag; }
+    bool IsWalkable() const { return walkable; }
+    void SetBlockedForTower(bool flag) { blockedForTower = flag; }
+    // No tower may be built on the cell.
+    bool IsBlockedForTower() const { return !walkable || blockedForTower; }
+    bool IsOccupied() const { return occupiedTower.IsAlive(); }
+    // Creeps may not pass.
+    bool IsBlocked() const { return !walkable || (IsOccupied() && !occupiedByMine); }
+
+    void SetNeighbour(std::vector<int> nodes, std::vector<float> costs) {
+        neighbourNode = std::move(nodes);
+        neighbourCost = std::move(costs);
+    }
+
+    // Search steps (see AStar::Search): scores every neighbour from this node towards the goal.
+    void ProcessNeighbour(std::vector<NodeTD>& graph, const glm::vec3& goal);
+    void ProcessNeighbour(std::vector<NodeTD>& graph, const NodeTD& goal) {
+        ProcessNeighbour(graph, goal.pos);
+    }
+    void UpdateScoreF() { scoreF = scoreG + scoreH; }
+};
+
+}  // namespace td

@@ -1,0 +1,495 @@
+#include "units/Unit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "combat/DamageTable.h"
+#include "combat/EffectDB.h"
+#include "economy/RscManager.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/log/Log.h"
+#include "engine/render/Animator.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+#include "perks/PerkManager.h"
+
+namespace td {
+
+namespace {
+
+// The stats that active effects change, each once. shRegen and shStagger are not taken from
+// effects; resource gains are combined separately, entry by entry.
+constexpr float Stats::*kEffectStats[] = {
+    &Stats::hp,
+    &Stats::sh,
+    &Stats::hpRate,
+    &Stats::shRate,
+    &Stats::speed,
+    &Stats::damageMin,
+    &Stats::damageMax,
+    &Stats::attackRange,
+    &Stats::aoeRange,
+    &Stats::cooldown,
+    &Stats::hit,
+    &Stats::dodge,
+    &Stats::critChance,
+    &Stats::critMultiplier,
+    &Stats::dmgReduc,
+    &Stats::critReduc,
+    &Stats::effectOnHitChance,
+};
+
+const Stats& DefaultStats() {
+    static const Stats block;
+    return block;
+}
+
+}  // namespace
+
+Unit::Unit() {
+    // Neutral accumulators from the start, so that templates (which are never created in a
+    // scene) already read their plain level values. Creation completes the resource lists.
+    activeEffectMod.effType = _EffType::Modifier;
+    activeEffectMod.duration = 0;
+    activeEffectMod.stats.SetNeutralValues(0);
+    activeEffectMul.effType = _EffType::Multiplier;
+    activeEffectMul.stats.SetNeutralValues(1);
+}
+
+void Unit::Fields(engine::FieldList<Unit>& f) {
+    f.Add("resetTargetOnAttack", &Unit::resetTargetOnAttack);
+    f.Add("targetReset", &Unit::targetReset);
+    f.Add("prefabID", &Unit::prefabID);
+    f.Add("instanceID", &Unit::instanceID);
+    f.Add("unitName", &Unit::unitName);
+    f.Add("icon", &Unit::icon);
+    f.Add("desp", &Unit::desp);
+    f.Add("unitRadius", &Unit::unitRadius);
+    f.Add("targetPoint", &Unit::targetPoint);
+    f.Add("hp", &Unit::hp);
+    f.Add("sh", &Unit::sh);
+    f.Add("shStagger", &Unit::shStagger);
+    f.Add("cooldown", &Unit::cooldown);
+    f.Add("level", &Unit::level);
+    f.Add("statsList", &Unit::statsList);
+    f.Add("effectImmunityList", &Unit::effectImmunityList);
+    f.Add("attackTarget", &Unit::attackTarget);
+    f.Add("shootPoint", &Unit::shootPoint);
+    f.Add("shootPointSpacing", &Unit::shootPointSpacing);
+    f.Add("turretPivot", &Unit::turretPivot);
+    f.Add("barrelPivot", &Unit::barrelPivot);
+    f.Add("aimInXAxis", &Unit::aimInXAxis);
+    f.Add("turretDefaultRot", &Unit::turretDefaultRot);
+    f.Add("barrelDefaultRot", &Unit::barrelDefaultRot);
+    f.Add("snapAiming", &Unit::snapAiming);
+    f.Add("aimSpeed", &Unit::aimSpeed);
+    f.Add("aimed", &Unit::aimed);
+    f.Add("aimCD", &Unit::aimCD);
+    f.Add("turretShifted", &Unit::turretShifted);
+    f.Add("resetingAim", &Unit::resetingAim);
+    f.Add("targetMode", &Unit::targetMode);
+    f.Add("targetingFov", &Unit::targetingFov);
+    f.Add("targetingDir", &Unit::targetingDir);
+    f.Add("animatorT", &Unit::animatorT);
+    f.Add("animator", &Unit::animator);
+    f.Add("clipIdle", &Unit::clipIdle);
+    f.Add("clipHit", &Unit::clipHit);
+    f.Add("clipDestroyed", &Unit::clipDestroyed);
+    f.Add("clipAttack", &Unit::clipAttack);
+    f.Add("animationAttackDelay", &Unit::animationAttackDelay);
+    f.Add("clipMove", &Unit::clipMove);
+    f.Add("clipSpawn", &Unit::clipSpawn);
+    f.Add("clipDestination", &Unit::clipDestination);
+    f.Add("clipConstruct", &Unit::clipConstruct);
+    f.Add("clipDeconstruct", &Unit::clipDeconstruct);
+}
+
+TD_REGISTER_COMPONENT(Unit);
+
+std::string Unit::Describe(int levelIndex) const {
+    std::string who = unitName.empty() ? (gameObject() ? gameObject()->name : std::string("unit")) : unitName;
+    return who + " (prefabID " + std::to_string(prefabID) + ") level " + std::to_string(levelIndex);
+}
+
+void Unit::Awake() {
+    if (statsList.empty()) statsList.emplace_back();
+    if (level < 0 || level >= static_cast<int>(statsList.size())) {
+        engine::Log::Warning("UNIT: " + Describe(level) + " is outside its " +
+                             std::to_string(statsList.size()) + " stat blocks. Adjust it to 0 instead");
+        level = 0;
+    }
+
+    const bool checkCD = IsTurret() || IsAOE() || IsResource() || IsSpawner();
+    const bool checkHit = IsTurret() || IsAOE() || IsMine();
+    for (std::size_t i = 0; i < statsList.size(); ++i) {
+        const std::string owner = Describe(static_cast<int>(i));
+        statsList[i].VerifyBaseStats(true, checkCD, checkHit, owner);
+        for (int id : statsList[i].effectOnHitIDList)
+            if (!EffectDB::GetPrefab(id))
+                engine::Log::Warning("UNIT: " + owner + ": on-hit effect " + std::to_string(id) +
+                                     " is not in the effect database and is skipped");
+    }
+
+    if (shootPoint.empty()) shootPoint.emplace_back(transform());
+    std::erase_if(shootPoint, [](const engine::Ref<engine::Transform>& point) { return !point; });
+
+    activeEffectMod = Effect{};
+    activeEffectMod.SetAsModifier(true);
+    activeEffectMul = Effect{};
+    activeEffectMul.SetAsMultiplier(true);
+
+    if (snapAiming || !turretPivot) aimed = true;
+    if (engine::Transform* pivot = turretPivot.get()) turretDefaultRot = pivot->localRotation;
+    if (engine::Transform* pivot = barrelPivot.get()) barrelDefaultRot = pivot->localRotation;
+
+    InitAnimation();
+}
+
+void Unit::FixedUpdate() {
+    if (IsPreview()) return;
+    const float step = engine::Time::fixedDeltaTime();
+
+    cooldown -= step;
+    IterateEffect();
+
+    if (InConstruction() || IsDestroyed()) return;
+
+    shStagger -= step;
+    // Checked before adding, so one step may overshoot the full shield slightly.
+    if (shStagger <= 0 && sh < GetFullSH()) sh += GetSHRegen() * step;
+    sh += GetEffSHRate() * step;
+
+    const float rate = GetEffHPRate();
+    if (rate > 0) {
+        hp += rate * step;  // healing is not capped at full hit points
+    } else {
+        // Damage over time: the shield takes it first.
+        float damage = -rate * step;
+        if (sh > 0) {
+            if (sh > damage) {
+                sh -= damage;
+                damage = 0;
+            } else {
+                damage -= sh;
+                sh = 0;
+            }
+        }
+        if (damage > 0) {
+            hp -= damage;
+            if (hp <= 0) {
+                Destroyed(true);
+                return;
+            }
+        }
+    }
+}
+
+void Unit::Update() {
+    aimCD -= engine::Time::deltaTime();
+}
+
+glm::vec3 Unit::GetTargetPoint() const {
+    if (engine::Transform* point = targetPoint.get()) return point->position();
+    return GetPos();
+}
+
+glm::vec3 Unit::GetPos() const {
+    return transform() ? transform()->position() : glm::vec3(0.0f);
+}
+
+float Unit::GetHPRatio() const {
+    const float full = GetFullHP();
+    return full > 0 ? hp / full : 0;
+}
+
+float Unit::GetSHRatio() const {
+    const float full = GetFullSH();
+    return full > 0 ? sh / full : 0;
+}
+
+bool Unit::IsDestroyed() const {
+    return hp <= 0 || !gameObject() || !gameObject()->activeInHierarchy();
+}
+
+const Stats& Unit::CurrentStats() const {
+    if (level < 0 || level >= static_cast<int>(statsList.size())) return DefaultStats();
+    return statsList[level];
+}
+
+// Each family: modifier = active modifier effects + the perk manager's modifier (from 0);
+// multiplier = active multiplier effects x the perk manager's multiplier (from 1).
+#define TD_UNIT_MOD_MUL(ModGetter, MulGetter, field, PerkMod, PerkMul)             \
+    float Unit::ModGetter() const {                                                \
+        return activeEffectMod.stats.field + PerkManager::PerkMod(prefabID, 0.0f); \
+    }                                                                              \
+    float Unit::MulGetter() const {                                                \
+        return activeEffectMul.stats.field * PerkManager::PerkMul(prefabID, 1.0f); \
+    }
+
+TD_UNIT_MOD_MUL(GetModHP, GetMulHP, hp, GetModUnitHP, GetMulUnitHP)
+TD_UNIT_MOD_MUL(GetModSH, GetMulSH, sh, GetModUnitSH, GetMulUnitSH)
+TD_UNIT_MOD_MUL(GetModSHRegen, GetMulSHRegen, shRegen, GetModUnitSHRegen, GetMulUnitSHRegen)
+TD_UNIT_MOD_MUL(GetModSHStagger, GetMulSHStagger, shStagger, GetModUnitSHStagger, GetMulUnitSHStagger)
+TD_UNIT_MOD_MUL(GetModDmgMin, GetMulDmgMin, damageMin, GetModUnitDmgMin, GetMulUnitDmgMin)
+TD_UNIT_MOD_MUL(GetModDmgMax, GetMulDmgMax, damageMax, GetModUnitDmgMax, GetMulUnitDmgMax)
+TD_UNIT_MOD_MUL(GetModAttackRange, GetMulAttackRange, attackRange, GetModUnitAttackRange,
+                GetMulUnitAttackRange)
+TD_UNIT_MOD_MUL(GetModAOE, GetMulAOE, aoeRange, GetModUnitAOE, GetMulUnitAOE)
+TD_UNIT_MOD_MUL(GetModCD, GetMulCD, cooldown, GetModUnitCD, GetMulUnitCD)
+TD_UNIT_MOD_MUL(GetModHit, GetMulHit, hit, GetModUnitHit, GetMulUnitHit)
+TD_UNIT_MOD_MUL(GetModCritChance, GetMulCritChance, critChance, GetModUnitCrit, GetMulUnitCrit)
+TD_UNIT_MOD_MUL(GetModCritMul, GetMulCritMul, critMultiplier, GetModUnitCritMul, GetMulUnitCritMul)
+TD_UNIT_MOD_MUL(GetModDodge, GetMulDodge, dodge, GetModUnitDodge, GetMulUnitDodge)
+TD_UNIT_MOD_MUL(GetModDmgReduc, GetMulDmgReduc, dmgReduc, GetModUnitDmgReduc, GetMulUnitDmgReduc)
+TD_UNIT_MOD_MUL(GetModCritReduc, GetMulCritReduc, critReduc, GetModUnitCritReduc, GetMulUnitCritReduc)
+TD_UNIT_MOD_MUL(GetModEffectOnHitC, GetMulEffectOnHitC, effectOnHitChance, GetModUnitEffOnHitChance,
+                GetMulUnitEffOnHitChance)
+
+#undef TD_UNIT_MOD_MUL
+
+// Speed has no perk query.
+float Unit::GetModSpeed() const {
+    return activeEffectMod.stats.speed;
+}
+float Unit::GetMulSpeed() const {
+    return activeEffectMul.stats.speed;
+}
+
+float Unit::GetFullHP() const {
+    return (CurrentStats().hp + GetModHP()) * GetMulHP();
+}
+float Unit::GetFullSH() const {
+    return (CurrentStats().sh + GetModSH()) * GetMulSH();
+}
+float Unit::GetSHRegen() const {
+    return (CurrentStats().shRegen + GetModSHRegen()) * GetMulSHRegen();
+}
+float Unit::GetSHStagger() const {
+    return (CurrentStats().shStagger + GetModSHStagger()) * GetMulSHStagger();
+}
+float Unit::GetSpeed() const {
+    return (CurrentStats().speed + GetModSpeed()) * GetMulSpeed() * GetCreepSpeedMul();
+}
+float Unit::GetDamageMin() const {
+    return (CurrentStats().damageMin + GetModDmgMin()) * GetMulDmgMin();
+}
+float Unit::GetDamageMax() const {
+    return (CurrentStats().damageMax + GetModDmgMax()) * GetMulDmgMax();
+}
+float Unit::GetAttackRange() const {
+    return (CurrentStats().attackRange + GetModAttackRange()) * GetMulAttackRange();
+}
+float Unit::GetAOERange() const {
+    return (CurrentStats().aoeRange + GetModAOE()) * GetMulAOE();
+}
+float Unit::GetCooldown() const {
+    return (CurrentStats().cooldown + GetModCD()) * GetMulCD();
+}
+float Unit::GetHit() const {
+    return (CurrentStats().hit + GetModHit()) * GetMulHit();
+}
+float Unit::GetCritChance() const {
+    return (CurrentStats().critChance + GetModCritChance()) * GetMulCritChance();
+}
+float Unit::GetCritMultiplier() const {
+    return (CurrentStats().critMultiplier + GetModCritMul()) * GetMulCritMul();
+}
+float Unit::GetDodge() const {
+    return std::max(0.0f, (CurrentStats().dodge + GetModDodge()) * GetMulDodge());
+}
+float Unit::GetDmgReduction() const {
+    return std::clamp((CurrentStats().dmgReduc + GetModDmgReduc()) * GetMulDmgReduc(), 0.0f, 1.0f);
+}
+float Unit::GetCritReduction() const {
+    return std::max(0.0f, (CurrentStats().critReduc + GetModCritReduc()) * GetMulCritReduc());
+}
+float Unit::GetEffectOnHitChance() const {
+    return (CurrentStats().effectOnHitChance + GetModEffectOnHitC()) * GetMulEffectOnHitC();
+}
+
+bool Unit::GetImmunedToCrit() const {
+    return CurrentStats().critReduc == std::numeric_limits<float>::infinity();
+}
+
+float Unit::GetEffHPRate() const {
+    return activeEffectMod.stats.hpRate * activeEffectMul.stats.hpRate;
+}
+float Unit::GetEffSHRate() const {
+    return activeEffectMod.stats.shRate * activeEffectMul.stats.shRate;
+}
+
+std::vector<float> Unit::GetRscGain() const {
+    std::vector<float> gain = CurrentStats().rscGain;
+    RscManager::ApplyModifier(gain, activeEffectMod.stats.rscGain);
+    RscManager::ApplyModifier(gain, PerkManager::GetModUnitRscGain(prefabID));
+    RscManager::ApplyMultiplier(gain, activeEffectMul.stats.rscGain);
+    RscManager::ApplyMultiplier(gain, PerkManager::GetMulUnitRscGain(prefabID));
+    return gain;
+}
+
+void Unit::ApplyEffect(Effect effect) {
+    if (std::find(effectImmunityList.begin(), effectImmunityList.end(), effect.prefabID) !=
+        effectImmunityList.end())
+        return;
+    if (!effect.stackable) {
+        for (Effect& active : allEffectList) {
+            if (Effect::FromSimilarSource(active, effect)) {
+                active.durationRemain = effect.duration;
+                return;
+            }
+        }
+    }
+    effect.durationRemain = effect.duration;
+    allEffectList.push_back(std::move(effect));
+    UpdateActiveEffect();
+}
+
+void Unit::IterateEffect() {
+    const float step = engine::Time::fixedDeltaTime();
+    const std::size_t before = allEffectList.size();
+    std::erase_if(allEffectList, [step](Effect& effect) {
+        effect.durationRemain -= step;
+        return effect.durationRemain <= 0;
+    });
+    if (allEffectList.size() != before) UpdateActiveEffect();
+}
+
+void Unit::UpdateActiveEffect() {
+    activeEffectMod = Effect{};
+    activeEffectMod.SetAsModifier(true);
+    activeEffectMul = Effect{};
+    activeEffectMul.SetAsMultiplier(true);
+
+    for (const Effect& effect : allEffectList) {
+        activeEffectMod.stun |= effect.stun;
+        if (effect.IsMultiplier()) {
+            for (float Stats::*field : kEffectStats) activeEffectMul.stats.*field *= effect.stats.*field;
+            RscManager::ApplyMultiplier(activeEffectMul.stats.rscGain, effect.stats.rscGain);
+        } else {
+            for (float Stats::*field : kEffectStats) {
+                float delta = effect.stats.*field;
+                // Damage over time respects the armour of the unit it burns.
+                if (field == &Stats::hpRate)
+                    delta *= DamageTable::GetModifier(GetArmorType(), effect.stats.damageType);
+                activeEffectMod.stats.*field += delta;
+            }
+            RscManager::ApplyModifier(activeEffectMod.stats.rscGain, effect.stats.rscGain);
+        }
+    }
+}
+
+void Unit::ClearAllEffect() {
+    activeEffectMod = Effect{};
+    activeEffectMod.SetAsModifier(true);
+    activeEffectMul = Effect{};
+    activeEffectMul.SetAsMultiplier(true);
+    allEffectList = {};
+}
+
+void Unit::InitAnimation() {
+    if (engine::Transform* carrier = animatorT.get())
+        animator = carrier->gameObject()->GetComponent<engine::Animator>();
+    engine::Animator* controller = animator.get();
+    if (!controller) return;
+    const std::pair<const char*, const engine::AnimationClip*> placeholders[] = {
+        {"DummyIdle", &clipIdle},
+        {"DummyHit", &clipHit},
+        {"DummyAttack", &clipAttack},
+        {"DummyDestroyed", &clipDestroyed},
+        {"DummyMove", &clipMove},
+        {"DummySpawn", &clipSpawn},
+        {"DummyDestination", &clipDestination},
+        {"DummyConstruct", &clipConstruct},
+        {"DummyDeconstruct", &clipDeconstruct},
+    };
+    for (const auto& [placeholder, clip] : placeholders)
+        if (clip->IsSet()) controller->OverrideClip(placeholder, *clip);
+    animationInitialised_ = true;
+}
+
+void Unit::AnimPlayMove(float speed) {
+    if (engine::Animator* controller = animator.get()) controller->SetFloat("Speed", speed);
+}
+
+void Unit::AnimPlayHit() {
+    if (engine::Animator* controller = animator.get(); controller && clipHit.IsSet())
+        controller->SetTrigger("Hit");
+}
+
+float Unit::AnimPlayAttack() {
+    engine::Animator* controller = animator.get();
+    if (!controller) return 0;
+    if (clipAttack.IsSet()) controller->SetTrigger("Attack");
+    return animationAttackDelay;
+}
+
+float Unit::AnimPlayDestroyed() {
+    engine::Animator* controller = animator.get();
+    if (!controller || !clipDestroyed.IsSet()) return 0;
+    controller->SetBool("Destroyed", true);
+    return clipDestroyed.length;
+}
+
+float Unit::AnimPlayDestination() {
+    engine::Animator* controller = animator.get();
+    if (!controller || !clipDestination.IsSet()) return 0;
+    controller->SetBool("Destination", true);
+    return clipDestination.length;
+}
+
+void Unit::AnimPlaySpawn() {
+    if (engine::Animator* controller = animator.get(); controller && clipSpawn.IsSet())
+        controller->SetTrigger("Spawn");
+}
+
+void Unit::AnimPlayConstruct() {
+    if (engine::Animator* controller = animator.get(); controller && clipConstruct.IsSet())
+        controller->SetTrigger("Construct");
+}
+
+void Unit::AnimPlayDeconstruct() {
+    if (engine::Animator* controller = animator.get(); controller && clipDeconstruct.IsSet())
+        controller->SetTrigger("Deconstruct");
+}
+
+void Unit::AnimReset() {
+    engine::Animator* controller = animator.get();
+    if (!animationInitialised_ || !controller) return;
+    controller->SetBool("Destroyed", false);
+    controller->SetBool("Destination", false);
+}
+
+std::vector<Effect> Unit::GetEffectOnHit() {
+    std::vector<Effect> effects;
+    auto addFromTemplate = [&effects](int id) {
+        if (const Effect* effect = EffectDB::GetPrefab(id)) effects.push_back(effect->ModifyWithPerk());
+    };
+
+    if (IsCreep()) {
+        // A creep searches the database by identifier once; afterwards it takes templates by
+        // position, without perk changes.
+        if (!cachedEffOnHitList) {
+            cachedEffOnHitList.emplace();
+            for (int id : CurrentStats().effectOnHitIDList)
+                cachedEffOnHitList->push_back(EffectDB::GetPrefabIndex(id));
+        }
+        for (int position : *cachedEffOnHitList)
+            if (const Effect* effect = EffectDB::GetItem(position)) effects.push_back(effect->Clone());
+    } else {
+        if (const std::vector<int>* overrideList = PerkManager::GetUnitOverrideOnHitEff(prefabID, nullptr)) {
+            // A perk's replacement list is returned as the perk made it, without source stamps.
+            for (int id : *overrideList) addFromTemplate(id);
+            return effects;
+        }
+        for (int id : CurrentStats().effectOnHitIDList) addFromTemplate(id);
+        if (auto appendList = PerkManager::GetUnitAppendOnHitEff(prefabID, std::nullopt))
+            for (int id : *appendList) addFromTemplate(id);
+    }
+
+    for (Effect& effect : effects) effect.SetType(level, *this);
+    return effects;
+}
+
+}  // namespace td
