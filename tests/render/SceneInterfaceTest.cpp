@@ -18,10 +18,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FontTextMetrics.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/InputPointerSource.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiBackend.h"
+#include "engine/ui/TextMetrics.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace td::engine {
@@ -29,8 +28,8 @@ namespace {
 
 using Overlay = RecordingRenderDevice::OverlayItem;
 
-// The interface as the scene renderer hands it to a device, with real font metrics and the
-// pointer taken from Input, as in the game window.
+// The interface as the scene renderer hands it to a device, with real font metrics, as in the
+// game window.
 class SceneInterfaceTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -46,10 +45,8 @@ class SceneInterfaceTest : public ::testing::Test {
         Reset();
         Log::SetQuiet(true);  // these scenes are interface only: no camera, as the log would say
         Screen::SetResolution(1280, 720);
-        UiBackend::SetScreenSize({1280, 720});
         metrics_ = std::make_unique<FontTextMetrics>(*font_);
-        UiBackend::SetTextMetrics(metrics_.get());
-        InputPointerSource::Install();
+        TextMetrics::SetCurrent(metrics_.get());
         scene_ = std::make_unique<SceneRenderer>(device_, font_);
         scene_->Attach();
     }
@@ -60,7 +57,6 @@ class SceneInterfaceTest : public ::testing::Test {
     static void Reset() {
         Engine::ResetAll();
         Screen::Reset();
-        UiBackend::Reset();
         Input::Reset();
         TextureLibrary::Reset();
         Log::Clear();

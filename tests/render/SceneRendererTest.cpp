@@ -25,7 +25,6 @@
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/World.h"
-#include "engine/ui/UiBackend.h"
 
 namespace td::engine {
 namespace {
@@ -48,7 +47,6 @@ class SceneRendererTest : public ::testing::Test {
         Screen::Reset();
         RenderSettings::Reset();
         TextureLibrary::Reset();
-        UiBackend::Reset();
         Input::Reset();
         Log::SetQuiet(false);
         Log::Clear();
@@ -336,7 +334,7 @@ TEST_F(SceneRendererTest, PrimitivesKeepTheSizesDataFilesExpect) {
                           Case{PrimitiveMesh::Cylinder, glm::vec3(-0.5f), glm::vec3(0.5f)},
                           Case{PrimitiveMesh::Sphere, glm::vec3(-0.5f), glm::vec3(0.5f)},
                           Case{PrimitiveMesh::Cone, glm::vec3(-0.5f), glm::vec3(0.5f)},
-                          Case{PrimitiveMesh::Plane, {-5, 0, -5}, {5, 0, 5}},
+                          Case{PrimitiveMesh::Plane, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
                           Case{PrimitiveMesh::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}}}) {
         const MeshData* mesh = device_.Mesh(Scene().MeshFor(c.mesh));
         ASSERT_NE(mesh, nullptr);

@@ -30,7 +30,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/InputPointerSource.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "window/XvfbDisplay.h"
@@ -86,19 +85,12 @@ class SceneWindowTest : public ::testing::Test {
         ASSERT_TRUE(setUpError_.empty()) << setUpError_;
         FreshScene();
     }
-    void TearDown() override {
-        Input::SetBackend(nullptr);
-        Engine::ResetAll();
-        RenderSettings::Reset();
-    }
+    void TearDown() override { Engine::ResetAll(); }
 
-    // Engine::ResetAll drops every hook, the scene renderer's too: put it back.
+    // Engine::ResetAll drops the scene renderer's hook and the text metrics: put them back.
     static void FreshScene() {
-        Input::SetBackend(nullptr);
         Engine::ResetAll();
-        RenderSettings::Reset();
-        runtime_->sceneRenderer().Detach();
-        runtime_->sceneRenderer().Attach();
+        runtime_->Reinstall();
     }
 
     static TextureData Frame(int frames = 1) {
@@ -194,11 +186,12 @@ void BuildCrowd(int walkers) {
         Instantiate(walker, {(i % 40) * 0.8f - 16.0f, 0, (i / 40) * 0.8f - 10.0f}, Euler(0, i * 13.0f, 0));
 
     GameObject* ground = World::CreateGameObject("Ground");
+    ground->transform()->localScale = {40, 1, 30};
     auto* plane = ground->AddComponent<MeshRenderer>();
     plane->mesh = PrimitiveMesh::Plane;
     plane->color = {0.3f, 0.5f, 0.3f, 1};
     plane->material.mainTexture = "grid";
-    plane->material.SetMainTextureScale({10, 10});
+    plane->material.SetMainTextureScale({40, 30});
     auto* route = World::CreateGameObject("Route")->AddComponent<LineRenderer>();
     route->positions = {{-10, 0.1f, -12}, {0, 0.1f, -12}, {10, 0.1f, 0}};
     route->SetWidth(0.8f);

@@ -15,12 +15,6 @@ MeshData Quad() {
     return mesh;
 }
 
-MeshData GroundPlane() {
-    MeshData mesh = MeshData::Plane();
-    for (glm::vec3& p : mesh.positions) p *= glm::vec3(10.0f, 1.0f, 10.0f);
-    return mesh;
-}
-
 MeshData Build(PrimitiveMesh mesh) {
     switch (mesh) {
         case PrimitiveMesh::Box:
@@ -32,7 +26,7 @@ MeshData Build(PrimitiveMesh mesh) {
         case PrimitiveMesh::Cone:
             return MeshData::Cone();
         case PrimitiveMesh::Plane:
-            return GroundPlane();
+            return MeshData::Plane();
         case PrimitiveMesh::Quad:
             return Quad();
     }

@@ -5,9 +5,9 @@
 
 namespace td::engine {
 
-// The geometry of each PrimitiveMesh as renderers name it (PrimitiveMesh.h): MeshData's unit
-// shapes, except that the plane is 10 x 10 units (its uvs still span 0..1) and the quad is 1 x 1
-// in x/y facing -z. Built once, shared; unknown values give the box.
+// The geometry of each PrimitiveMesh as renderers name it: MeshData's unit shapes (the plane
+// 1 x 1 in x/z facing +y), and the quad, 1 x 1 in x/y facing -z, which MeshData does not make.
+// Built once, shared; unknown values give the box.
 const MeshData& PrimitiveMeshData(PrimitiveMesh mesh);
 
 }  // namespace td::engine

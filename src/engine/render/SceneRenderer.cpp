@@ -86,21 +86,6 @@ void SceneRenderer::Detach() {
     hookToken_ = 0;
 }
 
-ViewProjection SceneRenderer::ViewOf(const Camera& camera, glm::ivec2 framebufferSize) {
-    // The same limits the camera applies to its own matrices, so picking and drawing agree.
-    ViewProjection view;
-    const Transform* t = camera.transform();
-    view.position = t->position();
-    view.rotation = t->rotation();
-    view.verticalFovDegrees = std::clamp(camera.fieldOfView, 0.01f, 179.0f);
-    view.nearPlane = std::max(camera.nearClipPlane, 1e-4f);
-    view.farPlane = std::max(camera.farClipPlane, view.nearPlane + 1e-3f);
-    view.orthographic = camera.orthographic;
-    view.orthographicSize = std::max(std::abs(camera.orthographicSize), 1e-6f);
-    view.viewportSize = glm::vec2(glm::max(framebufferSize, glm::ivec2(1)));
-    return view;
-}
-
 MeshHandle SceneRenderer::MeshFor(PrimitiveMesh mesh) {
     const auto index = static_cast<std::size_t>(mesh);
     if (index >= meshes_.size()) return {};
@@ -283,7 +268,9 @@ void SceneRenderer::Render(glm::ivec2 framebufferSize) {
     const Camera* camera = Camera::main();
     device_.BeginFrame(framebufferSize, camera ? camera->backgroundColor : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     if (camera) {
-        device_.SetCamera(ViewOf(*camera, framebufferSize));
+        ViewProjection view = camera->viewProjection();
+        view.viewportSize = glm::vec2(glm::max(framebufferSize, glm::ivec2(1)));
+        device_.SetCamera(view);
         DirectionalLight frameLight = light;
         frameLight.ambient = glm::vec3(RenderSettings::ambientLight());
         device_.SetLight(frameLight);

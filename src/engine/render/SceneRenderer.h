@@ -65,9 +65,6 @@ class SceneRenderer {
     // One frame, BeginFrame to EndFrame.
     void Render(glm::ivec2 framebufferSize);
 
-    // The view the device is given for a camera: the camera's own placement and projection.
-    static ViewProjection ViewOf(const Camera& camera, glm::ivec2 framebufferSize);
-
     RenderDevice& device() const { return device_; }
     const FrameStats& LastFrameStats() const { return device_.LastFrameStats(); }
     // Handles of uploaded data, made on first use.

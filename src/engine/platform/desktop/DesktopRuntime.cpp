@@ -15,8 +15,6 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/FontTextMetrics.h"
-#include "engine/ui/InputPointerSource.h"
-#include "engine/ui/UiBackend.h"
 
 namespace td::engine {
 
@@ -34,35 +32,38 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::Open(const DesktopRuntimeOptions
     runtime->renderer_ = GLRenderer::Create(error);
     if (!runtime->renderer_) return nullptr;
 
+    runtime->options_ = options;
     std::string fontError;
     runtime->font_ = Font::LoadDefault(options.fontBakeSize, fontError);
     if (runtime->font_) {
         runtime->metrics_ = std::make_unique<FontTextMetrics>(*runtime->font_);
-        UiBackend::SetTextMetrics(runtime->metrics_.get());
     } else {
         Log::Warning("RENDER: " + fontError + "; interface text is not drawn");
     }
     runtime->scene_ = std::make_unique<SceneRenderer>(*runtime->renderer_, runtime->font_.get());
-    runtime->scene_->Attach();
-
-    if (options.windowInput) {
-        Input::SetBackend(std::make_unique<GlfwInput>(*runtime->window_));
-        runtime->installedInput_ = true;
-    }
-    InputPointerSource::Install();
-    if (options.audio) {
-        runtime->audioDevice_ = OpenALAudioBackend::InstallOrFallBack(options.audioDevice);
-        runtime->installedAudio_ = true;
-    }
-    runtime->SyncScreenSize();
+    runtime->Reinstall();
     return runtime;
+}
+
+void DesktopRuntime::Reinstall() {
+    scene_->Detach();
+    scene_->Attach();
+    if (metrics_) TextMetrics::SetCurrent(metrics_.get());
+    if (options_.windowInput) {
+        Input::SetBackend(std::make_unique<GlfwInput>(*window_));
+        installedInput_ = true;
+    }
+    if (options_.audio) {
+        audioDevice_ = OpenALAudioBackend::InstallOrFallBack(options_.audioDevice);
+        installedAudio_ = true;
+    }
+    SyncScreenSize();
 }
 
 DesktopRuntime::~DesktopRuntime() {
     if (installedAudio_) AudioBackend::Install(nullptr);
     if (installedInput_) Input::SetBackend(nullptr);
-    UiBackend::SetPointerSource(nullptr);
-    if (metrics_) UiBackend::SetTextMetrics(nullptr);
+    if (metrics_ && &TextMetrics::Current() == metrics_.get()) TextMetrics::SetCurrent(nullptr);
     // GL objects go while their context still exists.
     scene_.reset();
     renderer_.reset();
@@ -73,12 +74,11 @@ void DesktopRuntime::SyncScreenSize() {
     const glm::ivec2 size = window_->FramebufferSize();
     if (size.x <= 0 || size.y <= 0) return;  // minimised: keep the last size
     Screen::SetResolution(size.x, size.y);
-    UiBackend::SetScreenSize(glm::vec2(size));
 }
 
 void DesktopRuntime::Frame(double realDeltaSeconds) {
     // With the window's input, Input polls the window at the start of the frame.
-    if (!installedInput_) window_->PollEvents();
+    if (!dynamic_cast<GlfwInput*>(Input::backend())) window_->PollEvents();
     SyncScreenSize();
     Engine::Tick(realDeltaSeconds);
 }

@@ -25,9 +25,12 @@ struct DesktopRuntimeOptions {
 };
 
 // The game on a desktop: a window with its GL renderer drawing the running scene every
-// Engine::Tick (SceneRenderer on a render hook), the window's input feeding Input and the
-// interface's pointers, OpenAL sound (silent when no device opens), and interface text measured
+// Engine::Tick (SceneRenderer on a render hook), the window's input feeding Input (and through
+// it the interface), OpenAL sound (silent when no device opens), and interface text measured
 // and drawn with the DejaVu font.
+//
+// Engine::ResetAll takes the hooks, the input and sound backends and the text metrics away;
+// Reinstall puts them back (tests that reset between scenes).
 //
 // One at a time. Destroying it takes every piece out again, leaving the headless services.
 class DesktopRuntime {
@@ -46,8 +49,10 @@ class DesktopRuntime {
     void Present();
     // The picture of the last frame (before Present), rows bottom first.
     TextureData Screenshot() const;
-    // Screen and interface sizes from the framebuffer (Frame does this first).
+    // Screen size from the framebuffer (Frame does this first).
     void SyncScreenSize();
+    // The scene renderer's hook, the window's input, sound and text metrics, as Open installed them.
+    void Reinstall();
 
     Window& window() const { return *window_; }
     GLRenderer& renderer() const { return *renderer_; }
@@ -63,6 +68,7 @@ class DesktopRuntime {
     std::unique_ptr<Font> font_;
     std::unique_ptr<FontTextMetrics> metrics_;
     std::unique_ptr<SceneRenderer> scene_;
+    DesktopRuntimeOptions options_;
     bool installedInput_ = false;
     bool installedAudio_ = false;
     bool audioDevice_ = false;
