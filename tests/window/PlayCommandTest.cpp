@@ -63,7 +63,7 @@ TEST(PlayCommandTest, ScreenshotOfTheSandboxShowsItsScene) {
     const std::filesystem::path shot = std::filesystem::path(TD_BINARY_DIR) / "play-sandbox-test.png";
     std::filesystem::remove(shot);
     const std::string command =
-        "'" + td.string() + "' play Sandbox --screenshot '" + shot.string() + "' --frames 30 --seed 1";
+        "'" + td.string() + "' play Sandbox --screenshot '" + shot.string() + "' --frames 90 --seed 1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << " gave " << status;
 
@@ -99,9 +99,17 @@ TEST(PlayCommandTest, ScreenshotOfTheSandboxShowsItsScene) {
     const glm::vec3 line = at({4.0f, 0.5f, 0.5f}), cell = at({4.5f, 0.5f, 0.5f});
     EXPECT_LT(line.x, cell.x - 0.15f) << "grid line";
     EXPECT_GT(line.z, line.x) << "still the platform's blue-grey";
-    const glm::vec3 start = at({0, 0.5f, -8}), end = at({0, 1, 8});
-    EXPECT_TRUE(start.z > start.x + 0.3f && start.z > start.y) << "blue start waypoint";
+    const glm::vec3 rock = at({-5, 1.1f, 3}), end = at({0, 1, 8});
+    EXPECT_LT(glm::length(rock - glm::vec3((rock.x + rock.y + rock.z) / 3.0f)), 0.08f) << "grey rock";
     EXPECT_TRUE(end.x > 2 * end.y && end.x > 2 * end.z) << "red end marker";
+    // The first wave's red grunts are on their way down the route (where exactly depends on
+    // the real length of the frames).
+    int creepRed = 0;
+    for (float z = -8.0f; z < 7.0f; z += 0.05f) {
+        const glm::vec3 p = at({0, 0.2f, z});
+        creepRed += p.x > 1.8f * p.y && p.x > 1.8f * p.z;
+    }
+    EXPECT_GT(creepRed, 0) << "creeps on the route";
     Engine::ResetAll();
     Screen::Reset();
 }
