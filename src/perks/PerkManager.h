@@ -154,6 +154,8 @@ class PerkManager : public engine::ComponentT<PerkManager> {
     static int GetLifeGainOnWaveCleared(int gain);
     static int GetAbRscGainOnWaveCleared(int gain);
 
+    // The price factor of a perk from the bought perk-cost perks that target it: value x their
+    // costMul (currency), and a list of 1s scaled by their costMul per resource type.
     static float GetPerkCostMul(int prefabID, float value);
     static std::vector<float> GetPerkCost(int prefabID);
 

@@ -218,7 +218,8 @@ TEST_F(PerkQueryTest, GainPerksChangeCreepRewardsFlatBonusesBeforeFactors) {
     ASSERT_TRUE(Buy(4));
     ASSERT_TRUE(Buy(5));
 
-    RscManager::GainRsc(Floats{10, 0}, _GainType::CreepKilled);
+    // The call a destroyed creep makes with its reward.
+    RscManager::GainRsc(Ints{10, 0}, _GainType::CreepKilled);
     EXPECT_EQ(RscManager::GetResourceList(), (Ints{16, 4})) << "16.5 and 4.5, rounded half to even";
     RscManager::GainRsc(Floats{10, 0}, _GainType::WaveCleared);
     EXPECT_EQ(RscManager::GetResourceList(), (Ints{26, 4})) << "kill perks leave wave rewards alone";
