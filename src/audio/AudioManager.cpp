@@ -16,7 +16,7 @@ namespace td {
 TD_REGISTER_COMPONENT(AudioManager);
 
 // Level data names the game's clips, so they must be in the clip library before any scene loads.
-static const bool kGameSoundsRegistered = (GameSounds::RegisterAll(), true);
+[[maybe_unused]] static const bool kGameSoundsRegistered = (GameSounds::RegisterAll(), true);
 
 void AudioManager::Fields(engine::FieldList<AudioManager>& f) {
     f.Add("playerWon", &AudioManager::playerWon);

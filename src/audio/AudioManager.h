@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "audio/GameSounds.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Component.h"
@@ -22,19 +23,20 @@ class AudioManager : public engine::ComponentT<AudioManager> {
     // Filled with kPoolSize sources, in creation order, when the manager is created.
     std::vector<engine::Ref<engine::AudioSource>> audioSourceList;
 
-    // Clips by registered name in the level data; a missing clip plays nothing.
-    engine::AudioClipRef playerWon;
-    engine::AudioClipRef playerLost;
-    engine::AudioClipRef lostLife;
-    engine::AudioClipRef newWave;
-    engine::AudioClipRef waveCleared;
-    engine::AudioClipRef buildStart;
-    engine::AudioClipRef buildComplete;
-    engine::AudioClipRef upgradeStart;
-    engine::AudioClipRef upgradeComplete;
-    engine::AudioClipRef towerSold;
-    engine::AudioClipRef perkPurchased;
-    engine::AudioClipRef invalidAction;
+    // Clips by registered name in the level data. A level that leaves a clip alone gets the game's
+    // own (GameSounds); null in the data means none, and a missing clip plays nothing.
+    engine::AudioClipRef playerWon = GameSounds::Clip("sfx_player_won");
+    engine::AudioClipRef playerLost = GameSounds::Clip("sfx_player_lost");
+    engine::AudioClipRef lostLife = GameSounds::Clip("sfx_lost_life");
+    engine::AudioClipRef newWave = GameSounds::Clip("sfx_new_wave");
+    engine::AudioClipRef waveCleared = GameSounds::Clip("sfx_wave_cleared");
+    engine::AudioClipRef buildStart = GameSounds::Clip("sfx_build_start");
+    engine::AudioClipRef buildComplete = GameSounds::Clip("sfx_build_complete");
+    engine::AudioClipRef upgradeStart = GameSounds::Clip("sfx_upgrade_start");
+    engine::AudioClipRef upgradeComplete = GameSounds::Clip("sfx_upgrade_complete");
+    engine::AudioClipRef towerSold = GameSounds::Clip("sfx_tower_sold");
+    engine::AudioClipRef perkPurchased = GameSounds::Clip("sfx_perk_purchased");
+    engine::AudioClipRef invalidAction = GameSounds::Clip("sfx_invalid_action");
 
     static inline engine::Ref<AudioManager> instance;
 

@@ -9,6 +9,11 @@ using engine::AudioClip;
 using engine::ClipSynth;
 using Wave = engine::ClipSynth::Wave;
 
+engine::AudioClipRef GameSounds::Clip(std::string_view name) {
+    RegisterAll();
+    return AudioClip::Find(name);
+}
+
 void GameSounds::RegisterAll() {
     if (AudioClip::Find(kBattleMusic2)) return;
     AudioClip::Register(ClipSynth::Melody("sfx_player_won", {523.3f, 659.3f, 784.0f, 1046.5f}, 0.16f));

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string_view>
+
+#include "engine/audio/AudioClip.h"
+
 namespace td {
 
 // The game's clips, made in code and kept in the engine's clip library under the names level
@@ -13,6 +17,8 @@ class GameSounds {
 
     // Registers every clip; registering again keeps the clips already made.
     static void RegisterAll();
+    // A clip of the library by name (registering the game's clips first); null when unknown.
+    static engine::AudioClipRef Clip(std::string_view name);
 };
 
 }  // namespace td

@@ -112,6 +112,8 @@ TEST_F(AudioManagerTest, EachEventPlaysItsOwnClipAtTheOriginAndAMissingClipNothi
         SCOPED_TRACE(c.name);
         c.raise();  // without a manager: nothing, and no crash
         AudioManager* am = MakeManager({5, 5, 5});
+        EXPECT_NE(am->*c.clip, nullptr) << "the game's own clip by default";
+        for (const Case& other : cases) am->*other.clip = nullptr;
         c.raise();
         EXPECT_TRUE(Playing(am).empty()) << "no clip set";
         for (const Case& other : cases) am->*other.clip = AudioClip::Create(other.name, 1.0f);
@@ -125,8 +127,8 @@ TEST_F(AudioManagerTest, EachEventPlaysItsOwnClipAtTheOriginAndAMissingClipNothi
 
 TEST_F(AudioManagerTest, ARefusedActionSoundsTheInvalidActionClip) {
     AudioManager* am = MakeManager();
-    am->invalidAction = AudioClip::Find("sfx_invalid_action");
     ASSERT_NE(am->invalidAction, nullptr) << "the game's clips are in the library";
+    EXPECT_EQ(am->invalidAction->name(), "sfx_invalid_action");
     ASSERT_TRUE(am->invalidAction->hasSamples());
     GameControl::InvalidAction("Insufficient Resources");
     EXPECT_EQ(Playing(am), std::vector<std::string>{"sfx_invalid_action"});

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "audio/BackgroundMusic.h"
+#include "core/GameControl.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Text.h"
@@ -40,9 +41,6 @@ TEST_F(ShippedMenusTest, MainOffersTheFourLevelsTheSwitchesAndThePerkScreen) {
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->buttonList.size(), 4u);
     for (const UIButton& b : menu->buttonList) EXPECT_NE(b.button.get(), nullptr);
-    ClickOn(Find("Level1"));  // hover and press both go through the pointer
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Main")
-        << "Demo_Linear is not in this branch's data";
 
     UIPerkScreen* perks = UIPerkScreen::instance.get();
     ASSERT_NE(perks, nullptr);
@@ -78,7 +76,7 @@ TEST_F(ShippedMenusTest, LevelSelectShowsOnlyTheFirstLevelOpenOnAFreshInstall) {
             continue;
         }
         ASSERT_NE(check, nullptr);
-        EXPECT_EQ(check->LevelCode, scenes[static_cast<std::size_t>(i)]) << "a level's key is its scene name";
+        EXPECT_EQ(check->LevelCode, "lvl_" + scenes[static_cast<std::size_t>(i)]);
         EXPECT_TRUE(check->IsLocked());
         EXPECT_TRUE(check->LockedbackGroundGO->activeSelf());
     }
@@ -86,6 +84,28 @@ TEST_F(ShippedMenusTest, LevelSelectShowsOnlyTheFirstLevelOpenOnAFreshInstall) {
     GameObject* popup = Find("PlayPopup");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(Find("Heading")->GetComponent<engine::Text>()->text, "Level # 1");
+}
+
+TEST_F(ShippedMenusTest, AWonLevelOpensTheNextOneOnTheLevelSelectOfTheNextRun) {
+    Load("Main");
+    ClickOn(Find("Level1"));
+    ASSERT_EQ(engine::SceneManager::GetActiveScene().name, "Demo_Linear") << "the menu's first level";
+    Frames(2);
+    ASSERT_NE(GameControl::instance.get(), nullptr);
+    GameControl::EndGame();
+    ASSERT_TRUE(GameControl::HasPlayerWon());
+
+    FreshRun(TD_DEFAULT_DATA_DIR);
+    Prefs::Reload();
+    Load("LevelSelect");
+    LevelCheck* second = Find("Page2")->GetComponent<LevelCheck>();
+    EXPECT_FALSE(second->IsLocked());
+    EXPECT_FALSE(second->LockedbackGroundGO->activeSelf());
+    EXPECT_TRUE(Find("Page3")->GetComponent<LevelCheck>()->IsLocked());
+    ClickOn(Find("Page2"));
+    EXPECT_EQ(Find("Heading")->GetComponent<engine::Text>()->text, "Level # 2");
+    ClickOn(Find("Play"));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Demo_LinearLoop");
 }
 
 }  // namespace
