@@ -31,6 +31,11 @@ void AudioManager::OnLostLife() {}
 void AudioManager::OnInvalidAction() {}
 void AudioManager::OnNewWave() {}
 void AudioManager::OnWaveCleared() {}
+void AudioManager::OnBuildStart() {}
+void AudioManager::OnBuildComplete() {}
+void AudioManager::OnUpgradeStart() {}
+void AudioManager::OnUpgradeComplete() {}
+void AudioManager::OnTowerSold() {}
 void AudioManager::PlaySound(const engine::AudioClipRef&, const glm::vec3&) {}
 
 TD_PROCESS_RESET(ResetAudioManager) {
