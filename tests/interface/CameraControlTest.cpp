@@ -114,7 +114,7 @@ TEST_F(CameraControlTest, WheelZoomStaysBetweenTheDistanceLimits) {
     const struct {
         float notches;
         float distance;
-    } cases[] = {{+10, 8}, {-10, 30}, {+1, 15 - 0.5f}};
+    } cases[] = {{+40, 8}, {-40, 30}, {+1, 15 - 0.5f}};  // a notch is 0.1 of the axis
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notches);
         ResetProcessState();

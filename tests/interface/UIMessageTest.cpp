@@ -25,6 +25,7 @@ TEST_F(UIMessageTest, AMessagePopsInStaysAndFadesOutOnRealTimeWhilePaused) {
     UIMessage* messages = MakeMessages();
     ASSERT_EQ(messages->msgList.size(), 5u);
     Time::SetTimeScale(0);
+    const float gameTime = Time::time();
     Vorn::PopupMessage("Insufficient resources");
     const UIMessage::Item item = messages->msgList[0];
     EXPECT_EQ(item.label->text, "Insufficient resources");
@@ -44,7 +45,7 @@ TEST_F(UIMessageTest, AMessagePopsInStaysAndFadesOutOnRealTimeWhilePaused) {
         EXPECT_NEAR(item.canvasG->alpha, point.alpha, 0.1f);
         EXPECT_EQ(item.rootObj->activeSelf(), point.shown);
     }
-    EXPECT_EQ(Time::time(), 0.0f);
+    EXPECT_EQ(Time::time(), gameTime) << "no game time passed";
 }
 
 TEST_F(UIMessageTest, SixMessagesAtOnceAllShowTheSixthOnANewCopy) {
