@@ -6,7 +6,7 @@ namespace td {
 // abilities work; for now the type holds only the entry point that cleared waves call. No scene
 // can hold one yet, so that energy goes nowhere.
 class AbilityManager {
-public:
+  public:
     AbilityManager() = delete;
 
     // Adds ability energy; without a manager in the level it does nothing.

@@ -100,6 +100,14 @@ void ShootObject::OnEnable() {
         if (engine::TrailRenderer* renderer = trail.get()) renderer->Clear();
 }
 
+void ShootObject::OnDisable() {
+    engine::GameObject* self = gameObject();
+    if (!shot || hit || !self->activeSelf() || self->IsDestroyPending()) return;
+    shot = false;
+    // Not now: the hierarchy is in the middle of being switched off.
+    if (ObjectPoolManager::instance) ObjectPoolManager::Unspawn(self, 0);
+}
+
 glm::vec3 ShootObject::GetPos() const {
     return transform()->position();
 }

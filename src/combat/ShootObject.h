@@ -87,6 +87,9 @@ class ShootObject : public engine::ComponentT<ShootObject> {
 
     void Awake() override;
     void OnEnable() override;
+    // Taken out of play with the object it is attached to (a pooled creep's muzzle, say): the shot
+    // ends and goes back to the pool instead of coming back to life with that object.
+    void OnDisable() override;
     void Update() override;
 
     // Launches a shot that carries an attack; a target already gone sends it back to the pool.

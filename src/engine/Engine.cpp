@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/data/Resources.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Screen.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "engine/ui/TextMetrics.h"
 
 namespace td::engine {
 namespace {
@@ -92,6 +97,11 @@ void Engine::ResetAll() {
     SceneManager::Reset();
     Time::Reset();
     Hooks().clear();
+    Input::Reset();
+    Screen::Reset();
+    AudioBackend::Reset();
+    RenderSettings::Reset();
+    TextMetrics::SetCurrent(nullptr);
 }
 
 }  // namespace td::engine

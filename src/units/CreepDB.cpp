@@ -10,7 +10,9 @@ namespace td {
 
 TD_REGISTER_COMPONENT(CreepDB);
 
-void CreepDB::Fields(engine::FieldList<CreepDB>& f) { f.Add("creepList", &CreepDB::creepList); }
+void CreepDB::Fields(engine::FieldList<CreepDB>& f) {
+    f.Add("creepList", &CreepDB::creepList);
+}
 
 namespace {
 
@@ -42,10 +44,13 @@ engine::GameObject* ResolveCreep(const nlohmann::json& value, std::string& error
     return creep->gameObject();
 }
 
-const bool kCreepResolverRegistered = (engine::SceneLoader::RegisterTemplateResolver("creep", ResolveCreep), true);
+const bool kCreepResolverRegistered =
+    (engine::SceneLoader::RegisterTemplateResolver("creep", ResolveCreep), true);
 
 }  // namespace
 
-TD_PROCESS_RESET(ResetCreepDB) { CreepDB::ResetInstance(); }
+TD_PROCESS_RESET(ResetCreepDB) {
+    CreepDB::ResetInstance();
+}
 
 }  // namespace td

@@ -11,7 +11,7 @@ namespace td {
 // The creep templates of the game, loaded from DB/CreepDB. Level data names a template by its
 // prefabID: {"creep": 3}.
 class CreepDB : public ItemDB<CreepDB, engine::Ref<UnitCreep>> {
-public:
+  public:
     static constexpr const char* kResourcePath = "DB/CreepDB";
 
     std::vector<engine::Ref<UnitCreep>> creepList;

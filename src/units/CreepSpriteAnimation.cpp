@@ -41,14 +41,22 @@ _2DDir CreepSpriteAnimation::DirectionOf(float h) {
 
 const std::vector<std::string>& CreepSpriteAnimation::SpritesFor(_2DDir dir) const {
     switch (dir) {
-        case _2DDir::E: return spriteList_E;
-        case _2DDir::NE: return spriteList_NE;
-        case _2DDir::N: return spriteList_N;
-        case _2DDir::NW: return spriteList_NW;
-        case _2DDir::W: return spriteList_W;
-        case _2DDir::SW: return spriteList_SW;
-        case _2DDir::S: return spriteList_S;
-        case _2DDir::SE: return spriteList_SE;
+        case _2DDir::E:
+            return spriteList_E;
+        case _2DDir::NE:
+            return spriteList_NE;
+        case _2DDir::N:
+            return spriteList_N;
+        case _2DDir::NW:
+            return spriteList_NW;
+        case _2DDir::W:
+            return spriteList_W;
+        case _2DDir::SW:
+            return spriteList_SW;
+        case _2DDir::S:
+            return spriteList_S;
+        case _2DDir::SE:
+            return spriteList_SE;
     }
     return spriteList_N;
 }

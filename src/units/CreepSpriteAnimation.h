@@ -17,7 +17,7 @@ enum class _2DDir { E = 0, NE = 1, N = 2, NW = 3, W = 4, SW = 5, S = 6, SE = 7 }
 // Flips a creep's 2D sprite frames by its heading: one list of sprite names per direction,
 // stepped at spriteFrameRate.
 class CreepSpriteAnimation : public engine::ComponentT<CreepSpriteAnimation> {
-public:
+  public:
     engine::Ref<UnitCreep> unit;  // the creep on the same object, taken at creation
     bool use2DSprite = true;      // not consulted
     std::vector<std::string> spriteList_E;

@@ -5,9 +5,15 @@
 
 namespace td {
 
-float SubUnitOverride::GetHP(const UnitCreep& parent) const { return mulHP < 0 ? -1 : parent.GetFullHP() * mulHP; }
-float SubUnitOverride::GetSH(const UnitCreep& parent) const { return mulSH < 0 ? -1 : parent.GetFullSH() * mulSH; }
-float SubUnitOverride::GetSpd(const UnitCreep& parent) const { return mulSpd < 0 ? -1 : parent.GetSpeed() * mulSpd; }
+float SubUnitOverride::GetHP(const UnitCreep& parent) const {
+    return mulHP < 0 ? -1 : parent.GetFullHP() * mulHP;
+}
+float SubUnitOverride::GetSH(const UnitCreep& parent) const {
+    return mulSH < 0 ? -1 : parent.GetFullSH() * mulSH;
+}
+float SubUnitOverride::GetSpd(const UnitCreep& parent) const {
+    return mulSpd < 0 ? -1 : parent.GetSpeed() * mulSpd;
+}
 
 std::vector<int> SubUnitOverride::GetRsc(const UnitCreep& parent, const std::vector<int>& list) const {
     if (mulRsc < 0) return list;

@@ -1,7 +1,10 @@
 #include "units/UnitCreep.h"
 
+#include "combat/AttackInfo.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "audio/AudioManager.h"
@@ -59,7 +62,9 @@ namespace {
 
 constexpr float kReachDistance = 0.05f;  // closer than this, a point counts as reached
 
-void Warn(const std::string& text) { engine::Log::Warning("CREEP: " + text); }
+void Warn(const std::string& text) {
+    engine::Log::Warning("CREEP: " + text);
+}
 
 glm::vec3 Flat(glm::vec3 v) {
     v.y = 0;
@@ -77,11 +82,10 @@ void UnitCreep::Awake() {
     RscManager::MatchRscList(rscGainOnDestroyed, 0);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Spawning
-
 void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool resetPos, bool rr,
                      const std::vector<engine::Ref<Path>>* prevP, const std::vector<glm::vec3>* sPath) {
+    // A pooled creep that reached its destination last time still holds that life's effects.
+    ClearAllEffect();
     waveIdx = waveIndex;
     wpIdx = std::max(wpIndex, 0);
     subWpIdx = std::max(subWpIndex, 0);
@@ -127,6 +131,8 @@ void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool r
 
     effectSpawn.Spawn(GetPos());
     AudioManager::PlaySound(soundSpawn, GetPos());
+    AnimReset();
+    AnimPlaySpawn();
     Vorn::OnNewUnit(this);
 }
 
@@ -142,17 +148,17 @@ void UnitCreep::PlaceAtStart() {
     if (glm::dot(dir, dir) > 0) transform()->SetRotation(engine::LookRotation(dir));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Per-step behaviour
-
 void UnitCreep::Update() {
     Unit::Update();
     if (!faceTravelingDir) return;
     const glm::vec3 dir = targetPos - GetPos();
     if (glm::dot(dir, dir) <= 0) return;
     const glm::quat look = engine::LookRotation(dir);
-    if (snapToDir) transform()->SetRotation(look);
-    else transform()->SetRotation(engine::Lerp(transform()->rotation(), look, rotateSpeed * engine::Time::deltaTime()));
+    if (snapToDir)
+        transform()->SetRotation(look);
+    else
+        transform()->SetRotation(
+            engine::Lerp(transform()->rotation(), look, rotateSpeed * engine::Time::deltaTime()));
 }
 
 void UnitCreep::FixedUpdate() {
@@ -195,9 +201,6 @@ void UnitCreep::CreepAttackCount() {
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Walking
-
 void UnitCreep::Move() {
     Path* p = path.get();
     if (!p) return;
@@ -220,6 +223,7 @@ void UnitCreep::Move() {
         currentSpeed = GetSpeed();
         const float step = std::min(currentSpeed * engine::Time::fixedDeltaTime(), dist);
         transform()->SetPosition(pos + (targetPos - pos) / dist * step);
+        AnimPlayMove(currentSpeed);
         return;
     }
 
@@ -255,6 +259,7 @@ void UnitCreep::Move() {
         }
     }
     if (pathOffsetMode == _PathOffsetMode::AlignToPath) UpdateAlignedOffset();
+    AnimPlayMove(currentSpeed);
 }
 
 void UnitCreep::LoadSection() {
@@ -305,9 +310,6 @@ void UnitCreep::UpdateAlignedOffset() {
     const float theta = engine::Angle(a, b);
     pathOffsetV = glm::vec3(-h.z, 0, h.x) * pathOffset * (1 + std::min(1.0f, theta / 90.0f) * 0.4142f);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Walking back and re-planning
 
 void UnitCreep::Reverse() {
     if (EnableBypass()) return;
@@ -379,14 +381,17 @@ void UnitCreep::ForceAltPath() {
         const int old = subWpIdx;
         subPath = altPath;
         int idx = old > 1 ? 1 : 0;
-        if (old >= 2 && subPath.size() >= 2 && glm::distance(GetPos(), subPath[1]) > TowerManager::GetGridSize())
+        if (old >= 2 && subPath.size() >= 2 &&
+            glm::distance(GetPos(), subPath[1]) > TowerManager::GetGridSize())
             idx = 0;
         subWpIdx = idx;
     }
     altPath.clear();
 }
 
-bool UnitCreep::EnableBypass() const { return flying && AStar::EnableFlyingBypass(); }
+bool UnitCreep::EnableBypass() const {
+    return flying && AStar::EnableFlyingBypass();
+}
 
 float UnitCreep::GetMoveAngle() const {
     const glm::vec3 dir = targetPos - lastTargetPos;
@@ -401,10 +406,9 @@ float UnitCreep::GetPathDist() const {
     return p ? p->GetDistanceToEnd(false) : 0;
 }
 
-float UnitCreep::GetDistToTargetPos() const { return glm::distance(GetPos(), targetPos); }
-
-// ---------------------------------------------------------------------------------------------
-// Leaving play
+float UnitCreep::GetDistToTargetPos() const {
+    return glm::distance(GetPos(), targetPos);
+}
 
 void UnitCreep::ReachDestination() {
     Path* p = path.get();
@@ -428,7 +432,8 @@ void UnitCreep::ReachDestination() {
     if (p) p->OnCreepExit(this);
     path.reset();
     inPlay_ = false;
-    const float d = 0;
+    AnimPlayMove(0);
+    const float d = AnimPlayDestination();
     SpawnManager::CreepDestroyed(this, true);
     ObjectPoolManager::Unspawn(gameObject(), d);
 }
@@ -449,7 +454,8 @@ void UnitCreep::Destroyed(bool spawnEffDestroyed) {
         const float subSH = sodOverride.GetSH(*this);
         const float subSpd = sodOverride.GetSpd(*this);
         const std::vector<int> subRsc = sodOverride.GetRsc(*this, rscGainOnDestroyed);
-        for (int i = 0; i < sodCount; ++i) SpawnSubCreep(spawnOnDestroyed.get(), subHP, subSH, subSpd, &subRsc);
+        for (int i = 0; i < sodCount; ++i)
+            SpawnSubCreep(spawnOnDestroyed.get(), subHP, subSH, subSpd, &subRsc);
     }
     inPlay_ = false;
 
@@ -457,13 +463,10 @@ void UnitCreep::Destroyed(bool spawnEffDestroyed) {
     if (engine::Random::Value() < lifeGainedOnDestroyedChance) GameControl::GainLife(lifeGainedOnDestroyed);
     RscManager::GainRsc(rscGainOnDestroyed, _GainType::CreepKilled);
 
-    const float d = 0;
+    const float d = AnimPlayDestroyed();
     SpawnManager::CreepDestroyed(this, false);
     ObjectPoolManager::Unspawn(gameObject(), d);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Special behaviours
 
 void UnitCreep::CreepFunction() {
     if (!GameControl::HasGameStarted() || IsStunned() || cooldown > 0) return;
@@ -511,7 +514,8 @@ void UnitCreep::CreepFunction() {
         const float subSH = spawnerOverride.GetSH(*this);
         const float subSpd = spawnerOverride.GetSpd(*this);
         const std::vector<int> subRsc = spawnerOverride.GetRsc(*this, rscGainOnDestroyed);
-        for (int i = 0; i < spawnerCount; ++i) SpawnSubCreep(spawnerPrefab.get(), subHP, subSH, subSpd, &subRsc);
+        for (int i = 0; i < spawnerCount; ++i)
+            SpawnSubCreep(spawnerPrefab.get(), subHP, subSH, subSpd, &subRsc);
         cooldown = GetCooldown();
     }
 }
@@ -545,7 +549,8 @@ void UnitCreep::SpawnSubCreep(UnitCreep* prefab, float subHP, float subSH, float
     if (subWpIdx >= 0 && subWpIdx < static_cast<int>(subPath.size()))
         pos += SafeNormalize(subPath[subWpIdx] - pos) * engine::Random::Range(-0.5f, 0.5f);
 
-    engine::GameObject* object = ObjectPoolManager::Spawn(prefab->gameObject(), pos, transform()->rotation(), -1);
+    engine::GameObject* object =
+        ObjectPoolManager::Spawn(prefab->gameObject(), pos, transform()->rotation(), -1);
     UnitCreep* sub = object ? object->GetComponent<UnitCreep>() : nullptr;
     if (!sub) return;
     sub->SetHP(subHP);
@@ -557,9 +562,6 @@ void UnitCreep::SpawnSubCreep(UnitCreep* prefab, float subHP, float subSH, float
     sub->Init(waveIdx, p, wpIdx, subWpIdx, false, reverse, &prev, &subPath);
     SpawnManager::SubUnitSpawned(sub);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Stat overrides on a pooled instance
 
 void UnitCreep::SetHP(float value) {
     Stats& stats = statsList[level];
@@ -594,16 +596,10 @@ void UnitCreep::ResetRscGainOnDestroy() {
 }
 
 void UnitCreep::StartAimReset() {
-    // The turn back to rest is the unit's ResetAim routine, which comes with aiming. Only aiming
-    // shifts a turret, so until units can aim a creep's turret is always at rest.
     if (!turretShifted || !turretPivot) return;
-    engine::Log::Warning("CREEP: a shifted turret cannot be turned back yet (aiming is not available)");
+    StartRoutine(ResetAim());
 }
 
-void UnitCreep::AttackTowerAOE(Unit* tower) {
-    // Attacks (rolling, damage, effects) come with attack resolution; the tower manager knows no
-    // tower until then, so this is never reached in play.
-    engine::Log::Warning("CREEP: area attacks on towers are not available yet (" + tower->gameObject()->name + ")");
-}
+void UnitCreep::AttackTowerAOE(Unit* tower) { tower->ApplyAttack(AttackInfo(this, tower, true)); }
 
 }  // namespace td

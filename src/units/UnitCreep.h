@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "economy/VisualObject.h"
 #include "engine/audio/AudioClip.h"
@@ -30,7 +29,7 @@ namespace td {
 // way ahead closes, and leaves play by being destroyed (rewards) or by reaching its destination
 // (life lost). Instances are reused: whatever Init does not set carries over between lives.
 class UnitCreep : public engine::ComponentT<UnitCreep, Unit>, public PathTraveller {
-public:
+  public:
     _CreepType creepType = _CreepType::Default;
 
     int waveIdx = 0;
@@ -44,7 +43,7 @@ public:
     float rotateSpeed = 12;
 
     _PathOffsetMode pathOffsetMode = _PathOffsetMode::AlignToPath;
-    float pathOffset = 0;  // signed sideways distance from the path line (AlignToPath)
+    float pathOffset = 0;         // signed sideways distance from the path line (AlignToPath)
     glm::vec3 pathOffsetV{0.0f};  // added to every target point
 
     bool stopToAttack = false;
@@ -82,8 +81,8 @@ public:
     std::vector<glm::vec3> subPath;  // points of the section being walked
     float currentSpeed = 0;
     std::vector<engine::Ref<Path>> prevPathList;  // completed paths, oldest first
-    glm::vec3 lastTargetPos{0.0f};  // last point reached, without offset
-    glm::vec3 targetPos{0.0f};      // point being walked to, with offset
+    glm::vec3 lastTargetPos{0.0f};                // last point reached, without offset
+    glm::vec3 targetPos{0.0f};                    // point being walked to, with offset
     glm::vec3 lastPathOffsetV{0.0f};
     float speedMultiplier = 1;  // 0 while halted to attack
 
@@ -152,7 +151,7 @@ public:
     void ClearBuffOnTarget(UnitCreep* target);
     void SupportClearAllTarget();
 
-private:
+  private:
     void PlaceAtStart();
     void Move();
     void LoadSection();

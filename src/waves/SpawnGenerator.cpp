@@ -4,6 +4,8 @@ namespace td {
 
 void SpawnGenerator::Fields(engine::FieldList<SpawnGenerator>&) {}
 
-std::optional<Wave> SpawnGenerator::Generate(int) { return std::nullopt; }
+std::optional<Wave> SpawnGenerator::Generate(int) {
+    return std::nullopt;
+}
 
 }  // namespace td

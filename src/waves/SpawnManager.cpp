@@ -35,7 +35,9 @@ void SpawnManager::Fields(engine::FieldList<SpawnManager>& f) {
 
 namespace {
 
-void Warn(const std::string& text) { engine::Log::Warning("WAVES: " + text); }
+void Warn(const std::string& text) {
+    engine::Log::Warning("WAVES: " + text);
+}
 
 // Reward lists come from level data; one of another length than the resource types would be
 // refused at payment, so it is fitted once here and reported.
@@ -97,7 +99,8 @@ void SpawnManager::Init() {
         FitRscList(wave.rscGainOnCleared, name + " rscGainOnCleared");
         for (std::size_t k = 0; k < wave.subWaveList.size(); ++k)
             if (wave.subWaveList[k].overrideRscGain)
-                FitRscList(wave.subWaveList[k].rscGain, name + " sub-wave " + std::to_string(k + 1) + " rscGain");
+                FitRscList(wave.subWaveList[k].rscGain,
+                           name + " sub-wave " + std::to_string(k + 1) + " rscGain");
     }
 }
 
@@ -106,8 +109,10 @@ void SpawnManager::Start() {
     if (endlessMode) {
         waveList.clear();
         for (int i = 0; i < 2; ++i) {
-            if (std::optional<Wave> wave = generator.Generate(i)) waveList.push_back(std::move(*wave));
-            else Warn("no wave generator is available: endless mode has no waves");
+            if (std::optional<Wave> wave = generator.Generate(i))
+                waveList.push_back(std::move(*wave));
+            else
+                Warn("no wave generator is available: endless mode has no waves");
         }
     } else if (genWaveOnStart) {
         std::vector<Wave> generated;
@@ -117,8 +122,10 @@ void SpawnManager::Start() {
             generated.push_back(std::move(*wave));
         }
         // Without a generator the level keeps the waves of its data.
-        if (generated.size() == waveList.size()) waveList = std::move(generated);
-        else Warn("no wave generator is available: the level keeps its own waves");
+        if (generated.size() == waveList.size())
+            waveList = std::move(generated);
+        else
+            Warn("no wave generator is available: the level keeps its own waves");
     }
     if (autoStart) StartRoutine(AutoStartRoutine());
 }
@@ -182,6 +189,7 @@ Wave* SpawnManager::WaveOf(int waveIdx) {
 // while routines wait.
 engine::Routine SpawnManager::SpawnWaveRoutine(int listIdx) {
     spawning = true;
+    releasedByWave_ = 0;
     const int subCount = static_cast<int>(waveList[listIdx].subWaveList.size());
     subSpawning = subCount;
     for (int k = 0; k < subCount; ++k) {
@@ -195,6 +203,11 @@ engine::Routine SpawnManager::SpawnWaveRoutine(int listIdx) {
     while (subSpawning > 0) co_await engine::NextFrame();
 
     waveList[listIdx].spawned = true;
+    // Every creep of the wave may have left play before the wave counted as spawned (a creep
+    // killed in the frame it was released); clearing is tested when a creep leaves, so test it
+    // here too. A wave that released nothing stays uncleared.
+    if (releasedByWave_ > 0 && waveList[listIdx].activeUnitCount < 1 && !waveList[listIdx].cleared)
+        ClearWave(waveList[listIdx]);
     if (spawnCDType == _SpawnCDType::Spawned && !OnFinalWave()) {
         StartSpawnCountDown(waveList[listIdx].timeToNextWave);
         if (skippable) ReadyToSpawn();
@@ -222,6 +235,7 @@ engine::Routine SpawnManager::SpawnSubWaveRoutine(int listIdx, int subIdx) {
         if (UnitCreep* creep = SpawnUnit(s.prefab.get(), wave.waveIdx, s.path.get(), &s)) {
             activeUnitList.emplace_back(creep);
             wave.activeUnitCount += 1;
+            releasedByWave_ += 1;
         }
         if (i < count - 1) co_await engine::WaitSeconds(waveList[listIdx].subWaveList[subIdx].spacing);
     }
@@ -288,7 +302,11 @@ void SpawnManager::CreepDestroyed(UnitCreep* creep, bool reachDest) {
         Warn("Error? Wave already cleared?");
         return;
     }
+    manager->ClearWave(w);
+}
 
+void SpawnManager::ClearWave(Wave& w) {
+    SpawnManager* manager = this;
     AudioManager::OnWaveCleared();
     w.Cleared();
     // Paying the rewards may have ended the level or removed the manager.
@@ -343,14 +361,17 @@ std::vector<engine::Ref<Unit>>& SpawnManager::GetActiveUnitList() {
     return manager->activeUnitList;
 }
 
-void SpawnManager::AddActiveUnit(Unit* unit) { activeUnitList.emplace_back(unit); }
+void SpawnManager::AddActiveUnit(Unit* unit) {
+    activeUnitList.emplace_back(unit);
+}
 
 void SpawnManager::RemoveActiveUnit(Unit* unit) {
     auto it = std::find(activeUnitList.begin(), activeUnitList.end(), engine::Ref<Unit>(unit));
     if (it != activeUnitList.end()) activeUnitList.erase(it);
 }
 
-void SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float range, int tgtGroup, std::vector<Unit*>& out) {
+void SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float range, int tgtGroup,
+                                       std::vector<Unit*>& out) {
     out.clear();
     SpawnManager* manager = instance.get();
     if (!manager) return;
@@ -377,10 +398,18 @@ std::vector<Unit*> SpawnManager::GetUnitsWithinRange(const Unit* srcUnit, float 
     return GetUnitsWithinRange(srcUnit->GetPos(), range, tgtGroup);
 }
 
-bool SpawnManager::IsEndlessMode() { return instance && instance->endlessMode; }
-int SpawnManager::GetTotalWaveCount() { return instance ? static_cast<int>(instance->waveList.size()) : 0; }
-int SpawnManager::GetCurrentWaveIndex() { return instance ? instance->currentWaveIdx : 0; }
-float SpawnManager::GetTimeToNextWave() { return instance ? instance->timeToNextWave : -1; }
+bool SpawnManager::IsEndlessMode() {
+    return instance && instance->endlessMode;
+}
+int SpawnManager::GetTotalWaveCount() {
+    return instance ? static_cast<int>(instance->waveList.size()) : 0;
+}
+int SpawnManager::GetCurrentWaveIndex() {
+    return instance ? instance->currentWaveIdx : 0;
+}
+float SpawnManager::GetTimeToNextWave() {
+    return instance ? instance->timeToNextWave : -1;
+}
 
 float SpawnManager::GetTimeToNextWaveRatio() {
     SpawnManager* manager = instance.get();
@@ -388,8 +417,12 @@ float SpawnManager::GetTimeToNextWaveRatio() {
     return manager->timeToNextWave / manager->timeToNextWaveFull;
 }
 
-bool SpawnManager::OnFinalWave() const { return currentWaveIdx >= static_cast<int>(waveList.size()) - 1; }
+bool SpawnManager::OnFinalWave() const {
+    return currentWaveIdx >= static_cast<int>(waveList.size()) - 1;
+}
 
-TD_PROCESS_RESET(ResetSpawnManager) { SpawnManager::instance.reset(); }
+TD_PROCESS_RESET(ResetSpawnManager) {
+    SpawnManager::instance.reset();
+}
 
 }  // namespace td

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -26,7 +25,7 @@ enum class _SpawnCDType {
 // of every creep in play (which range queries search), counts each wave's creeps to know when it
 // is cleared, runs the countdown to the next wave and ends the level after the last one.
 class SpawnManager : public engine::ComponentT<SpawnManager> {
-public:
+  public:
     static inline engine::Ref<SpawnManager> instance;
 
     bool endlessMode = false;
@@ -39,17 +38,17 @@ public:
     std::vector<engine::Ref<Path>> pathList;  // start paths, one entry per route
     std::vector<Wave> waveList;
 
-    int currentWaveIdx = -1;  // last wave started; -1 before the first
+    int currentWaveIdx = -1;       // last wave started; -1 before the first
     float timeToNextWaveFull = 0;  // -1 when no countdown runs
     float timeToNextWave = 0;      // -1 when no countdown runs
 
     SpawnGenerator generator;
 
     std::vector<engine::Ref<Unit>> activeUnitList;  // every creep alive in play, in spawn order
-    int totalCreepCount = 0;  // creeps spawned in the level, also their serial numbers
-    bool readyToSpawn = true;  // the player may call the next wave now
-    bool spawning = false;     // a wave is being spawned
-    int subSpawning = 0;       // sub-wave routines of that wave still running
+    int totalCreepCount = 0;                        // creeps spawned in the level, also their serial numbers
+    bool readyToSpawn = true;                       // the player may call the next wave now
+    bool spawning = false;                          // a wave is being spawned
+    int subSpawning = 0;                            // sub-wave routines of that wave still running
 
     static void Fields(engine::FieldList<SpawnManager>& f);
 
@@ -92,13 +91,16 @@ public:
 
     UnitCreep* SpawnUnit(UnitCreep* prefab, int waveIdx, Path* path, const SubWave* subWave);
 
-private:
+  private:
     engine::Routine AutoStartRoutine();
     engine::Routine SpawnWaveRoutine(int listIdx);
     engine::Routine SpawnSubWaveRoutine(int listIdx, int subIdx);
     Wave* WaveOf(int waveIdx);
+    // Pays the wave's rewards and moves the level on (next wave allowed, countdown, or the end).
+    void ClearWave(Wave& w);
 
     bool registered_ = false;  // this component is the level's instance
+    int releasedByWave_ = 0;   // creeps released by the sub-waves of the wave being spawned
 };
 
 }  // namespace td

@@ -1,5 +1,7 @@
 #include "combat/CombatFixture.h"
 #include "combat/EffectDB.h"
+#include "units/UnitCreep.h"
+#include "waves/SpawnManager.h"
 
 namespace td::test {
 namespace {
@@ -131,6 +133,103 @@ TEST_F(ApplyAttackTest, KillingBlowDestroysOnceAndAnAttackOnTheDestroyedDoesNoth
     EXPECT_EQ(tower->destroyedCalls, 1);
     EXPECT_TRUE(overlays.entries.empty());
     EXPECT_TRUE(tower->allEffectList.empty());
+}
+
+}  // namespace
+}  // namespace td::test
+
+namespace td::test {
+namespace {
+
+class SplashTest : public CombatFixture {
+  protected:
+    void SetUp() override {
+        CombatFixture::SetUp();
+        engine::World::CreateGameObject("SpawnManager")->AddComponent<SpawnManager>();
+    }
+    // A creep in play, as the spawn manager's range queries see it.
+    Dummy* Creep(const glm::vec3& pos) {
+        Dummy* creep = MakeUnit(pos, [](Dummy& u) { u.kind.creep = true; });
+        SpawnManager::instance->AddActiveUnit(creep);
+        return creep;
+    }
+    Dummy* Source(bool tower) {
+        return MakeUnit({0, 0, -10}, [tower](Dummy& u) {
+            u.kind.tower = tower;
+            u.kind.creep = !tower;
+            u.statsList[0].damageMin = 1;
+            u.statsList[0].damageMax = 9;
+            u.statsList[0].aoeRange = 2;
+        });
+    }
+    static int DrawsSince(std::uint64_t seed, float value) {
+        engine::Random::Seed(seed);
+        for (int n = 0; n < 100; ++n)
+            if (engine::Random::Value() == value) return n;
+        return -1;
+    }
+};
+
+TEST_F(SplashTest, TowerSplashRollsAnAttackForEveryOtherCreepInRange) {
+    Dummy* primary = Creep({0, 0, 0});
+    Dummy* near1 = Creep({1, 0, 0});
+    Dummy* near2 = Creep({0, 0, -1.5f});
+    Dummy* near3 = Creep({-2, 0, 0});  // 2 + its radius reaches it
+    Dummy* far = Creep({3, 0, 0});
+    Dummy* source = Source(true);
+
+    engine::Random::Seed(11);
+    AttackInfo attack(source, primary, true);
+    const float primaryDamage = attack.damage;
+    primary->ApplyAttack(attack);
+    const float next = engine::Random::Value();
+
+    EXPECT_FLOAT_EQ(primary->hp, 50 - primaryDamage) << "the carried attack, once";
+    for (Dummy* near : {near1, near2, near3}) {
+        EXPECT_LT(near->hp, 50);
+        EXPECT_GE(near->hp, 41);
+    }
+    EXPECT_FLOAT_EQ(far->hp, 50);
+    EXPECT_EQ(DrawsSince(11, next), 4 * 4) << "four attacks of four draws each";
+}
+
+TEST_F(SplashTest, SplashIsRolledWithoutFurtherSplashAndOnlyForTowers) {
+    Dummy* primary = Creep({0, 0, 0});
+    Dummy* near = Creep({1, 0, 0});
+    Dummy* chained = Creep({2.5f, 0, 0});  // in range of `near`, not of the primary
+    Dummy* creepSource = Source(false);
+    primary->ApplyAttack(AttackInfo(creepSource, primary, true));
+    EXPECT_FLOAT_EQ(near->hp, 50) << "a creep's area attack does not splash";
+
+    primary->ApplyAttack(AttackInfo(Source(true), primary, true));
+    EXPECT_LT(near->hp, 50);
+    EXPECT_FLOAT_EQ(chained->hp, 50) << "splash attacks carry no splash of their own";
+}
+
+TEST_F(SplashTest, SplashStillResolvesAroundADestroyedTarget) {
+    Dummy* primary = Creep({0, 0, 0});
+    Dummy* near = Creep({1, 0, 0});
+    primary->hp = 0;
+    primary->ApplyAttack(AttackInfo(Source(true), primary, true));
+    EXPECT_LT(near->hp, 50);
+    EXPECT_EQ(primary->destroyedCalls, 0);
+}
+
+TEST_F(SplashTest, KillingBlowOnACreepShowsItsFirstRewardAtItsTargetPoint) {
+    OverlayLog overlays;
+    engine::GameObject* prototype = engine::World::CreateTemplate("Creep");
+    auto* creepTemplate = prototype->AddComponent<UnitCreep>();
+    creepTemplate->statsList[0].hp = 10;
+    creepTemplate->rscGainOnDestroyed = {7, 2};
+    UnitCreep* creep = engine::World::Instantiate(creepTemplate, glm::vec3(4, 0, 4), glm::quat(1, 0, 0, 0));
+    creep->hp = 10;
+
+    creep->ApplyAttack(AttackInfo(6.0f));
+    EXPECT_TRUE(overlays.entries.empty());
+    creep->ApplyAttack(AttackInfo(6.0f));
+    ASSERT_EQ(overlays.entries.size(), 1u);
+    EXPECT_EQ(overlays.entries[0].text, "7");
+    EXPECT_EQ(overlays.entries[0].pos, glm::vec3(4, 0, 4));
 }
 
 }  // namespace

@@ -308,6 +308,24 @@ TEST_F(ShootObjectTest, AttachedShotMovesWithItsMuzzle) {
     EXPECT_EQ(shot->GetPos(), glm::vec3(3, 0, 0));
 }
 
+TEST_F(ShootObjectTest, ShotLeavesWithTheObjectItIsAttachedToAndStaysInThePool) {
+    engine::GameObject* carrier = engine::World::CreateGameObject("Carrier");
+    engine::Transform* muzzle = MakePoint({0, 0, 0}, carrier->transform());
+    ShootObject* prototype = MakeShot(Type::Beam, [](ShootObject& s) { s.beamDuration = 1; });
+    ShootObject* shot = Launch(prototype, {0, 0, 0}, muzzle);
+    Frames(2);
+    ASSERT_EQ(shot->transform()->parent(), muzzle);
+
+    carrier->SetActive(false);
+    Frames(2);
+    EXPECT_NE(shot->transform()->parent(), muzzle) << "parked with the pool";
+    EXPECT_FALSE(shot->gameObject()->activeSelf());
+    carrier->SetActive(true);
+    Frames(60);
+    EXPECT_FALSE(shot->gameObject()->activeInHierarchy());
+    EXPECT_FLOAT_EQ(target->hp, 50) << "the shot ended without a hit";
+}
+
 TEST_F(ShootObjectTest, TrailsAreClearedOnReuse) {
     engine::GameObject* prototypeObject = engine::World::CreateTemplate("Tracer");
     auto* trail = prototypeObject->AddComponent<engine::TrailRenderer>();

@@ -146,6 +146,29 @@ TEST_F(CameraTest, MatricesAreLeftHandedLikeALookAt) {
     }
 }
 
+// What the renderer draws (ViewProjection) and what a click picks (Camera) must agree.
+TEST_F(CameraTest, TheRenderersViewAgreesWithTheCamera) {
+    Screen::SetResolution(1024, 600);
+    const glm::vec3 points[] = {{0, 0, 0}, {4, 0, 7}, {-6, 1, 3}, {2, -3, 15}};
+    for (const Pose& pose : kPoses) {
+        if (pose.orthographic) continue;
+        Camera* camera = MakeCamera(pose.position, pose.euler);
+        camera->fieldOfView = 50;
+        const ViewProjection view = camera->viewProjection();
+        for (const glm::vec3& p : points) {
+            const glm::vec3 ours = camera->WorldToScreenPoint(p);
+            const glm::vec3 theirs = view.WorldToScreenPoint(p);
+            EXPECT_NEAR(glm::length(ours - theirs), 0.0f, 2e-2f) << pose.euler.x << "," << pose.euler.y;
+            if (ours.z <= camera->nearClipPlane) continue;
+            const Ray ray = camera->ScreenPointToRay(glm::vec2(ours));
+            const ViewProjection::Ray drawn = view.ScreenPointToRay(glm::vec2(ours));
+            EXPECT_NEAR(glm::length(ray.origin - drawn.origin), 0.0f, 1e-4f);
+            EXPECT_NEAR(glm::length(ray.direction - drawn.direction), 0.0f, 1e-4f);
+        }
+        World::DestroyImmediate(camera->gameObject());
+    }
+}
+
 TEST_F(CameraTest, ScreenSizeSetsTheAspect) {
     Camera* camera = MakeCamera({0, 0, 0}, {0, 0, 0});
     Screen::SetResolution(800, 800);

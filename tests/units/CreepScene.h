@@ -26,7 +26,7 @@ namespace td::test {
 // Left and a short Right; Ring is a loop (20,0,0)->(20,0,5)->(25,0,5). Life 5, resources [0, 0]
 // (Gold, Gem). Creep templates of tests/data/creeps/DB/CreepDB.json walk at 5 units per second.
 class CreepSceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetProcessState();
         engine::Resources::SetDataRoot(TD_TEST_DATA_DIR "/creeps");
@@ -55,7 +55,8 @@ protected:
     static UnitCreep* Template(int prefabID) { return CreepDB::GetPrefab(prefabID); }
 
     // Replaces the level's waves by one wave of `count` creeps of a template on a path.
-    static void OneWave(int prefabID, const std::string& path, int count = 1, float spacing = 1, float delay = 0) {
+    static void OneWave(int prefabID, const std::string& path, int count = 1, float spacing = 1,
+                        float delay = 0) {
         Wave wave;
         wave.subWaveList[0].prefab = Template(prefabID);
         wave.subWaveList[0].path = PathNamed(path);

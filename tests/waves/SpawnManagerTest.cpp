@@ -10,7 +10,7 @@ namespace td::test {
 namespace {
 
 class SpawnManagerTest : public CreepSceneTest {
-protected:
+  protected:
     void SetUp() override {
         CreepSceneTest::SetUp();
         Vorn::onSpawnCountDownE.Subscribe([this] { ++countdowns; });
@@ -207,6 +207,24 @@ TEST_F(SpawnManagerTest, ClearedWavePaysItsRewardsOnce) {
     EXPECT_EQ(GameControl::GetLife(), lifeBefore + 1);
 }
 
+TEST_F(SpawnManagerTest, WaveWhoseCreepsDieBeforeItCountsAsSpawnedIsStillCleared) {
+    LoadLevel();
+    OneWave(0, "Main");
+    Spawner().waveList.push_back(Spawner().waveList[0]);
+    SpawnManager::Init();
+    SpawnManager::Spawn();
+    Frame();  // released; the wave routine sees it only in the next frame
+    ASSERT_EQ(Creeps().size(), 1u);
+    ASSERT_FALSE(Spawner().waveList[0].spawned);
+    KillAll();
+    EXPECT_FALSE(Spawner().waveList[0].cleared);
+    Frame();
+    EXPECT_TRUE(Spawner().waveList[0].spawned);
+    EXPECT_TRUE(Spawner().waveList[0].cleared);
+    EXPECT_EQ(Held(), (std::vector<int>{3, 1})) << "the creep's reward only: this wave pays nothing";
+    EXPECT_TRUE(Spawner().readyToSpawn);
+}
+
 TEST_F(SpawnManagerTest, LevelIsWonWhenTheFinalWaveIsCleared) {
     LoadLevel();
     QuickFirstWave();
@@ -281,15 +299,16 @@ TEST_F(SpawnManagerTest, RangeQueryCountsTheUnitsEdgeAndFiltersByTargetGroup) {
     };
     const Case cases[] = {
         {{0, 0, 1}, 0.8f, 0, {creeps[0], creeps[1]}},  // 1 < 0.8 + 0.25 for both
-        {{0, 0, 1}, 0.75f, 0, {}},                      // exactly at the edge is outside
-        {{0, 0, 1}, 0.8f, 1, {creeps[0]}},              // ground only
-        {{0, 0, 1}, 0.8f, 2, {creeps[1]}},              // air only
+        {{0, 0, 1}, 0.75f, 0, {}},                     // exactly at the edge is outside
+        {{0, 0, 1}, 0.8f, 1, {creeps[0]}},             // ground only
+        {{0, 0, 1}, 0.8f, 2, {creeps[1]}},             // air only
         {{0, 0, 2.5f}, 0.3f, 0, {creeps[1]}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SpawnManager::GetUnitsWithinRange(c.pos, c.range, c.group), c.expected)
             << "at z " << c.pos.z << ", range " << c.range << ", group " << c.group;
-    EXPECT_EQ(SpawnManager::GetUnitsWithinRange(creeps[0], 1.8f, 0), (std::vector<Unit*>{creeps[0], creeps[1]}));
+    EXPECT_EQ(SpawnManager::GetUnitsWithinRange(creeps[0], 1.8f, 0),
+              (std::vector<Unit*>{creeps[0], creeps[1]}));
 }
 
 TEST_F(SpawnManagerTest, RewardListsOfTheLevelAreFittedToTheResourceTypes) {
@@ -309,7 +328,8 @@ TEST_F(SpawnManagerTest, SecondManagerStaysInactive) {
     LoadLevel();
     engine::GameObject* other = engine::World::CreateGameObject("Other");
     auto* second = other->AddComponent<SpawnManager>();
-    EXPECT_TRUE(engine::Log::Contains("WAVES: Error, there are multiple instance of SpawnManager in the scene"));
+    EXPECT_TRUE(
+        engine::Log::Contains("WAVES: Error, there are multiple instance of SpawnManager in the scene"));
     EXPECT_EQ(SpawnManager::instance.get(), &Spawner());
     EXPECT_FALSE(second->enabled());
 }

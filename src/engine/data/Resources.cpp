@@ -72,7 +72,8 @@ std::optional<nlohmann::json> Resources::ReadJson(std::string_view path, std::st
     if (json.is_discarded()) {
         // Parse again with exceptions only to learn where it broke.
         try {
-            (void)nlohmann::json::parse(text.str(), nullptr, true, true);
+            const nlohmann::json reparsed = nlohmann::json::parse(text.str(), nullptr, true, true);
+            static_cast<void>(reparsed);
         } catch (const nlohmann::json::parse_error& e) {
             if (error) *error = file->string() + ": malformed JSON: " + e.what();
             return std::nullopt;

@@ -142,40 +142,43 @@ float Input::GetAxis(std::string_view axisName) {
     return 0.0f;
 }
 
-bool Input::GetButton(std::string_view buttonName) {
+namespace {
+// A key axis as a button: held now, and held at the end of the previous frame. False for names
+// that are not key axes (`known` tells).
+struct AxisButton {
+    bool known = false, now = false, before = false;
+};
+AxisButton AxisButtonState(std::string_view name) {
     const KeyCode* negative = nullptr;
     const KeyCode* positive = nullptr;
-    const int count = AxisKeys(buttonName, negative, positive);
-    for (int i = 0; i < count; ++i)
-        if (GetKey(negative[i]) || GetKey(positive[i])) return true;
-    if (count == 0) GetAxis(buttonName);  // reports an unknown name once
-    return false;
+    const int count = AxisKeys(name, negative, positive);
+    AxisButton state;
+    state.known = count > 0;
+    for (const KeyCode* keys : {negative, positive}) {
+        for (int i = 0; i < count; ++i) {
+            const ControlState& s = keys_[static_cast<int>(keys[i])];
+            state.now = state.now || s.held;
+            state.before = state.before || WasHeld(s);
+        }
+    }
+    return state;
+}
+}  // namespace
+
+bool Input::GetButton(std::string_view buttonName) {
+    const AxisButton state = AxisButtonState(buttonName);
+    if (!state.known) GetAxis(buttonName);  // reports an unknown name once
+    return state.now;
 }
 
 bool Input::GetButtonDown(std::string_view buttonName) {
-    const KeyCode* negative = nullptr;
-    const KeyCode* positive = nullptr;
-    const int count = AxisKeys(buttonName, negative, positive);
-    bool before = false;
-    for (const KeyCode* keys : {negative, positive})
-        for (int i = 0; i < count; ++i) {
-            const ControlState& s = keys_[static_cast<int>(keys[i])];
-            before = before || WasHeld(s);
-        }
-    return GetButton(buttonName) && !before;
+    const AxisButton state = AxisButtonState(buttonName);
+    return state.now && !state.before;
 }
 
 bool Input::GetButtonUp(std::string_view buttonName) {
-    const KeyCode* negative = nullptr;
-    const KeyCode* positive = nullptr;
-    const int count = AxisKeys(buttonName, negative, positive);
-    bool before = false;
-    for (const KeyCode* keys : {negative, positive})
-        for (int i = 0; i < count; ++i) {
-            const ControlState& s = keys_[static_cast<int>(keys[i])];
-            before = before || WasHeld(s);
-        }
-    return before && !GetButton(buttonName);
+    const AxisButton state = AxisButtonState(buttonName);
+    return state.before && !state.now;
 }
 
 Touch Input::GetTouch(int index) {

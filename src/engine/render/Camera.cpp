@@ -87,6 +87,17 @@ glm::mat4 Camera::projectionMatrix() const {
                                  Far());
 }
 
+ViewProjection Camera::viewProjection() const {
+    ViewProjection view;
+    view.position = transform()->position();
+    view.rotation = transform()->rotation();
+    view.verticalFovDegrees = std::clamp(fieldOfView, 0.01f, 179.0f);
+    view.nearPlane = Near();
+    view.farPlane = Far();
+    view.viewportSize = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    return view;
+}
+
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
     const glm::vec4 view = worldToCameraMatrix() * glm::vec4(world, 1.0f);
     const glm::vec4 clip = projectionMatrix() * view;

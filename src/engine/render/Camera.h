@@ -5,6 +5,7 @@
 
 #include "engine/data/Reflection.h"
 #include "engine/physics/Ray.h"
+#include "engine/render/ViewProjection.h"
 #include "engine/scene/Component.h"
 
 namespace td::engine {
@@ -44,6 +45,9 @@ class Camera : public ComponentT<Camera> {
     glm::mat4 worldToCameraMatrix() const;
     glm::mat4 cameraToWorldMatrix() const;
     glm::mat4 projectionMatrix() const;
+    // The renderer's description of this camera's view (perspective only: an orthographic
+    // camera must be drawn with projectionMatrix()).
+    ViewProjection viewProjection() const;
 
     // Points behind the camera come out with a negative z (their x and y are then mirrored and
     // should not be used for placement).

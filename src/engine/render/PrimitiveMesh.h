@@ -4,9 +4,9 @@
 
 namespace td::engine {
 
-// The procedural meshes the renderer builds, each centred on the origin and one unit across:
-// box, cylinder and cone along local y (cone tip up), sphere, plane (10 x 10 in x/z, facing +y,
-// the usual ground tile) and quad (1 x 1 in x/y, facing -z, for sprites and markers).
+// The procedural meshes a MeshRenderer names, built as MeshData describes them (unit sized,
+// centred on the origin; plane 1 x 1 in x/z facing +y). Quad is a 1 x 1 square in x/y facing -z,
+// for markers; MeshData has no generator for it yet.
 enum class PrimitiveMesh { Box, Cylinder, Sphere, Cone, Plane, Quad };
 
 }  // namespace td::engine

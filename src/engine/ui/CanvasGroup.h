@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+
+namespace td::engine {
+
+// Fades and locks a whole branch of the interface: everything at or below this object is drawn
+// with its alpha multiplied by `alpha` (and by the groups above, unless ignoreParentGroups),
+// accepts no presses while `interactable` is off anywhere up the chain, and lets the pointer
+// through to what lies behind while `blocksRaycasts` is off. A disabled group has no effect.
+// A hidden panel is usually alpha 0 with blocksRaycasts off: alpha alone still blocks.
+class CanvasGroup final : public ComponentT<CanvasGroup> {
+  public:
+    static void Fields(FieldList<CanvasGroup>& f);
+
+    float alpha = 1.0f;  // 0..1; values outside are clamped where used
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    // The combined effect of the groups on an object and its ancestors.
+    static float GroupAlpha(const GameObject* object);
+    static bool AllowsInteraction(const GameObject* object);
+    static bool AllowsRaycasts(const GameObject* object);
+};
+
+}  // namespace td::engine

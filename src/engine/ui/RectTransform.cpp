@@ -1,0 +1,194 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <limits>
+
+#include "engine/data/TypeRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace td::engine {
+
+void RectTransform::Fields(FieldList<RectTransform>& f) {
+    f.Add("anchorMin", &RectTransform::anchorMin);
+    f.Add("anchorMax", &RectTransform::anchorMax);
+    f.Add("pivot", &RectTransform::pivot);
+    f.Add("anchoredPosition", &RectTransform::anchoredPosition_);
+    f.Add("sizeDelta", &RectTransform::sizeDelta);
+}
+TD_REGISTER_COMPONENT(RectTransform);
+
+glm::vec2 RectTransform::anchoredPosition() const {
+    const RectTransform* parent = parentRect();
+    if (!written_ || !parent) return anchoredPosition_;
+    const glm::vec2 local(transform()->localPosition);
+    if (local == writtenLocal_) return anchoredPosition_;
+    // Moved under the same parent: by the same amount. Moved while changing parents (a reparent
+    // that keeps the world position, or a placement after the reparent): to that local position
+    // under the new parent.
+    if (transform()->parent() == writtenParent_.get()) return anchoredPosition_ + (local - writtenLocal_);
+    return local - AnchorReference(parent->rect());
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 position) {
+    anchoredPosition_ = position;
+    written_ = false;  // the new value replaces any move of the Transform since the last pass
+    ApplyToTransform();
+}
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* parent = transform() ? transform()->parent() : nullptr;
+    return parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::canvas() const {
+    Canvas* found = nullptr;
+    for (Transform* t = transform(); t; t = t->parent())
+        if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) found = c;
+    return found;
+}
+
+UiRect RectTransform::rect() const {
+    glm::vec2 size = sizeDelta;
+    if (const Canvas* own = gameObject() ? gameObject()->GetComponent<Canvas>() : nullptr;
+        own && !parentRect()) {
+        size = own->size();
+    } else if (const RectTransform* parent = parentRect()) {
+        size += parent->rect().size() * (anchorMax - anchorMin);
+    }
+    UiRect r;
+    r.min = -pivot * size;
+    r.max = r.min + size;
+    return r;
+}
+
+glm::vec2 RectTransform::AnchorReference(const UiRect& parentRect) const {
+    const glm::vec2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
+    return parentRect.min + parentRect.size() * anchor;
+}
+
+glm::vec2 RectTransform::offsetMin() const {
+    const RectTransform* parent = parentRect();
+    const glm::vec2 parentSize = parent ? parent->rect().size() : glm::vec2(0.0f);
+    const glm::vec2 size = rect().size();
+    // The pivot sits anchoredPosition away from the anchor reference; walk back to the corner.
+    return anchoredPosition() - pivot * size + (anchorMax - anchorMin) * pivot * parentSize;
+}
+
+glm::vec2 RectTransform::offsetMax() const {
+    const RectTransform* parent = parentRect();
+    const glm::vec2 parentSize = parent ? parent->rect().size() : glm::vec2(0.0f);
+    const glm::vec2 size = rect().size();
+    return anchoredPosition() + (glm::vec2(1.0f) - pivot) * size -
+           (anchorMax - anchorMin) * (glm::vec2(1.0f) - pivot) * parentSize;
+}
+
+void RectTransform::SetOffsetMin(glm::vec2 offset) {
+    const glm::vec2 change = offset - offsetMin();
+    sizeDelta -= change;
+    SetAnchoredPosition(anchoredPosition() + change * (glm::vec2(1.0f) - pivot));
+}
+
+void RectTransform::SetOffsetMax(glm::vec2 offset) {
+    const glm::vec2 change = offset - offsetMax();
+    sizeDelta += change;
+    SetAnchoredPosition(anchoredPosition() + change * pivot);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+    if (axis != 0 && axis != 1) return;
+    const RectTransform* parent = parentRect();
+    const float parentSize = parent ? parent->rect().size()[axis] : 0.0f;
+    sizeDelta[axis] = size - parentSize * (anchorMax[axis] - anchorMin[axis]);
+}
+
+glm::vec3 RectTransform::localPosition() const {
+    const RectTransform* parent = parentRect();
+    const glm::vec3& own = transform()->localPosition;
+    if (!parent) return own;
+    const glm::vec2 p = AnchorReference(parent->rect()) + anchoredPosition();
+    return {p.x, p.y, own.z};
+}
+
+void RectTransform::SetLocalPosition(const glm::vec3& local) {
+    const RectTransform* parent = parentRect();
+    transform()->localPosition.z = local.z;
+    if (!parent) {
+        transform()->localPosition = local;
+        return;
+    }
+    SetAnchoredPosition(glm::vec2(local.x, local.y) - AnchorReference(parent->rect()));
+}
+
+glm::mat4 RectTransform::localToScreenMatrix() const {
+    const RectTransform* parent = parentRect();
+    if (!parent) {
+        if (const Canvas* own = gameObject()->GetComponent<Canvas>()) return own->rootMatrix();
+        return transform()->localToWorldMatrix();
+    }
+    const Transform* t = transform();
+    return parent->localToScreenMatrix() * glm::translate(glm::mat4(1.0f), localPosition()) *
+           glm::mat4_cast(t->localRotation) * glm::scale(glm::mat4(1.0f), t->localScale);
+}
+
+glm::vec3 RectTransform::position() const {
+    return glm::vec3(localToScreenMatrix() * glm::vec4(0, 0, 0, 1));
+}
+
+void RectTransform::SetPosition(const glm::vec3& screen) {
+    const RectTransform* parent = parentRect();
+    if (!parent) {
+        transform()->SetPosition(screen);
+        return;
+    }
+    const glm::vec4 local = glm::inverse(parent->localToScreenMatrix()) * glm::vec4(screen, 1.0f);
+    SetLocalPosition(glm::vec3(local));
+}
+
+std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
+    const UiRect r = rect();
+    const glm::mat4 m = localToScreenMatrix();
+    auto at = [&m](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0.0f, 1.0f)); };
+    return {at(r.min.x, r.min.y), at(r.min.x, r.max.y), at(r.max.x, r.max.y), at(r.max.x, r.min.y)};
+}
+
+ScreenRect RectTransform::GetScreenRect() const {
+    const auto corners = GetWorldCorners();
+    ScreenRect out{glm::vec2(corners[0]), glm::vec2(corners[0])};
+    for (const glm::vec3& c : corners) {
+        out.min = glm::min(out.min, glm::vec2(c));
+        out.max = glm::max(out.max, glm::vec2(c));
+    }
+    return out;
+}
+
+glm::vec2 RectTransform::ScreenToLocalPoint(glm::vec2 screen) const {
+    const glm::mat4 m = localToScreenMatrix();
+    // A flattened object (scale 0 on an axis) has no inverse and contains nothing.
+    if (std::abs(glm::determinant(glm::mat2(m))) < 1e-12f)
+        return glm::vec2(std::numeric_limits<float>::infinity());
+    // Screen points lie on the z = 0 plane of the interface: solve the x/y part only.
+    const glm::mat2 linear(m);
+    const glm::vec2 offset(m[3]);
+    return glm::inverse(linear) * (screen - offset);
+}
+
+bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
+    return rect().Contains(ScreenToLocalPoint(screen));
+}
+
+void RectTransform::ApplyToTransform() {
+    const RectTransform* parent = parentRect();
+    if (!parent || !transform()) return;
+    anchoredPosition_ = anchoredPosition();
+    const glm::vec2 local = AnchorReference(parent->rect()) + anchoredPosition_;
+    transform()->localPosition.x = local.x;
+    transform()->localPosition.y = local.y;
+    writtenLocal_ = local;
+    writtenParent_ = transform()->parent();
+    written_ = true;
+}
+
+}  // namespace td::engine

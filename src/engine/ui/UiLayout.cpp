@@ -1,0 +1,45 @@
+#include "engine/ui/UiLayout.h"
+
+#include "engine/render/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+
+namespace td::engine {
+
+void UiLayout::UpdateCanvas(Canvas& canvas) {
+    auto* rt = canvas.GetComponent<RectTransform>();
+    if (!rt) return;
+    // Keep the Transform in step with the canvas so world positions below are screen pixels.
+    Transform* t = canvas.transform();
+    const float scale = canvas.ScaleFactor();
+    const glm::vec2 at = glm::vec2(Screen::width(), Screen::height()) * rt->pivot;
+    t->localPosition = glm::vec3(at, 0.0f);
+    t->localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    t->localScale = glm::vec3(scale);
+    rt->anchorMin = rt->anchorMax = glm::vec2(0.0f);
+    rt->sizeDelta = canvas.size();
+    LayoutBelow(*rt);
+}
+
+void UiLayout::LayoutBelow(RectTransform& parent) {
+    GameObject* object = parent.gameObject();
+    if (auto* slider = object->GetComponent<Slider>(); slider && slider->enabled()) slider->UpdateVisuals();
+    if (auto* group = object->GetComponent<HorizontalLayoutGroup>(); group && group->enabled())
+        group->SetLayout();
+    for (Transform* child : parent.transform()->children()) {
+        GameObject* childObject = child->gameObject();
+        if (!childObject->activeSelf()) continue;
+        auto* rt = childObject->GetComponent<RectTransform>();
+        if (!rt) continue;
+        if (auto* fitter = childObject->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled())
+            fitter->SetLayout();
+        rt->ApplyToTransform();
+        LayoutBelow(*rt);
+    }
+}
+
+}  // namespace td::engine
