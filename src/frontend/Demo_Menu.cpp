@@ -1,8 +1,13 @@
 #include "frontend/Demo_Menu.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "interface/UIButtonPress.h"
 
 namespace td {
 
@@ -40,9 +45,8 @@ std::vector<LvlInfo> Demo_Menu::DemoLevels() {
 void Demo_Menu::Start() {
     for (std::size_t i = 0; i < buttonList.size(); ++i) {
         UIButton& item = buttonList[i];
-        if (!item.Init()) continue;
         const int idx = static_cast<int>(i);
-        item.SetCallback([this, idx](engine::GameObject*) { OnButton(idx); });
+        if (!BindPress(item, [this, idx](engine::GameObject*) { OnButton(idx); })) continue;
         if (engine::Button* b = item.button.get()) {
             b->onPointerEnter.AddListener([this, idx](const engine::PointerEvent&) { OnHoverButton(idx); });
             b->onPointerExit.AddListener([this](const engine::PointerEvent&) { OnExitButton(); });

@@ -2,28 +2,32 @@
 
 #include <functional>
 
-#include "engine/ui/Button.h"
 #include "interface/UIObject.h"
 
 namespace td {
 
-// An interface item that can be pressed: the parts of UIObject, the extra labels and images
-// found by name among its children, and the clickable element.
-struct UIButton : UIObject {
+namespace engine {
+class Button;
+}
+
+// A clickable item: UIObject plus the alternate texts and images children may carry.
+class UIButton : public UIObject {
+  public:
     static void Fields(engine::FieldList<UIButton>& f);
 
-    engine::Ref<engine::Text> lbAlt;          // "TextAlt"
-    engine::Ref<engine::Text> lbAlt2;         // "TextAlt2"
-    engine::Ref<engine::Image> imgAlt;        // "ImageAlt"
-    engine::Ref<engine::Image> imgHovered;    // "Hovered"
-    engine::Ref<engine::Image> imgDisabled;   // "Disabled"
-    engine::Ref<engine::Image> imgHighlight;  // "Highlight"
+    engine::Ref<engine::Text> lbAlt, lbAlt2;
+    engine::Ref<engine::Image> imgAlt, imgHovered, imgDisabled, imgHighlight;
     engine::Ref<engine::Button> button;
 
-    bool Init();
-    // The press handler: runs with the button's object when it is clicked. Replaces any earlier one.
-    void SetCallback(std::function<void(engine::GameObject*)> onPress) const;
-    void SetInteractable(bool flag) const;
+    UIButton() = default;
+    explicit UIButton(engine::GameObject* obj) : UIObject(obj) {}
+
+    void Init();
+    static UIButton Clone(engine::GameObject* srcObj, const std::string& name, const glm::vec3& posOffset);
+
+    using ObjCallback = std::function<void(engine::GameObject*)>;
+    using PointerCallback = std::function<void(engine::GameObject*, int)>;
+    void SetCallback(ObjCallback enter, ObjCallback exit, PointerCallback down, PointerCallback up);
 };
 
 }  // namespace td

@@ -3,7 +3,12 @@
 #include "core/GameControl.h"
 #include "core/ProcessState.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/log/Log.h"
+#include "interface/UIButtonPress.h"
 
 namespace td {
 
@@ -27,12 +32,9 @@ void UIGameOverScreen::Awake() {
 }
 
 void UIGameOverScreen::Start() {
-    if (buttonContinue.Init())
-        buttonContinue.SetCallback([](engine::GameObject*) { GameControl::NextLevel(); });
-    if (buttonRestart.Init())
-        buttonRestart.SetCallback([](engine::GameObject*) { GameControl::RestartLevel(); });
-    if (buttonMainMenu.Init())
-        buttonMainMenu.SetCallback([](engine::GameObject*) { GameControl::MainMenu(); });
+    BindPress(buttonContinue, [](engine::GameObject*) { GameControl::NextLevel(); });
+    BindPress(buttonRestart, [](engine::GameObject*) { GameControl::RestartLevel(); });
+    BindPress(buttonMainMenu, [](engine::GameObject*) { GameControl::MainMenu(); });
     if (!shown_) _Hide(true);
 }
 

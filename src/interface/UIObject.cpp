@@ -1,82 +1,80 @@
 #include "interface/UIObject.h"
 
 #include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "interface/UI.h"
 #include "interface/UIButton.h"
 
 namespace td {
 
-void UIObject::Fields(engine::FieldList<UIObject>& f) {
-    f.Add("rootObj", &UIObject::rootObj);
-}
+using namespace engine;
 
-engine::GameObject* UIObject::Child(engine::GameObject* root, const char* name) {
-    engine::Transform* t = root->transform();
-    for (int i = 0; i < t->childCount(); ++i) {
-        engine::GameObject* child = t->GetChild(i)->gameObject();
-        if (child && child->name == name) return child;
-    }
+void UIObject::Fields(FieldList<UIObject>& f) { f.Add("rootObj", &UIObject::rootObj); }
+
+GameObject* UIObject::FindChild(GameObject* obj, const char* name) {
+    for (Transform* child : obj->transform()->children())
+        if (child->gameObject()->name == name) return child->gameObject();
     return nullptr;
 }
 
-bool UIObject::Init() {
-    engine::GameObject* root = rootObj.get();
-    if (!root) {
-        engine::Log::Warning("INTERFACE: Unassgined rootObj");
-        return false;
+void UIObject::Init() {
+    GameObject* obj = rootObj.get();
+    if (!obj) {
+        Log::Warning("UI: Unassgined rootObj");
+        return;
     }
-    rootT = root->transform();
-    rectT = root->GetComponent<engine::RectTransform>();
-    canvasG = root->GetComponent<engine::CanvasGroup>();
-    if (engine::GameObject* img = Child(root, "Image")) imgMain = img->GetComponent<engine::Image>();
-    if (engine::GameObject* lb = Child(root, "Text")) lbMain = lb->GetComponent<engine::Text>();
-    return true;
+    rootT = obj->transform();
+    rectT = obj->GetComponent<RectTransform>();
+    canvasG = obj->GetComponent<CanvasGroup>();
+    if (GameObject* image = FindChild(obj, "Image")) imgMain = image->GetComponent<Image>();
+    if (GameObject* text = FindChild(obj, "Text")) lbMain = text->GetComponent<Text>();
 }
 
-void UIObject::SetActive(bool flag) const {
-    if (engine::GameObject* root = rootObj.get()) root->SetActive(flag);
+void UIObject::SetActive(bool flag) {
+    if (GameObject* obj = rootObj.get()) obj->SetActive(flag);
 }
 
-bool UIObject::IsActive() const {
-    engine::GameObject* root = rootObj.get();
-    return root && root->activeSelf();
+bool UIObject::IsActive() const { return rootObj.get() && rootObj->activeSelf(); }
+
+void UIButton::Fields(FieldList<UIButton>& f) {
+    f.Add("rootObj", static_cast<Ref<GameObject> UIButton::*>(&UIButton::rootObj));
 }
 
-void UIButton::Fields(engine::FieldList<UIButton>& f) {
-    f.Include<UIObject>();
-}
-
-bool UIButton::Init() {
-    if (!UIObject::Init()) return false;
-    engine::GameObject* root = rootObj.get();
-    auto text = [root](const char* name) {
-        engine::GameObject* c = Child(root, name);
-        return engine::Ref<engine::Text>(c ? c->GetComponent<engine::Text>() : nullptr);
-    };
-    auto image = [root](const char* name) {
-        engine::GameObject* c = Child(root, name);
-        return engine::Ref<engine::Image>(c ? c->GetComponent<engine::Image>() : nullptr);
-    };
+void UIButton::Init() {
+    UIObject::Init();
+    GameObject* obj = rootObj.get();
+    if (!obj) return;
+    auto text = [&](const char* name) { GameObject* c = FindChild(obj, name); return c ? c->GetComponent<Text>() : nullptr; };
+    auto image = [&](const char* name) { GameObject* c = FindChild(obj, name); return c ? c->GetComponent<Image>() : nullptr; };
     lbAlt = text("TextAlt");
     lbAlt2 = text("TextAlt2");
     imgAlt = image("ImageAlt");
     imgHovered = image("Hovered");
     imgDisabled = image("Disabled");
     imgHighlight = image("Highlight");
-    button = root->GetComponent<engine::Button>();
-    return true;
+    button = obj->GetComponent<Button>();
 }
 
-void UIButton::SetCallback(std::function<void(engine::GameObject*)> onPress) const {
-    engine::Button* b = button.get();
+UIButton UIButton::Clone(GameObject* srcObj, const std::string& name, const glm::vec3& posOffset) {
+    UIButton copy(UI::Clone(srcObj, name, posOffset));
+    copy.Init();
+    return copy;
+}
+
+void UIButton::SetCallback(ObjCallback enter, ObjCallback exit, PointerCallback down, PointerCallback up) {
+    Button* b = button.get();
     if (!b) return;
-    b->onClick.RemoveAllListeners();
-    engine::Ref<engine::GameObject> root = rootObj;
-    b->onClick.AddListener([onPress = std::move(onPress), root] { onPress(root.get()); });
-}
-
-void UIButton::SetInteractable(bool flag) const {
-    if (engine::Button* b = button.get()) b->interactable = flag;
+    Ref<GameObject> obj = rootObj;
+    if (enter) b->onPointerEnter.AddListener([obj, enter](const PointerEvent&) { enter(obj.get()); });
+    if (exit) b->onPointerExit.AddListener([obj, exit](const PointerEvent&) { exit(obj.get()); });
+    if (down) b->onPointerDown.AddListener([obj, down](const PointerEvent& e) { down(obj.get(), e.pointerId); });
+    if (up) b->onPointerUp.AddListener([obj, up](const PointerEvent& e) { up(obj.get(), e.pointerId); });
 }
 
 }  // namespace td

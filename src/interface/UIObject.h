@@ -1,34 +1,40 @@
 #pragma once
 
 #include "engine/data/Reflection.h"
-#include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 
 namespace td {
 
-// One interface item: its root object and the parts found on it by Init.
-struct UIObject {
+namespace engine {
+class GameObject;
+class Transform;
+class RectTransform;
+class CanvasGroup;
+class Image;
+class Text;
+}  // namespace engine
+
+// One interface item: its object and the parts found on it and on its children "Image" and "Text".
+class UIObject {
+  public:
     static void Fields(engine::FieldList<UIObject>& f);
 
     engine::Ref<engine::GameObject> rootObj;
     engine::Ref<engine::Transform> rootT;
     engine::Ref<engine::RectTransform> rectT;
     engine::Ref<engine::CanvasGroup> canvasG;
-    engine::Ref<engine::Image> imgMain;  // direct child named "Image"
-    engine::Ref<engine::Text> lbMain;    // direct child named "Text"
+    engine::Ref<engine::Image> imgMain;
+    engine::Ref<engine::Text> lbMain;
 
-    // Binds the parts from rootObj; without one, warns "Unassgined rootObj" and binds nothing.
-    // False when unbound.
-    bool Init();
-    void SetActive(bool flag) const;
+    UIObject() = default;
+    explicit UIObject(engine::GameObject* obj) : rootObj(obj) {}
+
+    void Init();
+    void SetActive(bool flag);
     bool IsActive() const;
 
   protected:
-    static engine::GameObject* Child(engine::GameObject* root, const char* name);
+    static engine::GameObject* FindChild(engine::GameObject* obj, const char* name);
 };
 
 }  // namespace td

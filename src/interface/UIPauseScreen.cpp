@@ -3,8 +3,13 @@
 #include "core/GameControl.h"
 #include "core/ProcessState.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
+#include "interface/UIButtonPress.h"
 
 namespace td {
 
@@ -27,11 +32,9 @@ void UIPauseScreen::Awake() {
 }
 
 void UIPauseScreen::Start() {
-    if (buttonResume.Init()) buttonResume.SetCallback([](engine::GameObject*) { Hide(); });
-    if (buttonRestart.Init())
-        buttonRestart.SetCallback([](engine::GameObject*) { GameControl::RestartLevel(); });
-    if (buttonMainMenu.Init())
-        buttonMainMenu.SetCallback([](engine::GameObject*) { GameControl::MainMenu(); });
+    BindPress(buttonResume, [](engine::GameObject*) { Hide(); });
+    BindPress(buttonRestart, [](engine::GameObject*) { GameControl::RestartLevel(); });
+    BindPress(buttonMainMenu, [](engine::GameObject*) { GameControl::MainMenu(); });
     if (!open_) _Hide(true);
 }
 

@@ -11,6 +11,10 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "interface/UIButtonPress.h"
 #include "perks/PerkDB.h"
 #include "perks/PerkManager.h"
 
@@ -88,7 +92,7 @@ void UIPerkScreen::Start() {
     }
 
     // Price display: one item per resource type, or the perk currency alone.
-    if (!costItemList.empty() && costItemList[0].Init()) {
+    if (!costItemList.empty() && (costItemList[0].Init(), costItemList[0].rootObj)) {
         if (PerkManager::UseRscManagerForCost()) {
             const int count = RscManager::GetResourceCount();
             engine::GameObject* src = costItemList[0].rootObj.get();
@@ -112,9 +116,8 @@ void UIPerkScreen::Start() {
     if (customLayout) {
         for (std::size_t i = 0; i < itemList.size(); ++i) {
             UIPerkItem& item = itemList[i];
-            if (!item.Init()) continue;
             const int idx = static_cast<int>(i);
-            item.SetCallback([this, idx](engine::GameObject*) { SelectItem(idx); });
+            if (!BindPress(item, [this, idx](engine::GameObject*) { SelectItem(idx); })) continue;
             item.linkedPerkIdx = -1;
             for (std::size_t p = 0; p < perks.size(); ++p)
                 if (perks[p].prefabID == item.linkedPerkPID) item.linkedPerkIdx = static_cast<int>(p);
@@ -147,19 +150,17 @@ void UIPerkScreen::Start() {
                                                       -(rt->sizeDelta.y + 10.0f) * static_cast<float>(row)));
                 }
             }
-            if (!item.Init()) continue;
             const int idx = static_cast<int>(i);
-            item.SetCallback([this, idx](engine::GameObject*) { SelectItem(idx); });
+            if (!BindPress(item, [this, idx](engine::GameObject*) { SelectItem(idx); })) continue;
             item.linkedPerkIdx = idx;
             SetIcon(item, perks[i].icon);
         }
         if (perks.empty()) itemList[0].SetActive(false);
     }
 
-    if (buttonPurchase.Init())
-        buttonPurchase.SetCallback([this](engine::GameObject*) { OnPurchaseButton(); });
+    BindPress(buttonPurchase, [this](engine::GameObject*) { OnPurchaseButton(); });
     if (PerkManager::InGameScene()) {
-        if (buttonClose.Init()) buttonClose.SetCallback([](engine::GameObject*) { Hide(); });
+        BindPress(buttonClose, [](engine::GameObject*) { Hide(); });
         if (!open_) _Hide(true);
     } else {
         buttonClose.Init();
@@ -216,7 +217,7 @@ void UIPerkScreen::UpdateList() {
         if (!perk) continue;
         const bool bought = perk->IsPurchased();
         if (engine::Image* hl = item.imgHighlight.get()) hl->gameObject()->SetActive(bought);
-        item.SetInteractable(bought || perk->IsAvailable());
+        if (engine::Button* b = item.button.get()) b->interactable = bought || perk->IsAvailable();
         if (engine::GameObject* line = item.connector.get()) line->SetActive(bought);
     }
     SetText(lbPerkCount, "Purchased Perk: " + std::to_string(PerkManager::GetPurchasedPerkCount()));

@@ -1,54 +1,45 @@
 #include "interface/UIScreen.h"
 
-#include "engine/data/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "interface/UI.h"
 
 namespace td {
 
-TD_REGISTER_COMPONENT(UIScreen);
-
-void UIScreen::Fields(engine::FieldList<UIScreen>& f) {
-    f.Add("thisObj", &UIScreen::thisObj);
-}
+using namespace engine;
 
 void UIScreen::Awake() {
-    if (!thisObj) thisObj = gameObject();
-    engine::GameObject* obj = thisObj.get();
-    rectT = obj->GetComponent<engine::RectTransform>();
-    canvasGroup = obj->GetComponent<engine::CanvasGroup>();
-    if (!canvasGroup) canvasGroup = obj->AddComponent<engine::CanvasGroup>();
+    thisObj = gameObject();
+    rectT = gameObject()->GetComponent<RectTransform>();
+    canvasGroup = gameObject()->GetComponent<CanvasGroup>();
+    if (!canvasGroup.get()) canvasGroup = gameObject()->AddComponent<CanvasGroup>();
 }
 
 void UIScreen::_Show(bool instant, float duration) {
-    engine::CanvasGroup* group = canvasGroup.get();
-    engine::GameObject* obj = thisObj.get();
-    if (!group || !obj) return;
+    CanvasGroup* group = canvasGroup.get();
+    if (!group) return;
     group->interactable = true;
     group->blocksRaycasts = true;
     if (instant) {
-        group->alpha = 1.0f;
-        obj->SetActive(true);
+        group->alpha = 1;
+        thisObj->SetActive(true);
     } else {
-        UI::FadeIn(group, duration, obj);
+        UI::FadeIn(group, duration, thisObj.get());
     }
 }
 
 void UIScreen::_Hide(bool instant, float duration) {
-    engine::CanvasGroup* group = canvasGroup.get();
-    engine::GameObject* obj = thisObj.get();
-    if (!group || !obj) return;
+    CanvasGroup* group = canvasGroup.get();
+    if (!group) return;
     if (instant) {
-        group->alpha = 0.0f;
-        obj->SetActive(false);
+        group->alpha = 0;
+        thisObj->SetActive(false);
     } else {
-        UI::FadeOut(group, duration, obj);
+        UI::FadeOut(group, duration, thisObj.get());
     }
 }
 
-bool UIScreen::IsShown() const {
-    const engine::GameObject* obj = thisObj.get();
-    return obj && obj->activeSelf();
-}
+bool UIScreen::IsShown() const { return thisObj.get() && thisObj->activeSelf(); }
 
 }  // namespace td
