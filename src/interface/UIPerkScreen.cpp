@@ -24,7 +24,7 @@ TD_REGISTER_COMPONENT(UIPerkScreen);
 
 namespace {
 
-constexpr int kItemsPerRow = 6;
+constexpr int kItemsPerRow = 8;
 
 void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
     if (engine::Text* t = label.get()) t->text = text;
@@ -146,8 +146,8 @@ void UIPerkScreen::Start() {
                     const int col = static_cast<int>(i) % kItemsPerRow;
                     const int row = static_cast<int>(i) / kItemsPerRow;
                     rt->SetAnchoredPosition(rt->anchoredPosition() +
-                                            glm::vec2((rt->sizeDelta.x + 10.0f) * static_cast<float>(col),
-                                                      -(rt->sizeDelta.y + 10.0f) * static_cast<float>(row)));
+                                            glm::vec2((rt->sizeDelta.x + 8.0f) * static_cast<float>(col),
+                                                      -(rt->sizeDelta.y + 8.0f) * static_cast<float>(row)));
                 }
             }
             const int idx = static_cast<int>(i);
