@@ -2,6 +2,7 @@
 #include <string>
 
 #include "audio/BackgroundMusic.h"
+#include "audio/MusicSilencer.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/random/Random.h"
 #include "interface/ScreenFixture.h"
@@ -112,6 +113,19 @@ TEST_F(BackgroundMusicTest, FadesFollowTheMusicSettingAndGameTime) {
     EXPECT_GT(source->volume, 0.1f);
     EXPECT_LT(source->volume, 0.35f);
     Frames(45);
+    EXPECT_EQ(source->volume, 1.0f);
+}
+
+TEST_F(BackgroundMusicTest, ASilencerFadesTheMusicOutWhileItLives) {
+    Load("Main");
+    engine::AudioSource* source = Source();
+    ASSERT_NE(source, nullptr);
+    engine::GameObject* cutScene = engine::World::CreateGameObject("CutScene");
+    cutScene->AddComponent<MusicSilencer>();
+    Frames(60);
+    EXPECT_EQ(source->volume, 0.0f);
+    engine::World::Destroy(cutScene);
+    Frames(60);
     EXPECT_EQ(source->volume, 1.0f);
 }
 
