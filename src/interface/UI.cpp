@@ -17,12 +17,13 @@ namespace td {
 
 using namespace engine;
 
-void UIUtility::Awake() { instance = Ref<UIUtility>(this); }
-
-UIUtility* UI::GetInstance() {
-    if (!UIUtility::instance.get()) World::CreateGameObject("UI_Utility")->AddComponent<UIUtility>();
-    return UIUtility::instance.get();
+UIUtility* UIUtility::Get() {
+    if (UIUtility* existing = instance.get()) return existing;
+    instance = World::CreateGameObject("UI_Utility")->AddComponent<UIUtility>();
+    return instance.get();
 }
+
+UIUtility* UI::GetInstance() { return UIUtility::Get(); }
 
 float UI::GetScaleFactor() {
     const int width = Screen::width();

@@ -7,6 +7,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "interface/UIUtility.h"
 
 namespace td {
 
@@ -15,13 +16,6 @@ class CanvasGroup;
 class GameObject;
 class RectTransform;
 }  // namespace engine
-
-// The object that runs the interface's fades; created on first need as "UI_Utility".
-class UIUtility : public engine::ComponentT<UIUtility> {
-  public:
-    static inline engine::Ref<UIUtility> instance;
-    void Awake() override;
-};
 
 // Helpers shared by every interface part. Fades and waits run on real time so they keep going
 // while the game is paused.

@@ -2,17 +2,14 @@
 
 #include <functional>
 
+#include "engine/ui/Button.h"
 #include "interface/UIObject.h"
 
 namespace td {
 
-namespace engine {
-class Button;
-}
 
 // A clickable item: UIObject plus the alternate texts and images children may carry.
-class UIButton : public UIObject {
-  public:
+struct UIButton : UIObject {
     static void Fields(engine::FieldList<UIButton>& f);
 
     engine::Ref<engine::Text> lbAlt, lbAlt2;
@@ -22,12 +19,15 @@ class UIButton : public UIObject {
     UIButton() = default;
     explicit UIButton(engine::GameObject* obj) : UIObject(obj) {}
 
-    void Init();
+    bool Init();
     static UIButton Clone(engine::GameObject* srcObj, const std::string& name, const glm::vec3& posOffset);
 
     using ObjCallback = std::function<void(engine::GameObject*)>;
     using PointerCallback = std::function<void(engine::GameObject*, int)>;
     void SetCallback(ObjCallback enter, ObjCallback exit, PointerCallback down, PointerCallback up);
+    // A click handler only, replacing any earlier click handler.
+    void SetCallback(ObjCallback onPress) const;
+    void SetInteractable(bool flag) const;
 };
 
 }  // namespace td

@@ -12,6 +12,7 @@
 #include "interface/SelectControl.h"
 #include "interface/UI.h"
 #include "interface/UIBuildButton.h"
+#include "interface/UIGameOverScreen.h"
 #include "interface/UITowerSelect.h"
 #include "units/UnitTower.h"
 
@@ -59,7 +60,9 @@ void UIControl::OnEnable() {
     subs.emplace_back(Vorn::onReplaceBuildableE, Vorn::onReplaceBuildableE.Subscribe([](int idx, UnitTower* t) {
         UIBuildButton::ReplaceBuildable(idx, t);
     }));
-    // The ability buttons and the game-over screen subscribe here once they exist.
+    subs.emplace_back(Vorn::onGameOverE, Vorn::onGameOverE.Subscribe([](bool playerWon) {
+        if (UIGameOverScreen::instance.get()) UIGameOverScreen::Show(playerWon);
+    }));
 }
 
 void UIControl::OnDisable() { subs.clear(); }

@@ -12,6 +12,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "interface/UIPauseScreen.h"
+#include "interface/UIPerkScreen.h"
 #include "perks/PerkManager.h"
 #include "waves/SpawnManager.h"
 
@@ -59,7 +61,8 @@ void UIHUDButton::Start() {
         b->onClick.AddListener([self] { if (self.get()) self->OnSpawnButton(); });
     if (Button* b = buttonFF.button.get())
         b->onClick.AddListener([self] { if (self.get()) self->OnFFButton(); });
-    // The pause and perk buttons open screens of the front end, which connect themselves.
+    if (Button* b = buttonPause.button.get()) b->onClick.AddListener([] { UIPauseScreen::Show(); });
+    if (Button* b = buttonPerk.button.get()) b->onClick.AddListener([] { UIPerkScreen::Show(); });
     buttonSpawn.SetActive(true);
     if (Slider* s = sliderSpawnTimer.get()) s->gameObject()->SetActive(false);
     if (!PerkManager::IsEnabled()) buttonPerk.SetActive(false);
@@ -90,6 +93,10 @@ void UIHUDButton::Update() {
     // Desktop keys do what the buttons do, and only while the button could be pressed.
     if (Input::GetKeyDown(KeyCode::Space) && buttonSpawn.IsActive()) OnSpawnButton();
     if (Input::GetKeyDown(KeyCode::F)) OnFFButton();
+    if (Input::GetKeyDown(KeyCode::Escape) && UIPauseScreen::instance.get()) {
+        if (UIPauseScreen::IsOn()) UIPauseScreen::Hide();
+        else UIPauseScreen::Show();
+    }
     if (coutingDown) UpdateCountDown();
 }
 

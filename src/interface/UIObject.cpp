@@ -23,20 +23,21 @@ GameObject* UIObject::FindChild(GameObject* obj, const char* name) {
     return nullptr;
 }
 
-void UIObject::Init() {
+bool UIObject::Init() {
     GameObject* obj = rootObj.get();
     if (!obj) {
         Log::Warning("UI: Unassgined rootObj");
-        return;
+        return false;
     }
     rootT = obj->transform();
     rectT = obj->GetComponent<RectTransform>();
     canvasG = obj->GetComponent<CanvasGroup>();
     if (GameObject* image = FindChild(obj, "Image")) imgMain = image->GetComponent<Image>();
     if (GameObject* text = FindChild(obj, "Text")) lbMain = text->GetComponent<Text>();
+    return true;
 }
 
-void UIObject::SetActive(bool flag) {
+void UIObject::SetActive(bool flag) const {
     if (GameObject* obj = rootObj.get()) obj->SetActive(flag);
 }
 
@@ -46,10 +47,9 @@ void UIButton::Fields(FieldList<UIButton>& f) {
     f.Add("rootObj", static_cast<Ref<GameObject> UIButton::*>(&UIButton::rootObj));
 }
 
-void UIButton::Init() {
-    UIObject::Init();
+bool UIButton::Init() {
+    if (!UIObject::Init()) return false;
     GameObject* obj = rootObj.get();
-    if (!obj) return;
     auto text = [&](const char* name) { GameObject* c = FindChild(obj, name); return c ? c->GetComponent<Text>() : nullptr; };
     auto image = [&](const char* name) { GameObject* c = FindChild(obj, name); return c ? c->GetComponent<Image>() : nullptr; };
     lbAlt = text("TextAlt");
@@ -59,6 +59,7 @@ void UIButton::Init() {
     imgDisabled = image("Disabled");
     imgHighlight = image("Highlight");
     button = obj->GetComponent<Button>();
+    return true;
 }
 
 UIButton UIButton::Clone(GameObject* srcObj, const std::string& name, const glm::vec3& posOffset) {
@@ -75,6 +76,18 @@ void UIButton::SetCallback(ObjCallback enter, ObjCallback exit, PointerCallback 
     if (exit) b->onPointerExit.AddListener([obj, exit](const PointerEvent&) { exit(obj.get()); });
     if (down) b->onPointerDown.AddListener([obj, down](const PointerEvent& e) { down(obj.get(), e.pointerId); });
     if (up) b->onPointerUp.AddListener([obj, up](const PointerEvent& e) { up(obj.get(), e.pointerId); });
+}
+
+void UIButton::SetCallback(ObjCallback onPress) const {
+    Button* b = button.get();
+    if (!b || !onPress) return;
+    b->onClick.RemoveAllListeners();
+    Ref<GameObject> obj = rootObj;
+    b->onClick.AddListener([obj, onPress = std::move(onPress)] { onPress(obj.get()); });
+}
+
+void UIButton::SetInteractable(bool flag) const {
+    if (Button* b = button.get()) b->interactable = flag;
 }
 
 }  // namespace td

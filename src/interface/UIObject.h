@@ -1,7 +1,12 @@
 #pragma once
 
 #include "engine/data/Reflection.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace td {
 
@@ -15,8 +20,7 @@ class Text;
 }  // namespace engine
 
 // One interface item: its object and the parts found on it and on its children "Image" and "Text".
-class UIObject {
-  public:
+struct UIObject {
     static void Fields(engine::FieldList<UIObject>& f);
 
     engine::Ref<engine::GameObject> rootObj;
@@ -29,8 +33,8 @@ class UIObject {
     UIObject() = default;
     explicit UIObject(engine::GameObject* obj) : rootObj(obj) {}
 
-    void Init();
-    void SetActive(bool flag);
+    bool Init();  // false (and a warning) without rootObj
+    void SetActive(bool flag) const;
     bool IsActive() const;
 
   protected:

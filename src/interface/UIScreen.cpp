@@ -9,11 +9,14 @@ namespace td {
 
 using namespace engine;
 
+void UIScreen::Fields(FieldList<UIScreen>& f) { f.Add("thisObj", &UIScreen::thisObj); }
+
 void UIScreen::Awake() {
-    thisObj = gameObject();
-    rectT = gameObject()->GetComponent<RectTransform>();
-    canvasGroup = gameObject()->GetComponent<CanvasGroup>();
-    if (!canvasGroup.get()) canvasGroup = gameObject()->AddComponent<CanvasGroup>();
+    if (!thisObj.get()) thisObj = gameObject();
+    GameObject* panel = thisObj.get();
+    rectT = panel->GetComponent<RectTransform>();
+    canvasGroup = panel->GetComponent<CanvasGroup>();
+    if (!canvasGroup.get()) canvasGroup = panel->AddComponent<CanvasGroup>();
 }
 
 void UIScreen::_Show(bool instant, float duration) {

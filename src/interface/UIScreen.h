@@ -2,6 +2,8 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 
 namespace td {
 
@@ -14,7 +16,9 @@ class CanvasGroup;
 // Base of the interface's panels: shows and hides its object with a fade on real time.
 class UIScreen : public engine::ComponentT<UIScreen> {
   public:
-    engine::Ref<engine::GameObject> thisObj;
+    static void Fields(engine::FieldList<UIScreen>& f);
+
+    engine::Ref<engine::GameObject> thisObj;  // the panel; the component's own object when unset
     engine::Ref<engine::RectTransform> rectT;
     engine::Ref<engine::CanvasGroup> canvasGroup;
 
