@@ -134,8 +134,13 @@ TEST_F(TowerTest, SupportTowerBuffsTurretsInRangeUntilItIsSold) {
     EXPECT_FLOAT_EQ(near2->GetDamageMin(), 10.0f) << "the second beacon keeps it alive";
     EXPECT_EQ(near2->supportSrcList.size(), 1u);
 
+    UnitTower* later = Build(0, "Side", 8);  // 1 from beacon2: a tower added later is linked too
+    ASSERT_NE(later, nullptr);
+    EXPECT_FLOAT_EQ(later->GetDamageMin(), 10.0f);
+
     beacon2->Sell();
     Seconds(0.6);
+    EXPECT_FLOAT_EQ(later->GetDamageMin(), 5.0f);
     EXPECT_FLOAT_EQ(near2->GetDamageMin(), 5.0f);
     EXPECT_TRUE(near2->supportSrcList.empty());
 }
@@ -314,17 +319,25 @@ TEST_F(TowerTest, ConversionReplacesTheTowerOnItsNode) {
     EXPECT_EQ(rocket->level, 0);
 }
 
-TEST_F(TowerTest, ConversionThatCannotBePaidLeavesTheTowerStanding) {
+TEST_F(TowerTest, UpgradeThatCannotBePaidLeavesTheTowerAsItWas) {
     LoadLevel();
     UnitTower* gun = BuildAndComplete(0, "Side", 4);
     ASSERT_NE(gun, nullptr);
-    gun->level = 2;
-    for (const std::vector<int>& held : {std::vector<int>{40, 10}, std::vector<int>{90, 2}}) {
-        RscManager::GetResourceList() = held;  // Big Gun costs [50, 3]
+    struct Case {
+        int level;
+        std::vector<int> held;
+    };
+    // Level 1 costs [20, 1]; converting at level 2 into Big Gun costs [50, 3].
+    for (const Case& c : {Case{0, {19, 10}}, Case{0, {90, 0}}, Case{2, {40, 10}}, Case{2, {90, 2}}}) {
+        SCOPED_TRACE(c.level);
+        gun->level = c.level;
+        RscManager::GetResourceList() = c.held;
         EXPECT_EQ(gun->Upgrade(0), nullptr);
         Frame(2);
         EXPECT_EQ(Towers(), std::vector<UnitTower*>{gun});
-        EXPECT_EQ(Held(), held);
+        EXPECT_EQ(Held(), c.held);
+        EXPECT_FALSE(gun->InConstruction());
+        EXPECT_EQ(gun->level, c.level);
     }
     EXPECT_EQ(PlatformNamed("Side")->GetNode(4)->GetTower(), gun);
 }
