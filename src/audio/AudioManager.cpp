@@ -29,6 +29,7 @@ void AudioManager::OnPlayerWon() {}
 void AudioManager::OnPlayerLost() {}
 void AudioManager::OnLostLife() {}
 void AudioManager::OnInvalidAction() {}
+void AudioManager::OnPerkPurchased() {}
 void AudioManager::OnNewWave() {}
 void AudioManager::OnWaveCleared() {}
 void AudioManager::OnBuildStart() {}

@@ -23,6 +23,7 @@ class AudioManager : public engine::ComponentT<AudioManager> {
     static void OnPlayerLost();
     static void OnLostLife();
     static void OnInvalidAction();
+    static void OnPerkPurchased();
     static void OnNewWave();
     static void OnWaveCleared();
     static void OnBuildStart();
