@@ -5,6 +5,8 @@
 #include "combat/AttackInfo.h"
 #include "combat/EffectDB.h"
 #include "core/Vorn.h"
+#include "perks/PerkDB.h"
+#include "perks/PerkManager.h"
 #include "units/TowerScene.h"
 
 namespace td::test {
@@ -246,6 +248,51 @@ TEST_F(TowerTest, SellingIsRefusedWhenDisabled) {
     EXPECT_EQ(Towers().size(), 1u);
     EXPECT_FALSE(gun->InConstruction());
     EXPECT_EQ(Held(), (std::vector<int>{90, 10}));
+}
+
+TEST_F(TowerTest, PricesAndDurationsGoThroughTheTowersPerks) {
+    LoadLevel();
+    // Two bought perks for the gun (type 0): [-4, +1] and +0.5 s, then x[0.5, 1] and x2.
+    auto towerPerk = [](int id, _EffType kind) {
+        Perk perk;
+        perk.prefabID = id;
+        perk.type = _PerkType::ModifyTower;
+        perk.effType = kind;
+        if (kind == _EffType::Modifier)
+            perk.effect.SetAsModifier(true);
+        else
+            perk.effect.SetAsMultiplier(true);
+        perk.towerPIDList = {0};
+        return perk;
+    };
+    Perk cheaper = towerPerk(1, _EffType::Modifier);
+    cheaper.effect.stats.cost = {-4, 1};
+    cheaper.effect.stats.buildDuration = 0.5f;
+    cheaper.effect.stats.sellDuration = 0.5f;
+    Perk halved = towerPerk(2, _EffType::Multiplier);
+    halved.effect.stats.cost = {0.5f, 1};
+    halved.effect.stats.buildDuration = 2;
+    halved.effect.stats.sellDuration = 3;
+    PerkDB* db = World::CreateTemplate("PerkDB")->AddComponent<PerkDB>();
+    db->perkList = {cheaper, halved};
+    PerkDB::instance = db;
+    engine::GameObject* holder = World::CreateGameObject("PerkManager");
+    holder->SetActive(false);
+    holder->AddComponent<PerkManager>()->purchasedPrefabIDList = {1, 2};
+    holder->SetActive(true);
+    Frame();
+
+    EXPECT_EQ(Template(0)->GetCost(-1), (std::vector<float>{3, 1})) << "([10, 0] + [-4, 1]) x [0.5, 1]";
+    EXPECT_EQ(Template(8)->GetCost(-1), (std::vector<float>{40, 0})) << "other types keep their price";
+    UnitTower* gun = Build(0, "Side", 4);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(Held(), (std::vector<int>{97, 9}));
+    Frame(2);
+    EXPECT_FLOAT_EQ(gun->constructDuration, 3.0f) << "(1 + 0.5) x 2";
+    EXPECT_FLOAT_EQ(gun->GetBuildDuration(1), 2.0f);
+    EXPECT_FLOAT_EQ(gun->GetSellDuration(0), 3.0f);
+    EXPECT_EQ(gun->GetUpgradeCost(0), (std::vector<float>{8, 2})) << "([20, 1] + [-4, 1]) x [0.5, 1]";
+    EXPECT_EQ(gun->GetSellValue(), (std::vector<float>{40, 0})) << "refunds are the level's own";
 }
 
 TEST_F(TowerTest, UpgradeTypeAndOptionsFollowLevelsThenConversions) {
