@@ -2,7 +2,8 @@
 // Debian's chromium (or $TD_CHROMIUM), headless, driven by playwright-core, as a phone: a
 // 390x844 viewport at device pixel ratio 3 with touch. Checks that the page loads the game and
 // draws, that the picture is not blank, that a tap reaches the engine as a touch at the right
-// canvas pixel, and that a saved key survives a reload (localStorage). Prints the time from
+// canvas pixel, that the first tap starts the audio, that a saved key survives a reload
+// (localStorage) and that a corrupt save is reported and forgotten. Prints the time from
 // navigation to the first frame. Exit code 0 when every check passes.
 import { execFileSync } from 'node:child_process';
 import { existsSync, writeFileSync } from 'node:fs';
@@ -73,6 +74,14 @@ async function main() {
       viewport: { width: phone.width, height: phone.height }, deviceScaleFactor: phone.ratio,
       isMobile: true, hasTouch: true,
     });
+    // Phones start every audio context suspended until the player touches the page; headless
+    // Chromium lets them run at once, so the page gets the phone's rule.
+    await context.addInitScript(() => {
+      const Base = window.AudioContext;
+      window.AudioContext = class extends Base {
+        constructor(...args) { super(...args); this.suspend(); }
+      };
+    });
     const page = await context.newPage();
     const pageErrors = [];
     page.on('pageerror', (e) => pageErrors.push(String(e)));
@@ -101,6 +110,14 @@ async function main() {
     check(stats.colours >= 8 && stats.commonestShare < 0.9, 'the picture is not blank',
           `${stats.colours} colours, commonest covers ${(stats.commonestShare * 100).toFixed(1)}%`);
 
+    // Browsers keep audio silent until the player touches the page; the first tap starts it.
+    const audioState = () => page.evaluate(() => {
+      if (typeof AL === 'undefined' || !AL.contexts) return 'no OpenAL';
+      const contexts = Object.values(AL.contexts).filter((c) => c && c.audioCtx);
+      return contexts.length ? contexts[0].audioCtx.state : 'no audio context';
+    });
+    const audioBefore = await audioState();
+
     // A tap: one touch begins and its position is in canvas pixels from the bottom-left.
     const tap = { x: 120, y: 300 };
     const tapsBefore = state.tapsBegun;
@@ -113,6 +130,11 @@ async function main() {
     check(Math.abs(tx - want[0]) <= 3 && Math.abs(ty - want[1]) <= 3, 'the touch lands on the tapped canvas pixel',
           `at ${tx.toFixed(1)},${ty.toFixed(1)}; tapped ${want.join(',')}`);
 
+    await page.waitForFunction(() => Object.values(AL.contexts).some((c) => c && c.audioCtx.state === 'running'),
+                               null, { timeout: 5000 }).catch(() => {});
+    const audioAfter = await audioState();
+    check(audioBefore === 'suspended' && audioAfter === 'running', 'audio waits for the first tap, then runs', `${audioBefore} before, ${audioAfter} after`);
+
     // A saved key survives a reload.
     const token = `kept-${Date.now()}`;
     await page.evaluate((t) => Module.ccall('td_prefs_set_string', null, ['string', 'string'], ['web.test', t]), token);
@@ -123,6 +145,20 @@ async function main() {
     const kept = again.stage === 'error' ? null
       : await page.evaluate(() => Module.ccall('td_prefs_get_string', 'string', ['string'], ['web.test']));
     check(kept === token, 'a reload keeps the saved key', `read back '${kept}'`);
+
+    // Storage holding something that is not our JSON: the game still starts, with no saved keys,
+    // and says what was wrong in its log.
+    const warnings = [];
+    page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+    await page.evaluate(() => window.localStorage.setItem('vorn.prefs', '{"web.test": "half a save'));
+    await page.reload();
+    const broken = await waitForFirstFrame(page, 60000);
+    const afterBroken = broken.stage === 'error' ? null
+      : await page.evaluate(() => Module.ccall('td_prefs_get_string', 'string', ['string'], ['web.test']));
+    check(broken.stage !== 'error' && afterBroken === '', 'a corrupt save starts the game with no saved keys',
+          broken.stage === 'error' ? 'the game did not start' : `read back '${afterBroken}'`);
+    check(warnings.some((w) => w.includes("localStorage['vorn.prefs']") && w.includes('not a JSON object')),
+          'the log names the corrupt store', warnings.slice(0, 2).join(' | '));
 
     check(pageErrors.length === 0, 'no errors on the page', pageErrors.slice(0, 3).join(' | '));
   } finally {
