@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "core/GameControl.h"
 #include "engine/Engine.h"
@@ -40,9 +39,11 @@ struct Page {
 Page page;
 
 // Tells the page (and its tests) how far the game got; the shell shows errors to the player.
+// clang-format off
 EM_JS(void, td_web_report, (const char* stage, const char* detail), {
     if (typeof Module.onGameStage === 'function') Module.onGameStage(UTF8ToString(stage), UTF8ToString(detail));
 });
+// clang-format on
 
 void WatchTouches() {
     for (int i = 0; i < engine::Input::touchCount(); ++i) {

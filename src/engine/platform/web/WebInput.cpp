@@ -13,9 +13,11 @@
 namespace td::engine {
 namespace {
 
+// clang-format off
 EM_JS(int, td_web_has_touch, (), {
     return ('ontouchstart' in window) || (navigator.maxTouchPoints > 0) ? 1 : 0;
 });
+// clang-format on
 
 EM_BOOL OnTouch(int eventType, const EmscriptenTouchEvent* event, void* user) {
     const auto& self = *static_cast<const WebInput*>(user);
@@ -80,25 +82,44 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
 }
 
 constexpr std::array<std::pair<std::string_view, KeyCode>, 38> kNamedCodes{{
-    {"ArrowUp", KeyCode::UpArrow},       {"ArrowDown", KeyCode::DownArrow},
-    {"ArrowLeft", KeyCode::LeftArrow},   {"ArrowRight", KeyCode::RightArrow},
-    {"Space", KeyCode::Space},           {"Escape", KeyCode::Escape},
-    {"Enter", KeyCode::Return},          {"Delete", KeyCode::Delete},
-    {"Backspace", KeyCode::Backspace},   {"Tab", KeyCode::Tab},
-    {"Insert", KeyCode::Insert},         {"Home", KeyCode::Home},
-    {"End", KeyCode::End},               {"PageUp", KeyCode::PageUp},
-    {"PageDown", KeyCode::PageDown},     {"ShiftLeft", KeyCode::LeftShift},
-    {"ShiftRight", KeyCode::RightShift}, {"ControlLeft", KeyCode::LeftControl},
-    {"ControlRight", KeyCode::RightControl}, {"AltLeft", KeyCode::LeftAlt},
-    {"AltRight", KeyCode::RightAlt},     {"NumpadAdd", KeyCode::KeypadPlus},
-    {"NumpadSubtract", KeyCode::KeypadMinus}, {"NumpadEnter", KeyCode::KeypadEnter},
-    {"Minus", KeyCode::Minus},           {"Equal", KeyCode::Equals},
-    {"Comma", KeyCode::Comma},           {"Period", KeyCode::Period},
-    {"Slash", KeyCode::Slash},           {"F1", KeyCode::F1},
-    {"F2", KeyCode::F2},                 {"F3", KeyCode::F3},
-    {"F4", KeyCode::F4},                 {"F5", KeyCode::F5},
-    {"F6", KeyCode::F6},                 {"F7", KeyCode::F7},
-    {"F8", KeyCode::F8},                 {"F9", KeyCode::F9},
+    {"ArrowUp", KeyCode::UpArrow},
+    {"ArrowDown", KeyCode::DownArrow},
+    {"ArrowLeft", KeyCode::LeftArrow},
+    {"ArrowRight", KeyCode::RightArrow},
+    {"Space", KeyCode::Space},
+    {"Escape", KeyCode::Escape},
+    {"Enter", KeyCode::Return},
+    {"Delete", KeyCode::Delete},
+    {"Backspace", KeyCode::Backspace},
+    {"Tab", KeyCode::Tab},
+    {"Insert", KeyCode::Insert},
+    {"Home", KeyCode::Home},
+    {"End", KeyCode::End},
+    {"PageUp", KeyCode::PageUp},
+    {"PageDown", KeyCode::PageDown},
+    {"ShiftLeft", KeyCode::LeftShift},
+    {"ShiftRight", KeyCode::RightShift},
+    {"ControlLeft", KeyCode::LeftControl},
+    {"ControlRight", KeyCode::RightControl},
+    {"AltLeft", KeyCode::LeftAlt},
+    {"AltRight", KeyCode::RightAlt},
+    {"NumpadAdd", KeyCode::KeypadPlus},
+    {"NumpadSubtract", KeyCode::KeypadMinus},
+    {"NumpadEnter", KeyCode::KeypadEnter},
+    {"Minus", KeyCode::Minus},
+    {"Equal", KeyCode::Equals},
+    {"Comma", KeyCode::Comma},
+    {"Period", KeyCode::Period},
+    {"Slash", KeyCode::Slash},
+    {"F1", KeyCode::F1},
+    {"F2", KeyCode::F2},
+    {"F3", KeyCode::F3},
+    {"F4", KeyCode::F4},
+    {"F5", KeyCode::F5},
+    {"F6", KeyCode::F6},
+    {"F7", KeyCode::F7},
+    {"F8", KeyCode::F8},
+    {"F9", KeyCode::F9},
 }};
 
 KeyCode Offset(KeyCode first, int by) {

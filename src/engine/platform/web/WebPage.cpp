@@ -14,6 +14,7 @@
 namespace td::engine {
 namespace {
 
+// clang-format off
 EM_JS(void, td_web_resume_audio, (), {
     if (typeof AL !== 'undefined' && AL.contexts) {
         for (var id in AL.contexts) {
@@ -22,7 +23,9 @@ EM_JS(void, td_web_resume_audio, (), {
         }
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, td_web_query, (const char* name), {
     var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
     if (value === null) return 0;
@@ -31,6 +34,7 @@ EM_JS(char*, td_web_query, (const char* name), {
     stringToUTF8(value, out, size);
     return out;
 });
+// clang-format on
 
 }  // namespace
 

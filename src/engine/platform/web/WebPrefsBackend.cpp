@@ -11,6 +11,7 @@ namespace {
 
 // A copy of the stored text on the C heap (the caller frees it), or null when there is none
 // or storage cannot be reached.
+// clang-format off
 EM_JS(char*, td_web_storage_get, (const char* key), {
     try {
         var text = window.localStorage.getItem(UTF8ToString(key));
@@ -23,8 +24,10 @@ EM_JS(char*, td_web_storage_get, (const char* key), {
         return 0;
     }
 });
+// clang-format on
 
 // 1 when stored; 0 when storage refused (full or switched off).
+// clang-format off
 EM_JS(int, td_web_storage_set, (const char* key, const char* value), {
     try {
         window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
@@ -33,6 +36,7 @@ EM_JS(int, td_web_storage_set, (const char* key, const char* value), {
         return 0;
     }
 });
+// clang-format on
 
 }  // namespace
 
@@ -60,7 +64,8 @@ nlohmann::json WebPrefsBackend::Load() {
 bool WebPrefsBackend::Save(const nlohmann::json& values) {
     if (td_web_storage_set(storageKey_.c_str(), values.dump().c_str())) return true;
     if (!reported_) {
-        Log::Warning("PREFS: could not write " + Describe() + " (storage full or switched off); keys live until the page closes");
+        Log::Warning("PREFS: could not write " + Describe() +
+                     " (storage full or switched off); keys live until the page closes");
         reported_ = true;
     }
     return false;
