@@ -135,6 +135,20 @@ async function main() {
     const audioAfter = await audioState();
     check(audioBefore === 'suspended' && audioAfter === 'running', 'audio waits for the first tap, then runs', `${audioBefore} before, ${audioAfter} after`);
 
+    // Two fingers at once (a pinch): both reach the engine as touches of their own.
+    const cdp = await context.newCDPSession(page);
+    const fingers = (spread) => [{ x: 195 - spread, y: 420, id: 11 }, { x: 195 + spread, y: 420, id: 12 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(40) });
+    for (const spread of [60, 80, 100]) {
+      await page.waitForTimeout(50);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(spread) });
+    }
+    await page.waitForTimeout(50);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await page.waitForFunction(() => vornState().mostTouches >= 2, null, { timeout: 5000 }).catch(() => {});
+    const afterPinch = await page.evaluate(() => vornState());
+    check(afterPinch.mostTouches === 2, 'two fingers are two touches at once', `at most ${afterPinch.mostTouches} at once`);
+
     // A saved key survives a reload.
     const token = `kept-${Date.now()}`;
     await page.evaluate((t) => Module.ccall('td_prefs_set_string', null, ['string', 'string'], ['web.test', t]), token);

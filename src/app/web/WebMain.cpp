@@ -32,6 +32,7 @@ struct Page {
     double lastMs = 0;
     long long frames = 0;
     int tapsBegun = 0;
+    int mostTouches = 0;  // fingers down at once, the most seen
     glm::vec2 lastTouch{-1.0f};
     std::string error;
 };
@@ -46,6 +47,7 @@ EM_JS(void, td_web_report, (const char* stage, const char* detail), {
 // clang-format on
 
 void WatchTouches() {
+    page.mostTouches = std::max(page.mostTouches, engine::Input::touchCount());
     for (int i = 0; i < engine::Input::touchCount(); ++i) {
         const engine::Touch touch = engine::Input::GetTouch(i);
         if (touch.phase == engine::TouchPhase::Began) ++page.tapsBegun;
@@ -89,6 +91,7 @@ EMSCRIPTEN_KEEPALIVE const char* td_state() {
         {"screen", {screen.x, screen.y}},
         {"touchSupported", engine::Input::touchSupported()},
         {"tapsBegun", page.tapsBegun},
+        {"mostTouches", page.mostTouches},
         {"lastTouch", {page.lastTouch.x, page.lastTouch.y}},
         {"error", page.error},
     };
