@@ -135,6 +135,14 @@ async function main() {
     const audioAfter = await audioState();
     check(audioBefore === 'suspended' && audioAfter === 'running', 'audio waits for the first tap, then runs', `${audioBefore} before, ${audioAfter} after`);
 
+    // Turned to landscape: the canvas follows the page.
+    await page.setViewportSize({ width: phone.height, height: phone.width });
+    await page.waitForFunction((w) => vornState().screen[0] === w, phone.height * phone.ratio, { timeout: 5000 }).catch(() => {});
+    const landscape = await page.evaluate(() => vornState());
+    check(landscape.screen[0] === phone.height * phone.ratio && landscape.screen[1] === phone.width * phone.ratio,
+          'turned to landscape, the canvas fills the screen again', `screen ${landscape.screen.join('x')}`);
+    await page.setViewportSize({ width: phone.width, height: phone.height });
+
     // Two fingers at once (a pinch): both reach the engine as touches of their own.
     const cdp = await context.newCDPSession(page);
     const fingers = (spread) => [{ x: 195 - spread, y: 420, id: 11 }, { x: 195 + spread, y: 420, id: 12 }];
