@@ -78,7 +78,24 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
     } else {
         Input::Feed(InputEvent::KeyUp(key));
     }
-    return EM_TRUE;
+    // Keys that would scroll the page or move the focus stop here; the rest (F5, Ctrl+R, F12 ...)
+    // still reach the browser.
+    switch (key) {
+        case KeyCode::Space:
+        case KeyCode::UpArrow:
+        case KeyCode::DownArrow:
+        case KeyCode::LeftArrow:
+        case KeyCode::RightArrow:
+        case KeyCode::PageUp:
+        case KeyCode::PageDown:
+        case KeyCode::Home:
+        case KeyCode::End:
+        case KeyCode::Tab:
+        case KeyCode::Backspace:
+            return EM_TRUE;
+        default:
+            return EM_FALSE;
+    }
 }
 
 constexpr std::array<std::pair<std::string_view, KeyCode>, 38> kNamedCodes{{
