@@ -29,8 +29,14 @@ void AudioManager::OnPlayerWon() {}
 void AudioManager::OnPlayerLost() {}
 void AudioManager::OnLostLife() {}
 void AudioManager::OnInvalidAction() {}
+void AudioManager::OnPerkPurchased() {}
 void AudioManager::OnNewWave() {}
 void AudioManager::OnWaveCleared() {}
+void AudioManager::OnBuildStart() {}
+void AudioManager::OnBuildComplete() {}
+void AudioManager::OnUpgradeStart() {}
+void AudioManager::OnUpgradeComplete() {}
+void AudioManager::OnTowerSold() {}
 void AudioManager::PlaySound(const engine::AudioClipRef&, const glm::vec3&) {}
 
 TD_PROCESS_RESET(ResetAudioManager) {

@@ -23,8 +23,14 @@ class AudioManager : public engine::ComponentT<AudioManager> {
     static void OnPlayerLost();
     static void OnLostLife();
     static void OnInvalidAction();
+    static void OnPerkPurchased();
     static void OnNewWave();
     static void OnWaveCleared();
+    static void OnBuildStart();
+    static void OnBuildComplete();
+    static void OnUpgradeStart();
+    static void OnUpgradeComplete();
+    static void OnTowerSold();
     // A unit's own sound at a world position; an unset clip plays nothing.
     static void PlaySound(const engine::AudioClipRef& clip, const glm::vec3& pos);
 };

@@ -1,5 +1,6 @@
 #include "combat/Effect.h"
 
+#include "perks/PerkManager.h"
 #include "units/Unit.h"
 
 namespace td {
@@ -74,9 +75,10 @@ bool Effect::FromSimilarSource(const Effect& eff1, const Effect& eff2) {
     return eff1.ID == eff2.ID && eff1.srcType == eff2.srcType && eff1.srcPrefabID == eff2.srcPrefabID;
 }
 
-// The perk manager does not change effects yet (it has no ModifyEffect), so the copy is plain.
 Effect Effect::ModifyWithPerk() const {
-    return Clone();
+    Effect copy = Clone();
+    PerkManager::ModifyEffect(copy);
+    return copy;
 }
 
 void Effect::ApplyModifier(const Effect& effMod) {

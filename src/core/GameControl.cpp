@@ -157,6 +157,7 @@ void GameControl::EndGame() {
         RscManager::GainRsc(std::vector<float>(gc->rscGainOnWin), _GainType::Generic);
         PerkManager::GainRsc(gc->perkRscGainOnWin);
         RscManager::CachedRsc();
+        PerkManager::CachedProgress();
         AudioManager::OnPlayerWon();
         if (!gc->nextLevelCode.empty()) engine::Prefs::SetString(gc->nextLevelCode, "UnLocked");
     } else {

@@ -6,6 +6,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "navigation/AStar.h"
@@ -26,6 +27,8 @@ void BuildPlatform::Format(float gridSize, bool autoAdjustTextureToGrid) {
     if (formatted) return;
     formatted = true;
     thisT = transform();
+    // Game control formats platforms before they wake; paths look for them on their layer.
+    gameObject()->layer = Vorn::GetLayerPlatform();
     if (!(gridSize > 0.0f)) {
         engine::Log::Warning("NAVIGATION: platform '" + gameObject()->name + "' formatted with grid size " +
                              std::to_string(gridSize) + ". Adjust it to 1 instead");
@@ -40,9 +43,14 @@ void BuildPlatform::Format(float gridSize, bool autoAdjustTextureToGrid) {
     const int rows = std::max(1, engine::RoundHalfEven(worldScale.y / gridSize));
     t->localScale = glm::vec3(columns * gridSize, rows * gridSize, 1.0f);
     size = glm::vec2(columns, rows);
-    // The texture fit (autoAdjustTextureToGrid) needs the platform's material, which the
-    // renderer provides; the grid itself does not depend on it.
-    (void)autoAdjustTextureToGrid;
+    if (autoAdjustTextureToGrid) {
+        // One texture repeat per cell, lined up with the cell borders.
+        if (auto* renderer = gameObject()->GetComponent<engine::Renderer>()) {
+            const glm::vec3 fitted = Vorn::GetWorldScale(t);
+            renderer->material.SetMainTextureOffset(glm::vec2(0.5f, 0.5f));
+            renderer->material.SetMainTextureScale(glm::vec2(fitted.x / gridSize, fitted.y / gridSize));
+        }
+    }
 
     nodeGraph = AStar::GenerateNode(this, gridSize, 0.0f);
 }
@@ -100,6 +108,18 @@ std::vector<glm::vec3> BuildPlatform::searchPath(int entryID, int exitID, int bl
 
 void BuildPlatform::AddPath(Path* path) {
     if (path) pathList.emplace_back(path);
+}
+
+void BuildPlatform::BuildTower(int nodeIdx, UnitTower* tower) {
+    NodeTD* node = GetNode(nodeIdx);
+    if (!node) {
+        engine::Log::Warning("NAVIGATION: platform '" + gameObject()->name + "' has no node " +
+                             std::to_string(nodeIdx));
+        return;
+    }
+    node->SetTower(tower);
+    // The tower stands on the cell centre; the routes are compared with that point.
+    UpdatePath(node->pos);
 }
 
 void BuildPlatform::RemoveTower(int nodeIdx) {

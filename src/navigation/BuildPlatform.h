@@ -57,7 +57,7 @@ class BuildPlatform : public engine::ComponentT<BuildPlatform> {
     std::vector<glm::vec3> searchPath(int entryID, int exitID, int blockIdx, bool smooth);
     void AddPath(Path* path);
 
-    // Occupies a cell and re-plans; needs the complete tower type, defined with the towers.
+    // Occupies a cell and re-plans around it.
     void BuildTower(int nodeIdx, UnitTower* tower);
     // Frees a cell and re-plans.
     void RemoveTower(int nodeIdx);

@@ -1,6 +1,19 @@
 #include "navigation/NodeTD.h"
 
+#include "engine/log/Log.h"
+#include "units/UnitTower.h"
+
 namespace td {
+
+UnitTower* NodeTD::GetTower() const {
+    return occupiedTower.get();
+}
+
+void NodeTD::SetTower(UnitTower* tower) {
+    if (occupiedTower.IsAlive()) engine::Log::Warning("NAVIGATION: Node has been occupied!");
+    occupiedTower = tower;
+    occupiedByMine = tower && tower->IsMine();
+}
 
 void NodeTD::ProcessNeighbour(std::vector<NodeTD>& graph, const glm::vec3& goal) {
     const int count = static_cast<int>(graph.size());

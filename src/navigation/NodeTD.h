@@ -39,8 +39,8 @@ class NodeTD {
     bool occupiedByMine = false;
 
     const glm::vec3& GetPos() const { return pos; }
-    // Need the complete tower type; defined with the towers.
     UnitTower* GetTower() const;
+    // Logs "Node has been occupied!" when another tower stands there, then replaces it.
     void SetTower(UnitTower* tower);
     void ClearTower() {
         occupiedTower.reset();

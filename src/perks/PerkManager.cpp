@@ -1,14 +1,19 @@
 #include "perks/PerkManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "audio/AudioManager.h"
+#include "combat/Effect.h"
+#include "core/GameControl.h"
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
 #include "economy/RscManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "perks/PerkDB.h"
 
 namespace td {
 
@@ -33,6 +38,10 @@ std::vector<float>& ApplyGain(std::vector<float>& list, int reasonMod, const std
     return list;
 }
 
+bool Contains(const std::vector<int>& list, int id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
 }  // namespace
 
 void PerkManager::Fields(engine::FieldList<PerkManager>& f) {
@@ -53,13 +62,32 @@ void PerkManager::Awake() {
     uPIDList.clear();
     aPIDList.clear();
     ePIDList.clear();
+
+    if (carryOver && cached) {
+        rsc = cachedRsc;
+        // The level's own pre-set list gives way to the carried one.
+        purchasedPrefabIDList = cachedPurchasedIDList;
+        sharesCache_ = true;
+    }
+
+    perkList.clear();
+    for (const Perk& perk : PerkDB::GetList()) {
+        if (Contains(unavailablePrefabIDList, perk.prefabID)) continue;
+        perkList.push_back(perk.Clone());
+        perkList.back().instanceID = static_cast<int>(perkList.size()) - 1;
+    }
 }
 
-// Set-up of the modifiers for this level's resource types; re-applying bought perks follows
-// once perk items exist.
+// Runs once every component of the level exists: the modifiers are rebuilt for this level's
+// resource types, then every perk already bought (carried over or pre-set) is applied again
+// without charge, and perks due at wave 0 are granted.
 void PerkManager::Start() {
     if (instance.get() != this) return;
     ResetModifiers(RscManager::GetResourceCount());
+    const std::vector<int> bought = purchasedPrefabIDList;
+    for (std::size_t i = 0; i < perkList.size(); ++i)
+        if (Contains(bought, perkList[i].prefabID)) _PurchasePerk(static_cast<int>(i), false);
+    WaveCleared(0);
 }
 
 void PerkManager::OnDestroy() {
@@ -95,8 +123,15 @@ void PerkManager::ClearLevelState() {
     ePIDList.clear();
 }
 
+void PerkManager::ClearCache() {
+    cached = false;
+    cachedPurchasedIDList.clear();
+    cachedRsc = 0;
+}
+
 TD_PROCESS_RESET(ResetPerkManagerState) {
     PerkManager::ClearLevelState();
+    PerkManager::ClearCache();
 }
 
 bool PerkManager::IsEnabled() {
@@ -124,6 +159,91 @@ void PerkManager::SpendRsc(int value) {
 }
 bool PerkManager::HasSufficientRsc(float value) {
     return instance && value <= static_cast<float>(instance->rsc);
+}
+
+const std::vector<int>& PerkManager::GetPurchasedPrefabIDList() {
+    static const std::vector<int> none;
+    return instance ? instance->purchasedPrefabIDList : none;
+}
+int PerkManager::GetPurchasedPerkCount() {
+    return static_cast<int>(GetPurchasedPrefabIDList().size());
+}
+std::vector<Perk>& PerkManager::GetPerkList() {
+    static std::vector<Perk> none;
+    none.clear();  // a caller may have written to it
+    return instance ? instance->perkList : none;
+}
+Perk* PerkManager::GetPerkFromList(int idx) {
+    PerkManager* manager = instance.get();
+    if (!manager || idx < 0 || idx >= static_cast<int>(manager->perkList.size())) return nullptr;
+    return &manager->perkList[idx];
+}
+Perk* PerkManager::GetPerk(int prefabID) {
+    PerkManager* manager = instance.get();
+    if (!manager) return nullptr;
+    for (Perk& perk : manager->perkList)
+        if (perk.prefabID == prefabID) return &perk;
+    return nullptr;
+}
+
+bool PerkManager::PurchasePerk(int idx) {
+    return instance && instance->_PurchasePerk(idx, true);
+}
+
+bool PerkManager::_PurchasePerk(int idx, bool useRsc) {
+    Perk* perk = idx >= 0 && idx < static_cast<int>(perkList.size()) ? &perkList[idx] : nullptr;
+    if (!perk) {
+        engine::Log::Warning("PERKS: no perk at position " + std::to_string(idx) + " of the level's " +
+                             std::to_string(perkList.size()));
+        return false;
+    }
+    // A perk is bought once: a second charge would take the price for nothing.
+    if (useRsc && perk->IsPurchased()) {
+        GameControl::InvalidAction("Perk already purchased");
+        return false;
+    }
+    if (useRsc && !perk->HasSufficientRsc()) {
+        GameControl::InvalidAction("Insufficient Resource");
+        return false;
+    }
+    perk->Purchase(useRsc);
+    AddToBoughtList(perk->prefabID);
+    if (useRsc) AudioManager::OnPerkPurchased();
+    return true;
+}
+
+void PerkManager::AddToBoughtList(int prefabID) {
+    if (!Contains(purchasedPrefabIDList, prefabID)) purchasedPrefabIDList.push_back(prefabID);
+    if (sharesCache_ && !Contains(cachedPurchasedIDList, prefabID)) cachedPurchasedIDList.push_back(prefabID);
+}
+
+void PerkManager::WaveCleared(int waveIdx) {
+    PerkManager* manager = instance.get();
+    if (!manager) return;
+    for (std::size_t i = 0; i < manager->perkList.size(); ++i) {
+        const Perk& perk = manager->perkList[i];
+        if (!perk.IsPurchased() && perk.autoUnlockOnWave > 0 && perk.autoUnlockOnWave <= waveIdx)
+            manager->_PurchasePerk(static_cast<int>(i), false);
+    }
+}
+
+void PerkManager::CachedProgress() {
+    PerkManager* manager = instance.get();
+    if (!manager || !manager->carryOver) return;
+    cachedRsc = manager->rsc;
+    for (const Perk& perk : manager->perkList)
+        if (perk.IsPurchased() && !Contains(cachedPurchasedIDList, perk.prefabID))
+            cachedPurchasedIDList.push_back(perk.prefabID);
+    cached = true;
+}
+
+std::vector<int>& PerkManager::VerifyPerkPrereq(std::vector<int>& prereq) {
+    return instance ? instance->_VerifyPerkPrereq(prereq) : prereq;
+}
+
+std::vector<int>& PerkManager::_VerifyPerkPrereq(std::vector<int>& prereq) const {
+    std::erase_if(prereq, [this](int id) { return Contains(purchasedPrefabIDList, id); });
+    return prereq;
 }
 
 void PerkManager::AddUnitPerkID(int id) {
@@ -222,39 +342,55 @@ int PerkManager::GetAbRscGainOnWaveCleared(int gain) {
            abRscGainOnWaveClearedMod;
 }
 
-void PerkManager::WaveCleared(int) {}
-
-// Perk items fill these four walks: each id resolves to its working copy with GetPerk and the
-// copy's `slot` callback for prefabID is added (multiplied, or list-applied with the resource
-// list rules, skipping a missing list or one of another length). Until perks exist no id
-// resolves to a perk, so every walk answers its starting value.
-float PerkManager::SumOver(const std::vector<int>& ids, Slot slot, int prefabID, float value) {
+// Each registered id resolves to its working copy; a copy's slot answers neutrally for items it
+// does not target and for the other mode, so the walk combines exactly the bought perks that
+// target prefabID. No list is allocated for the number-valued walks: they run on every read of a
+// derived stat.
+float PerkManager::SumOver(const std::vector<int>& ids, ValueSlot slot, int prefabID, float value) {
+    for (int id : ids)
+        if (const Perk* perk = GetPerk(id)) value += (perk->*slot)(prefabID);
     return value;
 }
-float PerkManager::ProductOver(const std::vector<int>& ids, Slot slot, int prefabID, float value) {
+float PerkManager::ProductOver(const std::vector<int>& ids, ValueSlot slot, int prefabID, float value) {
+    for (int id : ids)
+        if (const Perk* perk = GetPerk(id)) value *= (perk->*slot)(prefabID);
     return value;
 }
-std::vector<float> PerkManager::ListSumOver(const std::vector<int>& ids, Slot slot, int prefabID) {
-    return defaultRsclistMod;
+// A missing list, or one of another length than the resource types, is skipped.
+std::vector<float> PerkManager::ListSumOver(const std::vector<int>& ids, ListSlot slot, int prefabID) {
+    std::vector<float> result = defaultRsclistMod;
+    for (int id : ids)
+        if (const Perk* perk = GetPerk(id))
+            if (const std::vector<float>* list = (perk->*slot)(prefabID))
+                RscManager::ApplyModifier(result, *list);
+    return result;
 }
-std::vector<float> PerkManager::ListProductOver(const std::vector<int>& ids, Slot slot, int prefabID) {
-    return defaultRsclistMul;
+std::vector<float> PerkManager::ListProductOver(const std::vector<int>& ids, ListSlot slot, int prefabID) {
+    std::vector<float> result = defaultRsclistMul;
+    for (int id : ids)
+        if (const Perk* perk = GetPerk(id))
+            if (const std::vector<float>* list = (perk->*slot)(prefabID))
+                RscManager::ApplyMultiplier(result, *list);
+    return result;
 }
 
 float PerkManager::GetPerkCostMul(int prefabID, float value) {
-    return ProductOver(pPIDList, Slot::PerkCost, prefabID, value);
+    return ProductOver(pPIDList, &Perk::GetCostMul, prefabID, value);
 }
 std::vector<float> PerkManager::GetPerkCost(int prefabID) {
-    return ListProductOver(pPIDList, Slot::PerkCost, prefabID);
+    std::vector<float> result = defaultRsclistMul;
+    for (int id : pPIDList)
+        if (const Perk* perk = GetPerk(id)) RscManager::ApplyMultiplier(result, perk->GetCost(prefabID));
+    return result;
 }
 
 // clang-format off
 #define TD_UNIT_QUERY(Name, SlotName) \
-    float PerkManager::GetModUnit##Name(int prefabID, float value) { return SumOver(uPIDList, Slot::SlotName, prefabID, value); } \
-    float PerkManager::GetMulUnit##Name(int prefabID, float value) { return ProductOver(uPIDList, Slot::SlotName, prefabID, value); }
+    float PerkManager::GetModUnit##Name(int prefabID, float value) { return SumOver(uPIDList, &Perk::GetMod##SlotName, prefabID, value); } \
+    float PerkManager::GetMulUnit##Name(int prefabID, float value) { return ProductOver(uPIDList, &Perk::GetMul##SlotName, prefabID, value); }
 #define TD_ABILITY_QUERY(Name, SlotName) \
-    float PerkManager::GetModAbility##Name(int prefabID, float value) { return SumOver(aPIDList, Slot::SlotName, prefabID, value); } \
-    float PerkManager::GetMulAbility##Name(int prefabID, float value) { return ProductOver(aPIDList, Slot::SlotName, prefabID, value); }
+    float PerkManager::GetModAbility##Name(int prefabID, float value) { return SumOver(aPIDList, &Perk::GetMod##SlotName, prefabID, value); } \
+    float PerkManager::GetMulAbility##Name(int prefabID, float value) { return ProductOver(aPIDList, &Perk::GetMul##SlotName, prefabID, value); }
 // clang-format on
 
 TD_UNIT_QUERY(BuildDur, BuildDur)
@@ -290,43 +426,83 @@ TD_ABILITY_QUERY(EffOnHitChance, EffOnHitChance)
 #undef TD_ABILITY_QUERY
 
 float PerkManager::GetModAbilityUseLimit(int prefabID, float value) {
-    return SumOver(aPIDList, Slot::UseLimit, prefabID, value);
+    return SumOver(aPIDList, &Perk::GetModUseLimit, prefabID, value);
 }
 
 std::vector<float> PerkManager::GetModUnitCost(int prefabID) {
-    return ListSumOver(uPIDList, Slot::CostRsc, prefabID);
+    return ListSumOver(uPIDList, &Perk::GetModCostRsc, prefabID);
 }
 std::vector<float> PerkManager::GetMulUnitCost(int prefabID) {
-    return ListProductOver(uPIDList, Slot::CostRsc, prefabID);
+    return ListProductOver(uPIDList, &Perk::GetMulCostRsc, prefabID);
 }
 std::vector<float> PerkManager::GetModUnitRscGain(int prefabID) {
-    return ListSumOver(uPIDList, Slot::RscGain, prefabID);
+    return ListSumOver(uPIDList, &Perk::GetModRscGain, prefabID);
 }
 std::vector<float> PerkManager::GetMulUnitRscGain(int prefabID) {
-    return ListProductOver(uPIDList, Slot::RscGain, prefabID);
+    return ListProductOver(uPIDList, &Perk::GetMulRscGain, prefabID);
 }
 std::vector<float> PerkManager::GetModAbilityCostRsc(int prefabID) {
-    return ListSumOver(aPIDList, Slot::CostRsc, prefabID);
+    return ListSumOver(aPIDList, &Perk::GetModCostRsc, prefabID);
 }
 std::vector<float> PerkManager::GetMulAbilityCostRsc(int prefabID) {
-    return ListProductOver(aPIDList, Slot::CostRsc, prefabID);
+    return ListProductOver(aPIDList, &Perk::GetMulCostRsc, prefabID);
 }
 
-// On-hit effect lists come from perk items too; with no perk to resolve, nothing overrides or
-// appends.
-const std::vector<int>* PerkManager::GetUnitOverrideOnHitEff(int prefabID, const std::vector<int>* list) {
+// The last perk that overrides wins; appended lists join in order of purchase.
+const std::vector<int>* PerkManager::OverrideOver(const std::vector<int>& ids, int prefabID,
+                                                  const std::vector<int>* list) {
+    for (int id : ids)
+        if (const Perk* perk = GetPerk(id))
+            if (const std::vector<int>* own = perk->GetOverrideOnHitEff(prefabID)) list = own;
     return list;
 }
-const std::vector<int>* PerkManager::GetAbilityOverrideOnHitEff(int prefabID, const std::vector<int>* list) {
+std::optional<std::vector<int>> PerkManager::AppendOver(const std::vector<int>& ids, int prefabID,
+                                                        std::optional<std::vector<int>> list) {
+    for (int id : ids) {
+        const Perk* perk = GetPerk(id);
+        const std::vector<int>* own = perk ? perk->GetAppendOnHitEff(prefabID) : nullptr;
+        if (!own) continue;
+        if (!list)
+            list = *own;
+        else
+            list->insert(list->end(), own->begin(), own->end());
+    }
     return list;
+}
+
+const std::vector<int>* PerkManager::GetUnitOverrideOnHitEff(int prefabID, const std::vector<int>* list) {
+    return OverrideOver(uPIDList, prefabID, list);
+}
+const std::vector<int>* PerkManager::GetAbilityOverrideOnHitEff(int prefabID, const std::vector<int>* list) {
+    return OverrideOver(aPIDList, prefabID, list);
 }
 std::optional<std::vector<int>> PerkManager::GetUnitAppendOnHitEff(int prefabID,
                                                                    std::optional<std::vector<int>> list) {
-    return list;
+    return AppendOver(uPIDList, prefabID, std::move(list));
 }
 std::optional<std::vector<int>> PerkManager::GetAbilityAppendOnHitEff(int prefabID,
                                                                       std::optional<std::vector<int>> list) {
-    return list;
+    return AppendOver(aPIDList, prefabID, std::move(list));
+}
+
+Effect& PerkManager::ModifyEffect(Effect& eff) {
+    if (ePIDList.empty()) return eff;
+    Effect effMod;
+    effMod.SetAsModifier(true);
+    Effect effMul;
+    effMul.SetAsMultiplier(true);
+    for (int id : ePIDList) {
+        const Perk* perk = GetPerk(id);
+        if (!perk || !perk->CheckID(eff.prefabID)) continue;
+        effMod.stun |= perk->effect.stun;
+        if (perk->IsMultiplier())
+            effMul.ApplyMultiplier(perk->effect);
+        else
+            effMod.ApplyModifier(perk->effect);
+    }
+    eff.ApplyModifier(effMod);
+    eff.ApplyMultiplier(effMul);
+    return eff;
 }
 
 TD_REGISTER_COMPONENT(PerkManager);

@@ -5,15 +5,23 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "perks/Perk.h"
 
 namespace td {
 
-// The level's perk component and the process-wide modifiers that bought perks put on towers,
-// abilities, effects and resource gains. The modifier state is static so that any part can ask
-// "how do the bought perks change this number" without a reference to the manager.
+struct Effect;
+
+// The level's perk component: the working copies of the perks offered in the level, the perk
+// currency, the bought list and the purchase flow, automatic grants on cleared waves and the
+// carry-over cache; and the process-wide modifiers that bought perks put on towers, abilities,
+// effects and resource gains. The modifier state is static so that any part can ask "how do the
+// bought perks change this number" without a reference to the manager.
 //
 // Stat queries take the item's prefabID and a starting value (0 for a Mod query, 1 for a Mul
-// query); list-valued ones start from a copy of defaultRsclistMod / defaultRsclistMul.
+// query); list-valued ones start from a copy of defaultRsclistMod / defaultRsclistMul. In a level
+// without a perk manager every query answers its starting value (list queries an empty list) and
+// gains are left alone: such a level plays by its own rules, and the carried perks wait in the
+// cache for the next level that has a manager.
 class PerkManager : public engine::ComponentT<PerkManager> {
   public:
     static void Fields(engine::FieldList<PerkManager>& f);
@@ -26,7 +34,16 @@ class PerkManager : public engine::ComponentT<PerkManager> {
     std::vector<int> unavailablePrefabIDList;
     std::vector<int> purchasedPrefabIDList;
 
+    std::vector<Perk> perkList;  // working copies, in database order; made at creation
+
     static inline engine::Ref<PerkManager> instance;
+
+    // Carry-over between levels of one run of the program. Only CachedProgress on a won level
+    // with carryOver writes cachedRsc; once the cache exists, every carryOver manager shares the
+    // bought list with it, so what such a level buys or grants is carried at once.
+    static inline bool cached = false;
+    static inline std::vector<int> cachedPurchasedIDList;
+    static inline int cachedRsc = 0;
 
     // One entry per resource type once a manager has started.
     static inline std::vector<float> defaultRsclistMod;  // all 0
@@ -76,6 +93,31 @@ class PerkManager : public engine::ComponentT<PerkManager> {
     static void SpendRsc(int value);  // no test: callers check HasSufficientRsc first
     static bool HasSufficientRsc(float value);
 
+    // The bought list in use (shared with the cache in a carryOver level once a cache exists).
+    static const std::vector<int>& GetPurchasedPrefabIDList();
+    static int GetPurchasedPerkCount();
+    static std::vector<Perk>& GetPerkList();
+    // Null when idx is outside perkList, or the prefabID has no working copy in this level.
+    static Perk* GetPerkFromList(int idx);
+    static Perk* GetPerk(int prefabID);
+    static const std::vector<int>& GetCachedPurchasedIDList() { return cachedPurchasedIDList; }
+    static int GetCachedRsc() { return cachedRsc; }
+
+    // The perk screen's purchase: charges, buys, plays the purchase sound. A refusal is reported
+    // to the player through GameControl::InvalidAction and answers false.
+    static bool PurchasePerk(int idx);
+    // useRsc false buys without charging or sound (perks carried over, pre-set or granted).
+    bool _PurchasePerk(int idx, bool useRsc);
+    // waveIdx waves have been cleared (0 at start): grants, free and silently, every perk not yet
+    // bought whose autoUnlockOnWave is positive and at most waveIdx.
+    static void WaveCleared(int waveIdx);
+    // After a won level has been paid: stores the currency and bought perks for the next level.
+    static void CachedProgress();
+
+    // Drops from prereq, in place, every perk already bought; returns the same list.
+    static std::vector<int>& VerifyPerkPrereq(std::vector<int>& prereq);
+    std::vector<int>& _VerifyPerkPrereq(std::vector<int>& prereq) const;
+
     static void AddUnitPerkID(int id);
     static void AddAbilityPerkID(int id);
     static void AddEffectPerkID(int id);
@@ -111,10 +153,9 @@ class PerkManager : public engine::ComponentT<PerkManager> {
 
     static int GetLifeGainOnWaveCleared(int gain);
     static int GetAbRscGainOnWaveCleared(int gain);
-    // A wave was cleared (1-based number). The perk items that grant on a cleared wave come with
-    // the perks; until then nothing is granted.
-    static void WaveCleared(int waveNumber);
 
+    // The price factor of a perk from the bought perk-cost perks that target it: value x their
+    // costMul (currency), and a list of 1s scaled by their costMul per resource type.
     static float GetPerkCostMul(int prefabID, float value);
     static std::vector<float> GetPerkCost(int prefabID);
 
@@ -192,43 +233,35 @@ class PerkManager : public engine::ComponentT<PerkManager> {
     static std::optional<std::vector<int>> GetAbilityAppendOnHitEff(int prefabID,
                                                                     std::optional<std::vector<int>> list);
 
+    // Applies the bought effect perks that target eff.prefabID to eff (a copy of a template) and
+    // returns it: modifiers first, then multipliers; any applying perk with stun makes it stun.
+    static Effect& ModifyEffect(Effect& eff);
+
     // Sizes the default lists and the gain-modifier lists to `rscCount` types and makes every
     // gain modifier neutral. Run at every level start; also usable by tests.
     static void ResetModifiers(int rscCount);
     // Forgets every static value except the carry-over cache.
     static void ClearLevelState();
+    // Forgets the carry-over cache too, as a new run of the program starts.
+    static void ClearCache();
 
   private:
-    // The callback slot of a perk that a query reads.
-    enum class Slot {
-        CostRsc,
-        BuildDur,
-        SellDur,
-        HP,
-        SH,
-        SHRegen,
-        SHStagger,
-        DmgMin,
-        DmgMax,
-        Range,
-        AOE,
-        CD,
-        Hit,
-        Dodge,
-        Crit,
-        CritMul,
-        DmgReduc,
-        CritReduc,
-        EffOnHitChance,
-        RscGain,
-        Cost,
-        UseLimit,
-        PerkCost,
-    };
-    static float SumOver(const std::vector<int>& ids, Slot slot, int prefabID, float value);
-    static float ProductOver(const std::vector<int>& ids, Slot slot, int prefabID, float value);
-    static std::vector<float> ListSumOver(const std::vector<int>& ids, Slot slot, int prefabID);
-    static std::vector<float> ListProductOver(const std::vector<int>& ids, Slot slot, int prefabID);
+    using ValueSlot = float (Perk::*)(int) const;
+    using ListSlot = const std::vector<float>* (Perk::*)(int) const;
+
+    void AddToBoughtList(int prefabID);
+
+    // A carryOver manager created after the cache exists: its bought list mirrors the cache.
+    bool sharesCache_ = false;
+
+    static float SumOver(const std::vector<int>& ids, ValueSlot slot, int prefabID, float value);
+    static float ProductOver(const std::vector<int>& ids, ValueSlot slot, int prefabID, float value);
+    static std::vector<float> ListSumOver(const std::vector<int>& ids, ListSlot slot, int prefabID);
+    static std::vector<float> ListProductOver(const std::vector<int>& ids, ListSlot slot, int prefabID);
+    static const std::vector<int>* OverrideOver(const std::vector<int>& ids, int prefabID,
+                                                const std::vector<int>* list);
+    static std::optional<std::vector<int>> AppendOver(const std::vector<int>& ids, int prefabID,
+                                                      std::optional<std::vector<int>> list);
 };
 
 }  // namespace td

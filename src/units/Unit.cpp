@@ -6,6 +6,7 @@
 
 #include "combat/DamageTable.h"
 #include "combat/EffectDB.h"
+#include "combat/ShootObject.h"
 #include "economy/RscManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
@@ -76,6 +77,7 @@ void Unit::Fields(engine::FieldList<Unit>& f) {
     f.Add("statsList", &Unit::statsList);
     f.Add("effectImmunityList", &Unit::effectImmunityList);
     f.Add("attackTarget", &Unit::attackTarget);
+    f.Add("shootObject", &Unit::shootObject);
     f.Add("shootPoint", &Unit::shootPoint);
     f.Add("shootPointSpacing", &Unit::shootPointSpacing);
     f.Add("turretPivot", &Unit::turretPivot);
@@ -184,10 +186,16 @@ void Unit::FixedUpdate() {
             }
         }
     }
+
+    if (IsTurret() && !IsStunned()) {
+        ScanForTarget();
+        Attack();
+    }
 }
 
 void Unit::Update() {
     aimCD -= engine::Time::deltaTime();
+    if (aimCD < 0 && !IsStunned() && IsTurret() && !IsPreview() && !InConstruction()) Aim();
 }
 
 glm::vec3 Unit::GetTargetPoint() const {

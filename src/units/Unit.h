@@ -23,6 +23,8 @@ class Transform;
 
 class UnitTower;
 class UnitCreep;
+class ShootObject;
+struct AttackInfo;
 
 enum class _UnitType { Tower = 0, Creep = 1 };
 // How a turret picks among the candidates in range.
@@ -63,6 +65,7 @@ class Unit : public engine::ComponentT<Unit> {
     std::vector<int> effectImmunityList;  // effect prefabIDs this unit ignores
 
     engine::Ref<Unit> attackTarget;
+    engine::Ref<ShootObject> shootObject;  // template fired by attacks, taken from the pool
     std::vector<engine::Ref<engine::Transform>> shootPoint;
     float shootPointSpacing = 0.2f;  // seconds between the shots of successive muzzle points
     engine::Ref<engine::Transform> turretPivot;
@@ -239,6 +242,29 @@ class Unit : public engine::ComponentT<Unit> {
     void AnimPlayConstruct();
     void AnimPlayDeconstruct();
     void AnimReset();
+
+    // Targeting, aiming and attacking (UnitTargeting.cpp, UnitAttack.cpp). A turret scans and
+    // attacks in every fixed step and aims in every frame; see FixedUpdate and Update.
+    // Keeps a held target while it is alive and within range + its radius; otherwise picks
+    // among the candidates in range by targetMode, inside the field of view.
+    void ScanForTarget();
+    // Off cooldown, aimed and with a target: rolls an attack and starts Shoot with it.
+    void Attack();
+    // Fires from every muzzle point in turn; only the last shot carries the attack.
+    engine::Routine Shoot(AttackInfo aInfo);
+    // Turns turret and barrel one frame towards the target (at once with snapAiming).
+    void Aim();
+    void SetAim(bool flag);
+    // Turns the turret back to rest while there is no target.
+    engine::Routine ResetAim();
+    void CycleTargetMode();
+    bool UseDirectionalTargeting() const;
+    float GetDetectionRange(const Unit* tgtUnit) const;
+
+    // Receives an attack: splash around this unit first, then shield, hit points, the floating
+    // text, death, and the carried effects. `aInfo.damage` ends as the part past the shield.
+    void ApplyAttack(AttackInfo& aInfo);
+    void ApplyAttack(AttackInfo&& aInfo) { ApplyAttack(aInfo); }
 
   protected:
     // Names the unit and level in data warnings.

@@ -1,5 +1,7 @@
 #include "units/UnitCreep.h"
 
+#include "combat/AttackInfo.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -82,6 +84,8 @@ void UnitCreep::Awake() {
 
 void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool resetPos, bool rr,
                      const std::vector<engine::Ref<Path>>* prevP, const std::vector<glm::vec3>* sPath) {
+    // A pooled creep that reached its destination last time still holds that life's effects.
+    ClearAllEffect();
     waveIdx = waveIndex;
     wpIdx = std::max(wpIndex, 0);
     subWpIdx = std::max(subWpIndex, 0);
@@ -592,17 +596,10 @@ void UnitCreep::ResetRscGainOnDestroy() {
 }
 
 void UnitCreep::StartAimReset() {
-    // The turn back to rest is the unit's ResetAim routine, which comes with aiming. Only aiming
-    // shifts a turret, so until units can aim a creep's turret is always at rest.
     if (!turretShifted || !turretPivot) return;
-    engine::Log::Warning("CREEP: a shifted turret cannot be turned back yet (aiming is not available)");
+    StartRoutine(ResetAim());
 }
 
-void UnitCreep::AttackTowerAOE(Unit* tower) {
-    // Attacks (rolling, damage, effects) come with attack resolution; the tower manager knows no
-    // tower until then, so this is never reached in play.
-    engine::Log::Warning("CREEP: area attacks on towers are not available yet (" + tower->gameObject()->name +
-                         ")");
-}
+void UnitCreep::AttackTowerAOE(Unit* tower) { tower->ApplyAttack(AttackInfo(this, tower, true)); }
 
 }  // namespace td

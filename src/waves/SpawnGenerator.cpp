@@ -1,11 +1,175 @@
 #include "waves/SpawnGenerator.h"
 
+#include <algorithm>
+#include <string>
+
+#include "economy/RscManager.h"
+#include "engine/log/Log.h"
+#include "engine/math/Math.h"
+#include "engine/random/Random.h"
+#include "navigation/Path.h"
+#include "units/CreepDB.h"
+#include "units/UnitCreep.h"
+
 namespace td {
 
-void SpawnGenerator::Fields(engine::FieldList<SpawnGenerator>&) {}
+void SpawnGenerator::Fields(engine::FieldList<SpawnGenerator>& f) {
+    f.Add("attSubWaveCount", &SpawnGenerator::attSubWaveCount);
+    f.Add("attTotalUnitCount", &SpawnGenerator::attTotalUnitCount);
+    f.Add("attLifeGainOnCleared", &SpawnGenerator::attLifeGainOnCleared);
+    f.Add("attRscGainOnCleared", &SpawnGenerator::attRscGainOnCleared);
+    f.Add("attPerkRscGainOnCleared", &SpawnGenerator::attPerkRscGainOnCleared);
+    f.Add("attAbilityRscGainOnCleared", &SpawnGenerator::attAbilityRscGainOnCleared);
+    f.Add("waveIntervalMin", &SpawnGenerator::waveIntervalMin);
+    f.Add("waveIntervalMax", &SpawnGenerator::waveIntervalMax);
+    f.Add("useAllPath", &SpawnGenerator::useAllPath);
+    f.Add("limitSubWaveCountToPath", &SpawnGenerator::limitSubWaveCountToPath);
+    f.Add("similarSubWave", &SpawnGenerator::similarSubWave);
+    f.Add("genItemList", &SpawnGenerator::genItemList);
+    f.Add("init", &SpawnGenerator::init);
+}
 
-std::optional<Wave> SpawnGenerator::Generate(int) {
-    return std::nullopt;
+namespace {
+
+void Warn(const std::string& text) {
+    engine::Log::Warning("WAVES: " + text);
+}
+
+}  // namespace
+
+void SpawnGenerator::Init() {
+    if (init) return;
+    init = true;
+    const int count = RscManager::GetResourceCount();
+    const std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
+    if (attRscGainOnCleared.size() > wanted) attRscGainOnCleared.resize(wanted);
+    while (attRscGainOnCleared.size() < wanted) attRscGainOnCleared.emplace_back(true);
+    for (std::size_t i = 0; i < genItemList.size(); ++i) {
+        GenItem& item = genItemList[i];
+        item.VerifyRsc(count);
+        if (!item.prefab && item.unitPrefabID >= 0) {
+            item.prefab = CreepDB::GetPrefab(item.unitPrefabID);
+            if (!item.prefab)
+                Warn("generation item " + std::to_string(i) + " names creep " +
+                     std::to_string(item.unitPrefabID) +
+                     ", which DB/CreepDB does not hold; the item is never drawn");
+        }
+    }
+}
+
+int SpawnGenerator::ChooseOption(const std::vector<float>& odds) {
+    if (odds.empty()) return -1;
+    std::vector<float> sums;
+    sums.reserve(odds.size());
+    float total = 0;
+    for (float weight : odds) sums.push_back(total += weight);
+    if (total == 0) return -1;
+    const float x = engine::Random::Range(0, total);
+    if (x == total) return 0;
+    for (std::size_t i = 0; i < sums.size(); ++i)
+        if (sums[i] > x) return static_cast<int>(i);
+    return 0;
+}
+
+Wave SpawnGenerator::Generate(int waveIdx) {
+    Init();
+    Wave wave(waveIdx);
+    if (genItemList.empty()) {
+        Warn("Error generating wave-" + std::to_string(waveIdx) + ", there's no unit information");
+        return wave;
+    }
+
+    const int total = std::max(1, attTotalUnitCount.GetValueInt(waveIdx));
+    const int subCount = std::min(total, attSubWaveCount.GetValueInt(waveIdx));
+
+    std::vector<const GenItem*> candidates;
+    std::vector<float> candidateOdds;
+    for (const GenItem& item : genItemList) {
+        if (!item.IsAvailable(waveIdx)) continue;
+        candidates.push_back(&item);
+        candidateOdds.push_back(item.GetOdds(waveIdx));
+    }
+    if (candidates.empty()) {
+        Warn("Error generating wave-" + std::to_string(waveIdx) + ", no unit is eligible");
+        return wave;
+    }
+
+    wave.lifeGainOnCleared = attLifeGainOnCleared.GetValueInt(waveIdx);
+    wave.rscGainOnCleared.clear();
+    for (const GenAttribute& attribute : attRscGainOnCleared)
+        wave.rscGainOnCleared.push_back(static_cast<float>(attribute.GetValueInt(waveIdx)));
+    wave.perkRscGainOnCleared = attPerkRscGainOnCleared.GetValueInt(waveIdx);
+    wave.abilityRscGainOnCleared = attAbilityRscGainOnCleared.GetValueInt(waveIdx);
+
+    wave.subWaveList.clear();
+    // One entry per route: a start path that forks counts once for each of its routes.
+    const std::vector<Path*> paths = Path::GetAllStartingPath();
+    const int pathCount = static_cast<int>(paths.size());
+    int cursor = engine::Random::RangeInt(0, pathCount);
+    std::vector<float> pathOdds(paths.size(), 1.0f);
+
+    const int n = limitSubWaveCountToPath ? std::min(subCount, pathCount) : subCount;
+    if (n <= 0) return wave;
+
+    // The odds of each sub-wave's drawn type, for sharing the creeps out afterwards.
+    std::vector<float> drawnOdds;
+    float oddsSum = 0;
+    for (int k = 0; k < n; ++k) {
+        SubWave s;
+        if (k > 0 && similarSubWave) {
+            const SubWave& first = wave.subWaveList.front();
+            s.prefab = first.prefab;
+            s.delay = first.delay;
+            s.spacing = first.spacing;
+            s.spawnCount = first.spawnCount;
+            s.HP = first.HP;
+            s.SH = first.SH;
+            s.speed = first.speed;
+            s.overrideRscGain = first.overrideRscGain;
+            s.rscGain = first.rscGain;
+        } else {
+            const int c = ChooseOption(candidateOdds);
+            const GenItem& item = *candidates[c < 0 ? 0 : c];
+            s.prefab = item.prefab;
+            s.delay = k == 0 ? 0.0f : engine::Random::Range(0, 5);
+            s.spacing = item.GetInterval(waveIdx);
+            if (n == 1) {
+                s.spawnCount = total;
+            } else if (similarSubWave) {
+                s.spawnCount = total / n;
+            } else {
+                drawnOdds.push_back(candidateOdds[c < 0 ? 0 : c]);
+                oddsSum += drawnOdds.back();
+            }
+            s.HP = item.GetHP(waveIdx);
+            s.SH = item.GetSH(waveIdx);
+            s.speed = item.GetSpeed(waveIdx);
+            s.overrideRscGain = item.enableRscOverride;
+            if (s.overrideRscGain) s.rscGain = item.GetRscGain(waveIdx);
+        }
+
+        if (useAllPath && n >= pathCount && pathCount > 0) {
+            cursor = cursor + 1 >= pathCount ? 0 : cursor + 1;
+            s.path = paths[cursor];
+        } else if (const int j = ChooseOption(pathOdds); j >= 0) {
+            // A path already used becomes four times less likely.
+            pathOdds[j] *= 0.25f;
+            s.path = paths[j];
+        }
+        // Without a start path the sub-wave is left to pick one when it starts.
+        wave.subWaveList.push_back(std::move(s));
+    }
+
+    // The creeps are shared out in proportion to the odds of the drawn types; the counts need not
+    // add up to the total. Odds that sum to nothing (broken level data) share it evenly.
+    if (n >= 2 && !similarSubWave) {
+        for (int k = 0; k < n; ++k)
+            wave.subWaveList[k].spawnCount =
+                oddsSum > 0
+                    ? std::max(1, engine::RoundHalfEven(drawnOdds[k] / oddsSum * static_cast<float>(total)))
+                    : std::max(1, total / n);
+    }
+    return wave;
 }
 
 }  // namespace td

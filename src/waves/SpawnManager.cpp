@@ -108,24 +108,14 @@ void SpawnManager::Start() {
     if (!registered_) return;
     if (endlessMode) {
         waveList.clear();
-        for (int i = 0; i < 2; ++i) {
-            if (std::optional<Wave> wave = generator.Generate(i))
-                waveList.push_back(std::move(*wave));
-            else
-                Warn("no wave generator is available: endless mode has no waves");
-        }
+        waveList.push_back(generator.Generate(0));
+        waveList.push_back(generator.Generate(1));
     } else if (genWaveOnStart) {
         std::vector<Wave> generated;
-        for (std::size_t i = 0; i < waveList.size(); ++i) {
-            std::optional<Wave> wave = generator.Generate(static_cast<int>(i));
-            if (!wave) break;
-            generated.push_back(std::move(*wave));
-        }
-        // Without a generator the level keeps the waves of its data.
-        if (generated.size() == waveList.size())
-            waveList = std::move(generated);
-        else
-            Warn("no wave generator is available: the level keeps its own waves");
+        generated.reserve(waveList.size());
+        for (std::size_t i = 0; i < waveList.size(); ++i)
+            generated.push_back(generator.Generate(static_cast<int>(i)));
+        waveList = std::move(generated);
     }
     if (autoStart) StartRoutine(AutoStartRoutine());
 }
@@ -154,7 +144,7 @@ void SpawnManager::SpawnNextWave() {
     const int next = currentWaveIdx + 1;
     int listIdx = next;
     if (endlessMode) {
-        if (std::optional<Wave> wave = generator.Generate(next + 2)) waveList.push_back(std::move(*wave));
+        waveList.push_back(generator.Generate(next + 2));
         listIdx = -1;
         for (std::size_t i = 0; i < waveList.size(); ++i)
             if (waveList[i].waveIdx == next) listIdx = static_cast<int>(i);

@@ -1,3 +1,4 @@
+#include "combat/Effect.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,6 +107,37 @@ TEST_F(CreepTest, ArrivalsCostLifeOnEveryLapOfALoop) {
     EXPECT_EQ(Creeps(), (std::vector<UnitCreep*>{creep})) << "and in play";
     EXPECT_FALSE(Spawner().waveList[0].clean);
     EXPECT_FALSE(Spawner().waveList[0].cleared);
+}
+
+TEST_F(CreepTest, CreepThatReachedItsDestinationStartsItsNextLifeWithoutEffects) {
+    LoadLevel();
+    OneWave(0, "Main");
+    Spawner().waveList.push_back(Spawner().waveList[0]);  // a second wave keeps the level going
+    Spawner().waveList[1].subWaveList[0].spawnCount = 2;  // the pool hands out its other copy first
+    Spawner().waveList[1].subWaveList[0].spacing = 0.1f;
+    SpawnManager::Init();
+    SpawnManager::Spawn();
+    Frame();
+    ASSERT_EQ(Creeps().size(), 1u);
+    UnitCreep* creep = Creeps()[0];
+    const float speed = creep->GetSpeed();
+    Effect slow;
+    slow.SetAsMultiplier(true);
+    slow.duration = 1000;
+    slow.stats.speed = 0.5f;
+    creep->ApplyEffect(slow);
+    ASSERT_FLOAT_EQ(creep->GetSpeed(), speed * 0.5f);
+    const int life = GameControl::GetLife();
+    while (GameControl::GetLife() == life && engine::Time::time() < 60) Frame();
+    ASSERT_LT(GameControl::GetLife(), life) << "the slowed creep arrived";
+    Frame(3);  // back in the pool
+    ASSERT_FALSE(creep->gameObject()->activeSelf());
+
+    SpawnManager::Spawn();
+    Seconds(0.3);
+    const auto reused = Creeps();
+    ASSERT_TRUE(std::find(reused.begin(), reused.end(), creep) != reused.end()) << "the same instance again";
+    EXPECT_FLOAT_EQ(creep->GetSpeed(), speed) << "a slow from its previous life is gone";
 }
 
 TEST_F(CreepTest, WarpToStartPutsTheCreepBackAtTheFirstPoint) {

@@ -334,15 +334,19 @@ TEST_F(SpawnManagerTest, SecondManagerStaysInactive) {
     EXPECT_FALSE(second->enabled());
 }
 
-TEST_F(SpawnManagerTest, EndlessModeWithoutAGeneratorSaysSoAndReleasesNothing) {
+TEST_F(SpawnManagerTest, EndlessModeWithoutGenerationItemsSaysSoAndReleasesNothing) {
     LoadLevel();
     Spawner().endlessMode = true;
     Spawner().Start();
-    EXPECT_TRUE(Spawner().waveList.empty());
-    EXPECT_TRUE(engine::Log::Contains("WAVES: no wave generator is available"));
+    ASSERT_EQ(Spawner().waveList.size(), 2u);
+    EXPECT_TRUE(engine::Log::Contains("WAVES: Error generating wave-0, there's no unit information"));
+    EXPECT_TRUE(engine::Log::Contains("WAVES: Error generating wave-1, there's no unit information"));
     SpawnManager::Spawn();
-    EXPECT_TRUE(engine::Log::Contains("WAVES: there is no wave 1 to start"));
-    EXPECT_EQ(Spawner().currentWaveIdx, -1);
+    EXPECT_EQ(Spawner().currentWaveIdx, 0);
+    EXPECT_EQ(Spawner().waveList.size(), 3u) << "two waves more than have started";
+    EXPECT_TRUE(engine::Log::Contains("WAVES: Prefab for sub-wave is unassigned"));
+    Frame(10);
+    EXPECT_TRUE(Creeps().empty());
 }
 
 TEST_F(SpawnManagerTest, AutoStartCallsTheFirstWaveAfterTheStartTimer) {
