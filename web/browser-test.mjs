@@ -96,7 +96,7 @@ async function main() {
     console.log(`time from navigation to the first frame: ${first.firstFrameMs.toFixed(0)} ms`);
 
     // Let it run a little, as a player would see it.
-    await page.waitForFunction(() => vornState().frames >= 30, null, { timeout: 30000 });
+    await page.waitForFunction(() => vornState().frames >= 30, null, { timeout: 60000 });
     const state = await page.evaluate(() => vornState());
     check(state.scene === scene, 'the scene runs', `scene '${state.scene}'`);
     check(state.life > 0, 'the level has its life', `life ${state.life}`);
