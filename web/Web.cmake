@@ -23,6 +23,11 @@ target_link_options(td PRIVATE
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
   "--preload-file=${CMAKE_SOURCE_DIR}/data@/data"
   "--preload-file=${TD_FONT_FILE}@/fonts/DejaVuSans.ttf")
+# <B> text draws with the bold face when the system has it, as on the desktop.
+set(TD_BOLD_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+if(EXISTS "${TD_BOLD_FONT_FILE}")
+  target_link_options(td PRIVATE "--preload-file=${TD_BOLD_FONT_FILE}@/fonts/DejaVuSans-Bold.ttf")
+endif()
 # A changed data file packs td.data again.
 file(GLOB_RECURSE TD_WEB_DATA_FILES CONFIGURE_DEPENDS data/*)
 set_property(TARGET td APPEND PROPERTY LINK_DEPENDS ${TD_WEB_DATA_FILES})

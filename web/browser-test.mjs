@@ -103,6 +103,7 @@ async function main() {
     check(state.screen[0] === phone.width * phone.ratio && state.screen[1] === phone.height * phone.ratio,
           'the canvas fills the screen at the device pixel ratio', `screen ${state.screen.join('x')}`);
     check(state.touchSupported === true, 'the engine reports touch support');
+    check(state.font === 'regular+bold', 'the preloaded font is loaded, with its bold face', `font ${state.font}`);
 
     const shot = await page.screenshot();
     writeFileSync(join(buildDir, 'browser-test.png'), shot);

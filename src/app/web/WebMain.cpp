@@ -20,6 +20,7 @@
 #include "engine/platform/web/WebPrefsBackend.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/random/Random.h"
+#include "engine/render/Font.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 
@@ -93,6 +94,9 @@ EMSCRIPTEN_KEEPALIVE const char* td_state() {
         {"tapsBegun", page.tapsBegun},
         {"mostTouches", page.mostTouches},
         {"lastTouch", {page.lastTouch.x, page.lastTouch.y}},
+        {"font", !page.runtime || !page.runtime->font() ? "none"
+                 : page.runtime->font()->HasBold()      ? "regular+bold"
+                                                        : "regular"},
         {"error", page.error},
     };
     text = state.dump();
