@@ -183,6 +183,13 @@ async function main() {
     check(warnings.some((w) => w.includes("localStorage['vorn.prefs']") && w.includes('not a JSON object')),
           'the log names the corrupt store', warnings.slice(0, 2).join(' | '));
 
+    // An unknown scene in the address: the page says so instead of showing a dead canvas.
+    await page.goto(url.replace(`scene=${scene}`, 'scene=NoSuchScene'));
+    const refused = await waitForFirstFrame(page, 60000);
+    const message = await page.evaluate(() => document.getElementById('status').textContent);
+    check(refused.stage === 'error' && message.includes("unknown scene 'NoSuchScene'"),
+          'an unknown scene is refused with a message on the page', `'${message}'`);
+
     check(pageErrors.length === 0, 'no errors on the page', pageErrors.slice(0, 3).join(' | '));
   } finally {
     await browser.close();
