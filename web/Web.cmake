@@ -28,9 +28,9 @@ set(TD_BOLD_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 if(EXISTS "${TD_BOLD_FONT_FILE}")
   target_link_options(td PRIVATE "--preload-file=${TD_BOLD_FONT_FILE}@/fonts/DejaVuSans-Bold.ttf")
 endif()
-# A changed data file packs td.data again.
+# A changed data file packs td.data again; a changed page is copied again.
 file(GLOB_RECURSE TD_WEB_DATA_FILES CONFIGURE_DEPENDS data/*)
-set_property(TARGET td APPEND PROPERTY LINK_DEPENDS ${TD_WEB_DATA_FILES})
+set_property(TARGET td APPEND PROPERTY LINK_DEPENDS ${TD_WEB_DATA_FILES} "${CMAKE_SOURCE_DIR}/web/shell.html")
 
 # Our page, which loads td.js (and with it td.wasm and td.data).
 add_custom_command(TARGET td POST_BUILD
