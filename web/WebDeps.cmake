@@ -28,3 +28,6 @@ set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 # to guaranteed tail calls: WebAssembly's tail-call feature (Chrome 112, Firefox 121, Safari 18.2).
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
+# clang 14's libc++ has only <experimental/coroutine> (engine/routine/Coroutine.h picks it) and
+# says so at every co_await.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
