@@ -22,6 +22,7 @@ struct SimOptions {
     std::string bot = "none";
     int waves = 0;
     bool json = false;
+    bool trace = false;
 };
 
 // Without --seconds a level plays to its end (at most four hours of game time) and a scene with no
@@ -126,6 +127,7 @@ int RunSim(const SimOptions& options) {
     run.seed = options.seed.value_or(SeedFromClock());
     run.bot = options.bot;
     run.waves = options.waves;
+    run.trace = options.trace;
     run.maxSeconds = options.seconds.value_or(kLevelLimitSeconds);
 
     if (!options.seconds) run.sceneSeconds = kSceneSeconds;
@@ -168,6 +170,8 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
                     "Stop once this many waves have been cleared (0: play to the end)")
         ->check(CLI::NonNegativeNumber);
     sim->add_flag("--json", options->json, "Print the summary as one JSON object");
+    sim->add_flag("--trace", options->trace,
+                  "Describe every bot action and every creep that gets through on standard error");
     sim->callback([options, &exitCode] { exitCode = RunSim(*options); });
 }
 

@@ -33,12 +33,22 @@ class Bot {
 
     const Tally& GetTally() const { return tally; }
 
+    // With tracing on, bots describe each action on standard error, stamped with the game time.
+    static void SetTrace(bool on) { trace_ = on; }
+    static bool Tracing() { return trace_; }
+
     // "none", "basic"; null for any other name.
     static std::unique_ptr<Bot> Create(std::string_view name);
     static std::vector<std::string> Names();
 
   protected:
+    // printf-style; does nothing unless tracing is on.
+    static void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
     Tally tally;
+
+  private:
+    static inline bool trace_ = false;
 };
 
 }  // namespace td

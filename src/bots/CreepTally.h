@@ -18,6 +18,8 @@ class CreepTally {
 
     int killed = 0;
     int reached = 0;
+    // Creeps that reached their destination since the last Observe (valid until the next).
+    std::vector<Unit*> justReached;
 
   private:
     struct Seen {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "navigation/Path.h"
+#include "units/UnitCreep.h"
 #include "waves/SpawnManager.h"
 
 namespace td {
@@ -108,6 +110,7 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
     result.endless = SpawnManager::IsEndlessMode();
     result.routeLengthStart = ShortestRoute();
 
+    Bot::SetTrace(options.trace);
     CreepTally tally;
     tally.Observe();
     bot->Begin();
@@ -133,7 +136,13 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
         }
         engine::Engine::Tick(options.frameSeconds);
         tally.Observe();
+        if (options.trace)
+            for (Unit* creep : tally.justReached)
+                std::fprintf(stderr, "[%7.2f] leak      %s of wave %d, life %d\n",
+                             engine::Time::timePrecise(), creep->unitName.c_str(),
+                             creep->GetCreep() ? creep->GetCreep()->waveIdx + 1 : 0, GameControl::GetLife());
     }
+    Bot::SetTrace(false);
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (result.outcome == Outcome::TimeUp && GameControl::IsGameOver())
         result.outcome = GameControl::HasPlayerWon() ? Outcome::Won : Outcome::Lost;

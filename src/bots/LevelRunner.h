@@ -27,6 +27,9 @@ class LevelRunner {
         // it runs at most this long when set above 0.
         double sceneSeconds = 0;
         double frameSeconds = 0.02;
+        // The bot describes its actions, and every creep that gets through is named, on
+        // standard error.
+        bool trace = false;
     };
 
     enum class Outcome { Won, Lost, Survived, TimeUp, NotLoaded };
