@@ -30,6 +30,8 @@ void BuildPlatform::Format(float gridSize, bool autoAdjustTextureToGrid) {
     // an obstacle of its own grid.
     gameObject()->layer = Vorn::GetLayerPlatform();
     thisT = transform();
+    // Game control formats platforms before they wake; paths look for them on their layer.
+    gameObject()->layer = Vorn::GetLayerPlatform();
     if (!(gridSize > 0.0f)) {
         engine::Log::Warning("NAVIGATION: platform '" + gameObject()->name + "' formatted with grid size " +
                              std::to_string(gridSize) + ". Adjust it to 1 instead");

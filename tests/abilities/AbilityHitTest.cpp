@@ -3,11 +3,25 @@
 #include <vector>
 
 #include "abilities/AbilityScene.h"
+#include "economy/TowerManager.h"
+#include "units/UnitTower.h"
 
 namespace td::test {
 namespace {
 
-using AbilityHitTest = AbilitySceneTest;
+class AbilityHitTest : public AbilitySceneTest {
+  protected:
+    // The level's two walls, once they have registered and finished their construction.
+    static std::vector<UnitTower*> BuiltWalls() {
+        Seconds(1.2);
+        std::vector<UnitTower*> walls;
+        for (const char* name : {"WallEast", "WallWest"})
+            walls.push_back(engine::World::Find(name)->GetComponent<UnitTower>());
+        EXPECT_EQ(TowerManager::GetActiveUnitList().size(), 2u);
+        for (UnitTower* wall : walls) EXPECT_FALSE(wall->InConstruction());
+        return walls;
+    }
+};
 
 constexpr int kStrike = 10;  // targeted, 3 damage within 2.5, no delay
 constexpr int kBlast = 11;   // untargeted, 3 damage after 1 second, costs 20
@@ -15,6 +29,8 @@ constexpr int kNuke = 12;    // untargeted, 1000 damage at once
 constexpr int kTrick = 14;   // Custom: pays 15, cooldown 3
 constexpr int kStorm = 17;   // untargeted, creeps and towers
 constexpr int kFrost = 18;   // untargeted, no damage, carries effect 0 (and the unknown 99)
+constexpr int kMend = 20;    // untargeted, friendly: Regrow (5 HP per second for 2 seconds)
+constexpr int kPatch = 21;   // targeted, friendly, within 1: Regrow
 
 // Four Walkers on Main, released at 0, 0.5, 1.0 and 1.5 seconds.
 void ReleaseFourWalkers() {
@@ -87,16 +103,42 @@ TEST_F(AbilityHitTest, TargetedStrikeHitsOnlyCreepsWithinItsRangeOfThePoint) {
     EXPECT_EQ(Manager().rsc, 90);
 }
 
-TEST_F(AbilityHitTest, AbilityForEveryoneHitsEveryCreepAndLeavesTheListsAlone) {
+TEST_F(AbilityHitTest, AbilityForEveryoneHitsEveryCreepAndTowerAndLeavesTheListsAlone) {
     LoadLevel();
+    const std::vector<UnitTower*> walls = BuiltWalls();
     std::vector<UnitCreep*> dummies;
     for (float x : {-10.0f, 0.0f, 10.0f}) dummies.push_back(SpawnCreep(2, {x, 0, 20}));
-    const std::vector<engine::Ref<Unit>> before = SpawnManager::GetActiveUnitList();
+    const std::vector<engine::Ref<Unit>> creepsBefore = SpawnManager::GetActiveUnitList();
+    const std::vector<Unit*> towersBefore = TowerManager::GetActiveUnitList();
 
     AbilityManager::ActivateAbility(Index(kStorm), glm::vec3(0));
 
     for (UnitCreep* dummy : dummies) EXPECT_EQ(dummy->GetHP(), 47);
-    EXPECT_EQ(SpawnManager::GetActiveUnitList(), before);
+    for (UnitTower* wall : walls) EXPECT_EQ(wall->GetHP(), 17);
+    EXPECT_EQ(SpawnManager::GetActiveUnitList(), creepsBefore);
+    EXPECT_EQ(TowerManager::GetActiveUnitList(), towersBefore);
+}
+
+TEST_F(AbilityHitTest, FriendlyAbilityHealsEveryTowerAndNoCreep) {
+    LoadLevel();
+    const std::vector<UnitTower*> walls = BuiltWalls();
+    for (UnitTower* wall : walls) wall->hp = 10;
+    UnitCreep* dummy = SpawnCreep(2, {6, 0, 24});
+
+    AbilityManager::ActivateAbility(Index(kMend), glm::vec3(0));
+    Seconds(2.2);
+
+    for (UnitTower* wall : walls) EXPECT_NEAR(wall->GetHP(), 20, 0.11) << "5 per second for 2 seconds";
+    EXPECT_TRUE(dummy->allEffectList.empty());
+}
+
+TEST_F(AbilityHitTest, TargetedFriendlyAbilityReachesOnlyTheTowersNearThePoint) {
+    LoadLevel();
+    const std::vector<UnitTower*> walls = BuiltWalls();
+    // Within 1 plus the tower's body radius of the east wall only.
+    AbilityManager::ActivateAbility(Index(kPatch), glm::vec3(6, 0, 25.2f));
+    EXPECT_EQ(walls[0]->allEffectList.size(), 1u);
+    EXPECT_TRUE(walls[1]->allEffectList.empty());
 }
 
 TEST_F(AbilityHitTest, CustomAbilityPaysAndCoolsDownButHitsNothing) {

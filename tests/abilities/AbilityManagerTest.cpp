@@ -35,7 +35,8 @@ TEST_F(AbilityManagerTest, LevelListsTheDatabaseAbilitiesItOffersAndInitialisesT
     ASSERT_TRUE(engine::SceneManager::LoadScene("AbilityLevel"));
     std::vector<int> ids;
     for (const Ability& ability : AbilityManager::GetAbilityList()) ids.push_back(ability.prefabID);
-    EXPECT_EQ(ids, (std::vector<int>{10, 11, 12, 13, 14, 16, 17, 18})) << "no hidden 15, no unavailable 19";
+    EXPECT_EQ(ids, (std::vector<int>{10, 11, 12, 13, 14, 16, 17, 18, 20, 21, 22}))
+        << "no hidden 15, no unavailable 19";
     EXPECT_EQ(Manager().rsc, 0);
 
     Frame();  // the manager starts and waits a frame

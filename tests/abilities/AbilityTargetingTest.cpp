@@ -15,6 +15,7 @@ namespace {
 constexpr int kStrike = 10;  // targeted point, manager's marker
 constexpr int kBlast = 11;   // no target
 constexpr int kPick = 16;    // must target a creep; its own marker
+constexpr int kClaim = 22;   // must target a unit, creep or tower
 
 class AbilityTargetingTest : public AbilitySceneTest {
   protected:
@@ -66,6 +67,28 @@ TEST_F(AbilityTargetingTest, UnitTargetAbilityPicksTheCreepUnderTheCursor) {
     ASSERT_TRUE(info.valid);
     EXPECT_EQ(info.tgtUnit.get(), dummy);
     EXPECT_EQ(info.pos, dummy->GetPos());
+}
+
+TEST_F(AbilityTargetingTest, UnitTargetAbilityForEveryoneTakesTowersToo) {
+    LoadLevel();
+    UnitCreep* dummy = SpawnCreep(2, {-3, 0, 14});
+    Unit* wall = engine::World::Find("WallWest")->GetComponent<Unit>();
+    struct Case {
+        int ability;
+        Unit* under;
+        Unit* picked;
+    };
+    const Case cases[] = {
+        {kClaim, wall, wall},
+        {kClaim, dummy, dummy},
+        {kPick, wall, nullptr},  // a creep-only ability sees through the tower to the ground
+    };
+    for (const Case& c : cases) {
+        const TargetingInfo info =
+            AbilityManager::OnCursorDown(ScreenOf(c.under->GetPos()), Index(c.ability));
+        EXPECT_EQ(info.valid, c.picked != nullptr);
+        EXPECT_EQ(info.tgtUnit.get(), c.picked);
+    }
 }
 
 TEST_F(AbilityTargetingTest, NoCameraNoTarget) {

@@ -61,9 +61,11 @@ TEST_F(SelectInfoTest, TapsOnNothingTerrainOrAPlatform) {
          -1},
         {"a platform cell", true, true, {2.2f, 0, 4.7f}, true, true, "", 4},
     };
+    engine::GameObject* ground = World::Find("Ground");
+    ASSERT_NE(ground, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        World::Find("Ground")->SetActive(c.ground);
+        ground->SetActive(c.ground);
         TowerManager::instance->raycastForTerrain = c.raycastForTerrain;
         const std::shared_ptr<const SelectInfo> info = Tap(c.at);
         ASSERT_NE(info, nullptr);
