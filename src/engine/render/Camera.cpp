@@ -92,6 +92,8 @@ ViewProjection Camera::viewProjection() const {
     view.position = transform()->position();
     view.rotation = transform()->rotation();
     view.verticalFovDegrees = std::clamp(fieldOfView, 0.01f, 179.0f);
+    view.orthographic = orthographic;
+    view.orthographicSize = HalfExtent().y;
     view.nearPlane = Near();
     view.farPlane = Far();
     view.viewportSize = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};

@@ -45,8 +45,8 @@ class Camera : public ComponentT<Camera> {
     glm::mat4 worldToCameraMatrix() const;
     glm::mat4 cameraToWorldMatrix() const;
     glm::mat4 projectionMatrix() const;
-    // The renderer's description of this camera's view (perspective only: an orthographic
-    // camera must be drawn with projectionMatrix()).
+    // The renderer's description of this camera's view, perspective or orthographic, at the
+    // Screen's size: the same projection as projectionMatrix().
     ViewProjection viewProjection() const;
 
     // Points behind the camera come out with a negative z (their x and y are then mirrored and

@@ -29,6 +29,10 @@ glm::mat4 ViewProjection::View() const {
 }
 
 glm::mat4 ViewProjection::Projection() const {
+    if (orthographic) {
+        const float halfHeight = orthographicSize, halfWidth = orthographicSize * Aspect();
+        return glm::orthoLH_NO(-halfWidth, halfWidth, -halfHeight, halfHeight, nearPlane, farPlane);
+    }
     return glm::perspectiveLH_NO(glm::radians(verticalFovDegrees), Aspect(), nearPlane, farPlane);
 }
 
@@ -44,6 +48,11 @@ glm::vec3 ViewProjection::WorldToScreenPoint(glm::vec3 world) const {
 ViewProjection::Ray ViewProjection::ScreenPointToRay(glm::vec2 screen) const {
     const glm::vec2 ndc{screen.x / std::max(viewportSize.x, 1.0f) * 2.0f - 1.0f,
                         screen.y / std::max(viewportSize.y, 1.0f) * 2.0f - 1.0f};
+    if (orthographic) {
+        const glm::vec3 origin = position + Right() * (ndc.x * orthographicSize * Aspect()) +
+                                 Up() * (ndc.y * orthographicSize) + Forward() * nearPlane;
+        return {origin, Forward()};
+    }
     // Built from the frustum directly rather than by inverting the matrix: float precision of
     // the inverse degrades badly with a far plane hundreds of units away.
     const float tanHalfFov = std::tan(glm::radians(verticalFovDegrees) * 0.5f);

@@ -20,6 +20,10 @@ struct ViewProjection {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     float verticalFovDegrees = 60.0f;
+    // An orthographic view keeps sizes at every depth: orthographicSize is half the view's
+    // height in world units, and rays run parallel to Forward().
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
     float nearPlane = 0.3f;
     float farPlane = 1000.0f;
     glm::vec2 viewportSize{1280.0f, 720.0f};  // pixels

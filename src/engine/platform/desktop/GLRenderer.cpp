@@ -239,14 +239,28 @@ void GLRenderer::DrawRibbon(std::span<const RibbonPoint> points, const RibbonSty
 
 void GLRenderer::DrawSprite(glm::vec3 center, glm::vec2 size, glm::vec4 color, TextureHandle texture,
                             float rotationDegrees) {
+    DrawSprite(SpriteDraw{center, size, color, texture, rotationDegrees});
+}
+
+void GLRenderer::DrawSprite(const SpriteDraw& sprite) {
     WorldItem item;
     item.sprite = true;
-    item.center = center;
-    item.size = size;
-    item.color = color;
-    item.texture = texture;
-    item.rotationDegrees = rotationDegrees;
+    item.center = sprite.center;
+    item.size = sprite.size;
+    item.color = sprite.color;
+    item.texture = sprite.texture;
+    item.rotationDegrees = sprite.rotationDegrees;
+    item.uvRect = sprite.uvRect;
     worldItems_.push_back(item);
+}
+
+void GLRenderer::DrawMeshInstanced(MeshHandle mesh, const MeshMaterial& material,
+                                   std::span<const MeshInstance> instances) {
+    if (!mesh.valid() || mesh.id > meshes_.size() || !meshes_[mesh.id - 1]) return;
+    meshDraws_.reserve(meshDraws_.size() + instances.size());
+    for (const MeshInstance& instance : instances) {
+        meshDraws_.push_back({mesh, material, instance.model, instance.color});
+    }
 }
 
 void GLRenderer::DrawRect(const ScreenRect& rect, glm::vec4 color, TextureHandle texture, glm::vec4 uvRect) {
@@ -255,6 +269,22 @@ void GLRenderer::DrawRect(const ScreenRect& rect, glm::vec4 color, TextureHandle
                                       {rect.max, {uvRect.z, uvRect.w}, color},
                                       {{rect.min.x, rect.max.y}, {uvRect.x, uvRect.w}, color}};
     AddOverlayQuad(corners, texture);
+}
+
+void GLRenderer::DrawPolygon(std::span<const glm::vec2> fan, glm::vec4 color, TextureHandle texture,
+                             const ScreenRect& uvFrame, glm::vec4 uvRect) {
+    if (fan.size() < 3) return;
+    const glm::vec2 frameSize = glm::max(uvFrame.Size(), glm::vec2(1e-6f));
+    std::vector<OverlayVertex> vertices;
+    std::vector<unsigned int> indices;
+    vertices.reserve(fan.size());
+    for (const glm::vec2& point : fan) {
+        const glm::vec2 t = (point - uvFrame.min) / frameSize;
+        vertices.push_back(
+            {point, glm::mix(glm::vec2(uvRect.x, uvRect.y), glm::vec2(uvRect.z, uvRect.w), t), color});
+    }
+    for (unsigned int i = 1; i + 1 < fan.size(); ++i) indices.insert(indices.end(), {0u, i, i + 1});
+    AddOverlayTriangles(vertices, indices, texture);
 }
 
 void GLRenderer::DrawText(const TextLayout& layout, glm::vec2 anchor, TextureHandle fontAtlas,
@@ -282,20 +312,27 @@ void GLRenderer::PopClipRect() {
 }
 
 void GLRenderer::AddOverlayQuad(const OverlayVertex (&corners)[4], TextureHandle texture) {
+    static constexpr unsigned int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    AddOverlayTriangles(corners, kQuad, texture);
+}
+
+void GLRenderer::AddOverlayTriangles(std::span<const OverlayVertex> vertices,
+                                     std::span<const unsigned int> indices, TextureHandle texture) {
     const bool clipped = !clipStack_.empty();
     const ScreenRect clip = clipped ? clipStack_.back() : ScreenRect{};
     if (clipped && (clip.Size().x <= 0.0f || clip.Size().y <= 0.0f)) return;
     const auto first = static_cast<unsigned int>(overlayVertices_.size());
-    overlayVertices_.insert(overlayVertices_.end(), corners, corners + 4);
-    overlayIndices_.insert(overlayIndices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    overlayVertices_.insert(overlayVertices_.end(), vertices.begin(), vertices.end());
+    for (unsigned int index : indices) overlayIndices_.push_back(first + index);
     const bool sameAsLast = !overlayBatches_.empty() && overlayBatches_.back().texture == texture &&
                             overlayBatches_.back().clipped == clipped &&
                             (!clipped || (overlayBatches_.back().clip.min == clip.min &&
                                           overlayBatches_.back().clip.max == clip.max));
     if (sameAsLast) {
-        overlayBatches_.back().indexCount += 6;
+        overlayBatches_.back().indexCount += indices.size();
     } else {
-        overlayBatches_.push_back({texture, overlayIndices_.size() - 6, 6, clipped, clip});
+        overlayBatches_.push_back(
+            {texture, overlayIndices_.size() - indices.size(), indices.size(), clipped, clip});
     }
 }
 
@@ -325,7 +362,9 @@ void GLRenderer::ExpandRibbon(const WorldItem& item) {
         const glm::vec3 previous = points[i > 0 ? i - 1 : i].position;
         const glm::vec3 next = points[i + 1 < points.size() ? i + 1 : i].position;
         // The strip turns about its own direction to face the camera.
-        glm::vec3 side = glm::cross(next - previous, camera_.position - points[i].position);
+        const glm::vec3 toCamera =
+            camera_.orthographic ? -camera_.Forward() : camera_.position - points[i].position;
+        glm::vec3 side = glm::cross(next - previous, toCamera);
         side = glm::length(side) > 1e-6f ? glm::normalize(side) : camera_.Right();
         const glm::vec3 halfWidth = side * (0.5f * points[i].width);
         const float along = item.style.tileTexture ? distance[i] : distance[i] / length;
@@ -347,10 +386,11 @@ void GLRenderer::ExpandSprite(const WorldItem& item) {
     const glm::vec3 right = camera_.Right() * std::cos(angle) + camera_.Up() * std::sin(angle);
     const glm::vec3 up = camera_.Up() * std::cos(angle) - camera_.Right() * std::sin(angle);
     const glm::vec3 x = right * (0.5f * item.size.x), y = up * (0.5f * item.size.y);
-    const WorldVertex vertices[4] = {{item.center - x - y, {0, 0}, item.color},
-                                     {item.center + x - y, {1, 0}, item.color},
-                                     {item.center + x + y, {1, 1}, item.color},
-                                     {item.center - x + y, {0, 1}, item.color}};
+    const glm::vec4 uv = item.uvRect;
+    const WorldVertex vertices[4] = {{item.center - x - y, {uv.x, uv.y}, item.color},
+                                     {item.center + x - y, {uv.z, uv.y}, item.color},
+                                     {item.center + x + y, {uv.z, uv.w}, item.color},
+                                     {item.center - x + y, {uv.x, uv.w}, item.color}};
     const unsigned int indices[6] = {0, 1, 2, 0, 2, 3};
     AddWorldGeometry(vertices, indices, item.texture);
 }
@@ -369,7 +409,9 @@ void GLRenderer::FlushSky() {
     if (!hasSky_) return;
     ViewProjection rotationOnly = camera_;
     rotationOnly.position = glm::vec3(0.0f);
-    glDisable(GL_DEPTH_TEST);
+    // Drawn at the far plane: only where nothing opaque was.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -526,8 +568,9 @@ void GLRenderer::EndFrame() {
     // Straight alpha for colour; destination alpha accumulates coverage.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    FlushSky();
     FlushMeshes(false);
+    // After the opaque meshes, so the depth test leaves the sky's per-pixel work to what shows.
+    FlushSky();
     FlushMeshes(true);
     FlushWorldBatches();
     FlushOverlay();

@@ -12,6 +12,7 @@
 #include "engine/platform/desktop/ShaderProgram.h"
 #include "engine/render/DrawTypes.h"
 #include "engine/render/MeshData.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/TextureData.h"
 #include "engine/render/ViewProjection.h"
@@ -19,12 +20,13 @@
 namespace td::engine {
 
 // OpenGL 3.3 core / OpenGL ES 3.0 renderer. Draw calls between BeginFrame and EndFrame only record
-// requests; EndFrame sorts them into batches and issues GL work in this order: sky, opaque meshes
-// (one instanced draw per mesh and material, however many instances), transparent meshes,
-// ribbons and sprites (blended, in submission order), then the interface overlay (in submission
-// order, one draw per run of quads sharing a texture and clip rectangle).
-// Needs the GL context it was created in to be current for every call, including destruction.
-class GLRenderer {
+// requests; EndFrame sorts them into batches and issues GL work in this order: opaque meshes
+// (one instanced draw per mesh and material, however many instances), the sky behind them (by
+// depth, so it shades only what shows), transparent meshes, ribbons and sprites (blended, in submission
+// order), then the interface overlay (in submission order, one draw per run of quads sharing a texture and
+// clip rectangle). Needs the GL context it was created in to be current for every call, including
+// destruction.
+class GLRenderer final : public RenderDevice {
   public:
     // Builds the shaders for the context's dialect (desktop GL or ES, detected at run time).
     static std::unique_ptr<GLRenderer> Create(std::string& error);
@@ -34,41 +36,47 @@ class GLRenderer {
 
     ShaderDialect Dialect() const { return dialect_; }
 
-    MeshHandle UploadMesh(const MeshData& mesh);
-    void DeleteMesh(MeshHandle mesh);
-    TextureHandle UploadTexture(const TextureData& texture, const TextureSampling& sampling = {});
-    void DeleteTexture(TextureHandle texture);
+    MeshHandle UploadMesh(const MeshData& mesh) override;
+    void DeleteMesh(MeshHandle mesh) override;
+    TextureHandle UploadTexture(const TextureData& texture, const TextureSampling& sampling = {}) override;
+    void DeleteTexture(TextureHandle texture) override;
     TextureHandle WhiteTexture() const { return white_; }
 
-    void BeginFrame(glm::ivec2 framebufferSize, glm::vec4 clearColor);
-    void SetCamera(
-        const ViewProjection& camera);  // for the whole frame; the viewport is forced to the framebuffer
-    void SetLight(const DirectionalLight& light);
+    void BeginFrame(glm::ivec2 framebufferSize, glm::vec4 clearColor) override;
+    // For the whole frame; the viewport is forced to the framebuffer.
+    void SetCamera(const ViewProjection& camera) override;
+    void SetLight(const DirectionalLight& light) override;
 
     // Equirectangular panorama (TextureData::SkyPanorama); rotation in degrees about +y, a
     // positive value moving sky features from +z towards +x.
-    void DrawSky(TextureHandle panorama, float rotationDegrees, glm::vec4 tint = glm::vec4(1.0f));
+    void DrawSky(TextureHandle panorama, float rotationDegrees, glm::vec4 tint = glm::vec4(1.0f)) override;
     void DrawMesh(MeshHandle mesh, const glm::mat4& model, glm::vec4 color,
                   const MeshMaterial& material = {});
+    void DrawMeshInstanced(MeshHandle mesh, const MeshMaterial& material,
+                           std::span<const MeshInstance> instances) override;
     // Camera-facing strip through the points (a line or a trail); fewer than two points draw nothing.
-    void DrawRibbon(std::span<const RibbonPoint> points, const RibbonStyle& style = {});
+    void DrawRibbon(std::span<const RibbonPoint> points, const RibbonStyle& style = {}) override;
     // Quad parallel to the view plane, rotated by `rotationDegrees` about the view direction.
     void DrawSprite(glm::vec3 center, glm::vec2 size, glm::vec4 color, TextureHandle texture = {},
                     float rotationDegrees = 0.0f);
+    void DrawSprite(const SpriteDraw& sprite) override;
 
     // Interface, in framebuffer pixels with the origin at the bottom-left. uvRect = (u0, v0, u1, v1).
     void DrawRect(const ScreenRect& rect, glm::vec4 color, TextureHandle texture = {},
-                  glm::vec4 uvRect = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+                  glm::vec4 uvRect = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f)) override;
+    void DrawPolygon(std::span<const glm::vec2> fan, glm::vec4 color, TextureHandle texture,
+                     const ScreenRect& uvFrame,
+                     glm::vec4 uvRect = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f)) override;
     // A layout from Font::Layout, anchored at `anchor`; `fontAtlas` is Font::AtlasAsRgba uploaded.
     void DrawText(const TextLayout& layout, glm::vec2 anchor, TextureHandle fontAtlas,
-                  glm::vec4 tint = glm::vec4(1.0f));
+                  glm::vec4 tint = glm::vec4(1.0f)) override;
     // Interface draws after a push are cut to the intersection of every open clip rectangle.
-    void PushClipRect(const ScreenRect& rect);
-    void PopClipRect();
+    void PushClipRect(const ScreenRect& rect) override;
+    void PopClipRect() override;
 
-    void EndFrame();
+    void EndFrame() override;
     // Counts of the last EndFrame.
-    const FrameStats& LastFrameStats() const { return lastStats_; }
+    const FrameStats& LastFrameStats() const override { return lastStats_; }
 
     // Colour buffer as drawn by the last EndFrame (call before swapping), rows bottom first,
     // alpha forced opaque.
@@ -93,6 +101,7 @@ class GLRenderer {
         glm::vec4 color{1.0f};
         TextureHandle texture;
         float rotationDegrees = 0.0f;
+        glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
     };
     struct WorldVertex {
         glm::vec3 position;
@@ -124,6 +133,9 @@ class GLRenderer {
     void ExpandRibbon(const WorldItem& item);
     void ExpandSprite(const WorldItem& item);
     void AddOverlayQuad(const OverlayVertex (&corners)[4], TextureHandle texture);
+    // Triangles (i0, i1, i2) over `vertices`, which are appended.
+    void AddOverlayTriangles(std::span<const OverlayVertex> vertices, std::span<const unsigned int> indices,
+                             TextureHandle texture);
     void FlushSky();
     void FlushMeshes(bool transparent);
     void FlushWorldBatches();

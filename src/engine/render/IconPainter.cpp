@@ -1,0 +1,297 @@
+#include "engine/render/IconPainter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PrimitiveMeshData.h"
+#include "engine/scene/GameObject.h"
+
+namespace td::engine {
+namespace {
+
+constexpr int kSymbolSamples = 4;  // per pixel and axis
+constexpr int kTemplateSupersample = 3;
+
+// Straight-alpha "over".
+glm::vec4 Over(glm::vec4 top, glm::vec4 bottom) {
+    const float alpha = top.w + bottom.w * (1.0f - top.w);
+    if (alpha <= 0.0f) return glm::vec4(0.0f);
+    const glm::vec3 rgb = (glm::vec3(top) * top.w + glm::vec3(bottom) * bottom.w * (1.0f - top.w)) / alpha;
+    return {rgb, alpha};
+}
+
+bool InsidePolygon(glm::vec2 p, std::span<const glm::vec2> polygon) {
+    bool inside = false;  // even-odd, so concave outlines (bolt, chevron) work
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const glm::vec2 a = polygon[i], b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+std::vector<glm::vec2> RegularPolygon(int corners, float radius, float startDegrees,
+                                      float innerRadius = 0.0f) {
+    std::vector<glm::vec2> points;
+    const int count = innerRadius > 0.0f ? corners * 2 : corners;
+    for (int i = 0; i < count; ++i) {
+        const float angle = glm::radians(startDegrees) + glm::two_pi<float>() * static_cast<float>(i) / count;
+        const float r = innerRadius > 0.0f && i % 2 == 1 ? innerRadius : radius;
+        points.push_back({r * std::cos(angle), r * std::sin(angle)});
+    }
+    return points;
+}
+
+// Symbol space: the unit disc around the centre, y up.
+bool InsideShape(IconShape shape, glm::vec2 p) {
+    static const auto hexagon = RegularPolygon(6, 0.95f, 0.0f);
+    static const auto star = RegularPolygon(5, 1.0f, 90.0f, 0.45f);
+    static const std::vector<glm::vec2> triangle{{0.0f, 0.95f}, {-0.95f, -0.72f}, {0.95f, -0.72f}};
+    static const std::vector<glm::vec2> shield{{-0.8f, 0.85f}, {0.8f, 0.85f},  {0.8f, 0.15f}, {0.6f, -0.4f},
+                                               {0.0f, -1.0f},  {-0.6f, -0.4f}, {-0.8f, 0.15f}};
+    static const std::vector<glm::vec2> bolt{{0.25f, 1.0f},  {-0.6f, -0.1f}, {-0.05f, -0.1f},
+                                             {-0.3f, -1.0f}, {0.6f, 0.15f},  {0.05f, 0.15f}};
+    static const std::vector<glm::vec2> chevron{{0.0f, 0.85f}, {0.9f, -0.05f},  {0.9f, -0.55f},
+                                                {0.0f, 0.35f}, {-0.9f, -0.55f}, {-0.9f, -0.05f}};
+    switch (shape) {
+        case IconShape::Disc:
+            return glm::length(p) <= 0.9f;
+        case IconShape::Ring: {
+            const float r = glm::length(p);
+            return r <= 0.95f && r >= 0.58f;
+        }
+        case IconShape::Square:
+            return std::abs(p.x) <= 0.75f && std::abs(p.y) <= 0.75f;
+        case IconShape::Diamond:
+            return std::abs(p.x) + std::abs(p.y) <= 1.0f;
+        case IconShape::Triangle:
+            return InsidePolygon(p, triangle);
+        case IconShape::Hexagon:
+            return InsidePolygon(p, hexagon);
+        case IconShape::Star:
+            return InsidePolygon(p, star);
+        case IconShape::Cross:
+            return (std::abs(p.x) <= 0.3f && std::abs(p.y) <= 0.9f) ||
+                   (std::abs(p.y) <= 0.3f && std::abs(p.x) <= 0.9f);
+        case IconShape::Shield:
+            return InsidePolygon(p, shield);
+        case IconShape::Bolt:
+            return InsidePolygon(p, bolt);
+        case IconShape::Drop: {
+            // A disc low down with a point rising from it: the cone's sides touch the disc.
+            const glm::vec2 centre{0.0f, -0.3f};
+            constexpr float radius = 0.62f;
+            if (glm::distance(p, centre) <= radius) return true;
+            const glm::vec2 apex{0.0f, 1.0f};
+            const float apexDistance = apex.y - centre.y;
+            const float tangentHalfAngle = std::asin(radius / apexDistance);
+            const glm::vec2 fromApex = p - apex;
+            if (fromApex.y > 0.0f || glm::length(fromApex) > apexDistance) return false;
+            return std::atan2(std::abs(fromApex.x), -fromApex.y) <= tangentHalfAngle;
+        }
+        case IconShape::Chevron:
+            return InsidePolygon(p, chevron);
+    }
+    return false;
+}
+
+// Signed distance to a rounded square of half size `half` and corner radius `radius`.
+float RoundedSquareDistance(glm::vec2 p, float half, float radius) {
+    const glm::vec2 q = glm::abs(p) - glm::vec2(half - radius);
+    return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+glm::vec3 FromHsv(float hueDegrees, float saturation, float value) {
+    const float h = std::fmod(hueDegrees, 360.0f) / 60.0f;
+    const float c = value * saturation;
+    const float x = c * (1.0f - std::abs(std::fmod(h, 2.0f) - 1.0f));
+    glm::vec3 rgb;
+    switch (static_cast<int>(h)) {
+        case 0:
+            rgb = {c, x, 0};
+            break;
+        case 1:
+            rgb = {x, c, 0};
+            break;
+        case 2:
+            rgb = {0, c, x};
+            break;
+        case 3:
+            rgb = {0, x, c};
+            break;
+        case 4:
+            rgb = {x, 0, c};
+            break;
+        default:
+            rgb = {c, 0, x};
+            break;
+    }
+    return rgb + glm::vec3(value - c);
+}
+
+std::uint64_t HashName(std::string_view name) {
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : name) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+struct Triangle {
+    std::array<glm::vec3, 3> view;  // x, y on the picture; z away from the eye
+    glm::vec4 color;
+};
+
+}  // namespace
+
+TextureData IconPainter::Symbol(const SymbolIcon& icon, int size) {
+    size = std::max(size, 1);
+    TextureData image(size, size);
+    constexpr float kSymbolScale = 0.62f;  // symbol radius as a share of the plate's half size
+    constexpr float kOutlineGrowth = 1.14f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float plate = 0.0f, outline = 0.0f, symbol = 0.0f;
+            for (int sy = 0; sy < kSymbolSamples; ++sy) {
+                for (int sx = 0; sx < kSymbolSamples; ++sx) {
+                    const glm::vec2 p{(x + (sx + 0.5f) / kSymbolSamples) / size * 2.0f - 1.0f,
+                                      (y + (sy + 0.5f) / kSymbolSamples) / size * 2.0f - 1.0f};
+                    if (RoundedSquareDistance(p, 0.94f, 0.24f) <= 0.0f) plate += 1.0f;
+                    if (InsideShape(icon.shape, p / kSymbolScale)) symbol += 1.0f;
+                    if (InsideShape(icon.shape, p / (kSymbolScale * kOutlineGrowth))) outline += 1.0f;
+                }
+            }
+            constexpr float kSamples = kSymbolSamples * kSymbolSamples;
+            const float v = (y + 0.5f) / size;
+            // A little light from above on the plate and the symbol.
+            glm::vec4 background = icon.background;
+            background =
+                glm::vec4(glm::vec3(background) * (0.8f + 0.35f * v), background.w * plate / kSamples);
+            glm::vec4 rim = icon.outline;
+            rim.w *= outline / kSamples;
+            glm::vec4 ink = icon.color;
+            ink = glm::vec4(glm::min(glm::vec3(ink) * (0.85f + 0.25f * v), glm::vec3(1.0f)),
+                            ink.w * symbol / kSamples);
+            image.SetPixel(x, y, Over(ink, Over(rim, background)));
+        }
+    }
+    return image;
+}
+
+SymbolIcon IconPainter::SymbolFor(std::string_view name) {
+    const std::uint64_t hash = HashName(name);
+    constexpr int kShapes = EnumNames<IconShape>::count;
+    SymbolIcon icon;
+    icon.shape = static_cast<IconShape>(hash % kShapes);
+    const float hue = static_cast<float>((hash >> 16) % 360);
+    icon.color = glm::vec4(FromHsv(hue, 0.6f, 0.98f), 1.0f);
+    icon.background = glm::vec4(FromHsv(hue, 0.45f, 0.26f), 1.0f);
+    return icon;
+}
+
+TextureData IconPainter::Template(const GameObject& root, int size, glm::vec4 background) {
+    size = std::max(size, 1);
+    // Front-right and above: the eye sits towards +x, +y, +z of the template.
+    const glm::quat eye = LookRotation(glm::normalize(glm::vec3(-0.75f, -0.7f, -1.0f)));
+    const glm::quat toView = glm::conjugate(eye);
+    const glm::vec3 towardsLight = -glm::normalize(glm::vec3(-0.3f, -1.0f, -0.5f));
+    const glm::mat4 rootInverse = root.transform()->worldToLocalMatrix();
+
+    std::vector<Triangle> triangles;
+    glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    for (const MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>()) {
+        if (!renderer->enabled()) continue;
+        const glm::vec4 color = renderer->drawColor();
+        if (!(color.w > 0.0f)) continue;
+        const glm::mat4 model = rootInverse * renderer->transform()->localToWorldMatrix();
+        const MeshData& mesh = PrimitiveMeshData(renderer->mesh);
+        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            std::array<glm::vec3, 3> world;
+            Triangle triangle;
+            for (int k = 0; k < 3; ++k) {
+                world[k] = glm::vec3(model * glm::vec4(mesh.positions[mesh.indices[i + k]], 1.0f));
+                triangle.view[k] = toView * world[k];
+                low = glm::min(low, glm::vec2(triangle.view[k]));
+                high = glm::max(high, glm::vec2(triangle.view[k]));
+            }
+            glm::vec3 normal = glm::cross(world[1] - world[0], world[2] - world[0]);
+            if (glm::length(normal) < 1e-12f) continue;
+            normal = glm::normalize(normal);
+            // Only faces turned to the eye survive the depth test; light them as seen.
+            if (glm::dot(normal, eye * glm::vec3(0, 0, 1)) > 0.0f) normal = -normal;
+            const float diffuse = std::max(glm::dot(normal, towardsLight), 0.0f);
+            triangle.color =
+                glm::vec4(glm::min(glm::vec3(color) * (0.38f + 0.72f * diffuse), glm::vec3(1.0f)), color.w);
+            triangles.push_back(triangle);
+        }
+    }
+
+    const int raster = size * kTemplateSupersample;
+    std::vector<glm::vec4> colour(static_cast<std::size_t>(raster) * raster, background);
+    if (!triangles.empty()) {
+        std::vector<float> depth(colour.size(), std::numeric_limits<float>::max());
+        const glm::vec2 centre = (low + high) * 0.5f;
+        const float half = std::max(std::max(high.x - low.x, high.y - low.y) * 0.5f * 1.08f, 1e-4f);
+        const auto toPixels = [&](glm::vec3 v) {
+            return glm::vec3((glm::vec2(v) - centre) / half * (raster * 0.5f) + glm::vec2(raster * 0.5f),
+                             v.z);
+        };
+        for (const Triangle& triangle : triangles) {
+            const glm::vec3 a = toPixels(triangle.view[0]), b = toPixels(triangle.view[1]),
+                            c = toPixels(triangle.view[2]);
+            const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+            if (std::abs(area) < 1e-9f) continue;
+            const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+            const int x1 = std::min(raster - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+            const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+            const int y1 = std::min(raster - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+            for (int y = y0; y <= y1; ++y) {
+                for (int x = x0; x <= x1; ++x) {
+                    const glm::vec2 p(x + 0.5f, y + 0.5f);
+                    const float wa = ((b.x - p.x) * (c.y - p.y) - (b.y - p.y) * (c.x - p.x)) / area;
+                    const float wb = ((c.x - p.x) * (a.y - p.y) - (c.y - p.y) * (a.x - p.x)) / area;
+                    const float wc = 1.0f - wa - wb;
+                    if (wa < 0.0f || wb < 0.0f || wc < 0.0f) continue;
+                    const float z = wa * a.z + wb * b.z + wc * c.z;
+                    const std::size_t index = static_cast<std::size_t>(y) * raster + x;
+                    if (z >= depth[index]) continue;
+                    depth[index] = z;
+                    colour[index] = Over(triangle.color, background);
+                }
+            }
+        }
+    }
+
+    TextureData image(size, size);
+    constexpr float kShare = 1.0f / (kTemplateSupersample * kTemplateSupersample);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            // Average premultiplied colour so transparent samples do not darken the edges.
+            glm::vec3 rgb(0.0f);
+            float alpha = 0.0f;
+            for (int sy = 0; sy < kTemplateSupersample; ++sy) {
+                for (int sx = 0; sx < kTemplateSupersample; ++sx) {
+                    const glm::vec4 s =
+                        colour[static_cast<std::size_t>(y * kTemplateSupersample + sy) * raster +
+                               x * kTemplateSupersample + sx];
+                    rgb += glm::vec3(s) * s.w;
+                    alpha += s.w;
+                }
+            }
+            image.SetPixel(x, y, alpha > 0.0f ? glm::vec4(rgb / alpha, alpha * kShare) : glm::vec4(0.0f));
+        }
+    }
+    return image;
+}
+
+}  // namespace td::engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/DrawTypes.h"
+#include "engine/render/TextureData.h"
+
+namespace td::engine {
+
+// Textures by the names data files use (materials' mainTexture, sprites, skies), every one
+// made in code. Built-in names:
+//   "white"; "grid" (a dark cell border, clear inside: lines in a darker shade of a platform's
+//   colour, since an opaque material multiplies its texture with its colour);
+//   "dash" (white then transparent along u: a dashed, scrolling route line); "chevron" (arrows
+//   pointing along u); "circle", "softCircle", "ring" (sprites, markers, range rings);
+//   skies "sky" (day), "dusk", "night" (equirectangular panoramas; "sky" is the default sky).
+// Process-wide; built-ins are generated on first use. Register adds a picture under any name
+// (the game's icons, say) or replaces one; every registration bumps the entry's revision so a
+// renderer that uploaded the old picture knows to replace it.
+class TextureLibrary {
+  public:
+    struct Entry {
+        TextureData image;
+        TextureSampling sampling;
+        int revision = 0;
+    };
+
+    static void Register(std::string_view name, TextureData image, TextureSampling sampling = {});
+    // A registered or built-in texture; null for an unknown name.
+    static const Entry* Find(std::string_view name);
+    // For sprite names (interface images, sprite renderers, icons): Find, else a symbol icon
+    // made from the name (IconPainter::Named), kept under that name from then on.
+    static const Entry& FindOrMakeIcon(std::string_view name);
+    static std::vector<std::string> BuiltInNames();
+    // Drops registered and generated pictures (tests).
+    static void Reset();
+
+    static constexpr TextureSampling kSpriteSampling{false, true, true};
+    static constexpr TextureSampling kSkySampling{true, true, false};
+};
+
+}  // namespace td::engine
