@@ -7,134 +7,145 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "app/Commands.h"
-#include "core/GameControl.h"
-#include "engine/Engine.h"
-#include "engine/log/Log.h"
-#include "engine/random/Random.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/World.h"
-#include "engine/time/Time.h"
+#include "bots/Bot.h"
+#include "bots/LevelRunner.h"
 
 namespace td::app {
 namespace {
 
-constexpr double kFrameSeconds = 0.02;
-
 struct SimOptions {
     std::string scene;
-    double seconds = 60;
+    std::optional<double> seconds;
     std::optional<std::uint64_t> seed;
+    std::string bot = "none";
+    int waves = 0;
     bool json = false;
+    bool trace = false;
 };
 
-struct SimSummary {
-    std::string scene;
-    std::uint64_t seed = 0;
-    double simulatedSeconds = 0;
-    double wallSeconds = 0;
-    std::int64_t frames = 0;
-    std::size_t objects = 0;
-    bool hasGameControl = false;
-    std::string gameState;
-    int life = 0;
-    bool playerWon = false;
-};
+// Without --seconds a level plays to its end (at most four hours of game time) and a scene with no
+// level in it runs for a minute.
+constexpr double kLevelLimitSeconds = 4 * 3600.0;
+constexpr double kSceneSeconds = 60.0;
 
 std::uint64_t SeedFromClock() {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-// Loads the scene with the log held back, so a failed load is reported once, as td's message.
-bool LoadScene(const std::string& name, std::string& error) {
-    std::vector<std::pair<engine::Log::Level, std::string>> held;
-    engine::Log::SetSink(
-        [&held](engine::Log::Level level, std::string_view text) { held.emplace_back(level, text); });
-    const bool loaded = engine::SceneManager::LoadScene(name);
-    engine::Log::SetSink(nullptr);
-    if (!loaded) {
-        error = engine::SceneManager::LastError();
-        return false;
-    }
-    for (const auto& [level, text] : held) {
-        const std::string_view levelName = engine::Log::LevelName(level);
-        std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(levelName.size()), levelName.data(),
-                     text.c_str());
-    }
-    return true;
+// Decimal places, so that the JSON shows 0.001608 rather than 0.0016079999999999998.
+double Rounded(double value, int places) {
+    const double scale = std::pow(10.0, places);
+    return std::round(value * scale) / scale;
 }
 
-const char* GameStateName(_GameState state) {
-    const int index = static_cast<int>(state);
-    if (index < 0 || index >= engine::EnumNames<_GameState>::count) return "?";
-    return engine::EnumNames<_GameState>::names[index];
-}
-
-double Rounded(double value, double step) {
-    return std::round(value / step) * step;
-}
-
-void PrintText(const SimSummary& s) {
-    std::printf("scene       %s\n", s.scene.c_str());
-    std::printf("seed        %llu\n", static_cast<unsigned long long>(s.seed));
-    std::printf("simulated   %.2f s\n", s.simulatedSeconds);
-    std::printf("wall        %.6f s\n", s.wallSeconds);
-    std::printf("frames      %lld\n", static_cast<long long>(s.frames));
-    std::printf("objects     %zu\n", s.objects);
-    if (s.hasGameControl) {
-        std::printf("game state  %s%s\n", s.gameState.c_str(),
-                    s.gameState == "Over" ? (s.playerWon ? " (won)" : " (lost)") : "");
-        std::printf("life        %d\n", s.life);
+std::string ResourcesText(const LevelRunner::Result& r) {
+    std::string out;
+    for (std::size_t i = 0; i < r.resources.size(); ++i) {
+        if (i) out += ", ";
+        out += std::to_string(r.resources[i]) + " " + r.resourceNames[i];
     }
+    return out.empty() ? "-" : out;
 }
 
-void PrintJson(const SimSummary& s) {
-    nlohmann::ordered_json out = {{"scene", s.scene},
-                                  {"seed", s.seed},
-                                  {"simulatedSeconds", Rounded(s.simulatedSeconds, 1e-6)},
-                                  {"wallSeconds", Rounded(s.wallSeconds, 1e-6)},
-                                  {"frames", s.frames},
-                                  {"objects", s.objects}};
-    if (s.hasGameControl) {
-        out["gameState"] = s.gameState;
-        out["life"] = s.life;
-        if (s.gameState == "Over") out["playerWon"] = s.playerWon;
+std::string WavesText(const LevelRunner::Result& r) {
+    if (r.endless) return std::to_string(r.wavesCleared) + " (endless)";
+    return std::to_string(r.wavesCleared) + " of " + std::to_string(r.wavesTotal);
+}
+
+double Ratio(const LevelRunner::Result& r) {
+    return r.wallSeconds > 0 ? r.simulatedSeconds / r.wallSeconds : 0.0;
+}
+
+void PrintText(const SimOptions& o, std::uint64_t seed, const LevelRunner::Result& r) {
+    std::printf("scene          %s\n", o.scene.c_str());
+    std::printf("bot            %s\n", o.bot.c_str());
+    std::printf("seed           %llu\n", static_cast<unsigned long long>(seed));
+    if (r.hasLevel) {
+        std::printf("outcome        %s\n", LevelRunner::OutcomeName(r.outcome));
+        std::printf("waves cleared  %s\n", WavesText(r).c_str());
+        std::printf("life           %d\n", r.life);
+        std::printf("resources      %s\n", ResourcesText(r).c_str());
+        std::printf("creeps killed  %d of %d (%d reached the end)\n", r.creepsKilled, r.creepsSpawned,
+                    r.creepsReached);
+        std::printf("towers built   %d (%d upgrades)\n", r.towersBuilt, r.towersUpgraded);
+        std::printf("waves called   %d\n", r.wavesCalled);
+        std::printf("abilities used %d\n", r.abilitiesUsed);
+        std::printf("perks bought   %d\n", r.perksBought);
+        std::printf("route length   %.2f -> %.2f\n", r.routeLengthStart, r.routeLengthEnd);
+    } else {
+        std::printf("outcome        %s (no level in the scene)\n", LevelRunner::OutcomeName(r.outcome));
     }
+    std::printf("simulated      %.2f s\n", r.simulatedSeconds);
+    std::printf("wall           %.3f s (%.0f x real time)\n", r.wallSeconds, Ratio(r));
+    std::printf("frames         %lld\n", static_cast<long long>(r.frames));
+    std::printf("objects        %zu\n", r.objects);
+    if (r.runWarnings > 0) std::printf("warnings       %d while playing\n", r.runWarnings);
+}
+
+nlohmann::ordered_json FiniteOrNull(float value) {
+    return std::isfinite(value) ? nlohmann::ordered_json(Rounded(value, 3)) : nlohmann::ordered_json();
+}
+
+void PrintJson(const SimOptions& o, std::uint64_t seed, const LevelRunner::Result& r) {
+    nlohmann::ordered_json out = {{"scene", o.scene},
+                                  {"bot", o.bot},
+                                  {"seed", seed},
+                                  {"outcome", LevelRunner::OutcomeName(r.outcome)},
+                                  {"hasLevel", r.hasLevel}};
+    if (r.hasLevel) {
+        nlohmann::ordered_json rsc = nlohmann::ordered_json::object();
+        for (std::size_t i = 0; i < r.resources.size(); ++i) rsc[r.resourceNames[i]] = r.resources[i];
+        out["endless"] = r.endless;
+        out["wavesCleared"] = r.wavesCleared;
+        out["wavesTotal"] = r.wavesTotal;
+        out["life"] = r.life;
+        out["resources"] = rsc;
+        out["creepsSpawned"] = r.creepsSpawned;
+        out["creepsKilled"] = r.creepsKilled;
+        out["creepsReached"] = r.creepsReached;
+        out["towersBuilt"] = r.towersBuilt;
+        out["towersUpgraded"] = r.towersUpgraded;
+        out["wavesCalled"] = r.wavesCalled;
+        out["abilitiesUsed"] = r.abilitiesUsed;
+        out["perksBought"] = r.perksBought;
+        out["routeLengthStart"] = FiniteOrNull(r.routeLengthStart);
+        out["routeLengthEnd"] = FiniteOrNull(r.routeLengthEnd);
+    }
+    out["simulatedSeconds"] = Rounded(r.simulatedSeconds, 6);
+    out["wallSeconds"] = Rounded(r.wallSeconds, 6);
+    out["frames"] = r.frames;
+    out["objects"] = r.objects;
+    out["runWarnings"] = r.runWarnings;
     std::cout << out.dump() << '\n';
 }
 
 int RunSim(const SimOptions& options) {
-    std::string error;
-    if (!LoadScene(options.scene, error)) {
-        std::cerr << "td: " << error << '\n';
+    LevelRunner::Options run;
+    run.scene = options.scene;
+    run.seed = options.seed.value_or(SeedFromClock());
+    run.bot = options.bot;
+    run.waves = options.waves;
+    run.trace = options.trace;
+    run.maxSeconds = options.seconds.value_or(kLevelLimitSeconds);
+
+    if (!options.seconds) run.sceneSeconds = kSceneSeconds;
+
+    const LevelRunner::Result result = LevelRunner::Run(run);
+    if (result.outcome == LevelRunner::Outcome::NotLoaded) {
+        std::cerr << "td: " << result.error << '\n';
         return 2;
     }
-    SimSummary summary;
-    summary.scene = options.scene;
-    summary.seed = options.seed.value_or(SeedFromClock());
-    engine::Random::Seed(summary.seed);
-
-    const auto wallStart = std::chrono::steady_clock::now();
-    // Stops early when the game stops itself (a loss sets the time scale to 0).
-    engine::Engine::RunFor(options.seconds, kFrameSeconds);
-    summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-
-    summary.simulatedSeconds = engine::Time::timePrecise();
-    summary.frames = engine::Time::frameCount();
-    summary.objects = engine::World::ObjectCount();
-    if (const GameControl* gc = GameControl::instance.get()) {
-        summary.hasGameControl = true;
-        summary.gameState = GameStateName(gc->gameState);
-        summary.life = gc->life;
-        summary.playerWon = gc->playerWon;
-    }
+    for (const std::string& line : result.loadWarnings) std::cerr << line << '\n';
+    for (const std::string& line : result.runWarningSamples) std::cerr << line << '\n';
+    if (result.runWarnings > static_cast<int>(result.runWarningSamples.size()))
+        std::cerr << "... and " << result.runWarnings - static_cast<int>(result.runWarningSamples.size())
+                  << " more warnings while playing\n";
     if (options.json)
-        PrintJson(summary);
+        PrintJson(options, run.seed, result);
     else
-        PrintText(summary);
+        PrintText(options, run.seed, result);
     return 0;
 }
 
@@ -142,13 +153,25 @@ int RunSim(const SimOptions& options) {
 
 void AddSimCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<SimOptions>();
-    CLI::App* sim = app.add_subcommand("sim", "Run a scene headless and print a summary");
+    CLI::App* sim =
+        app.add_subcommand("sim", "Play a level headless with a scripted player and print a summary");
     sim->add_option("SCENE", options->scene, "Scene name (data/scenes/SCENE.json)")->required();
-    sim->add_option("--seconds", options->seconds, "Seconds of game time to simulate")
-        ->check(CLI::Range(0.0, 1.0e6))
-        ->capture_default_str();
+    sim->add_option("--seconds", options->seconds,
+                    "Most seconds of game time to simulate (default: a level plays to its end, another scene "
+                    "runs for 60)")
+        ->check(CLI::Range(0.0, 1.0e6));
     sim->add_option("--seed", options->seed, "Seed of the shared random generator (default: from the clock)");
+    std::string botNames;
+    for (const std::string& name : Bot::Names()) botNames += (botNames.empty() ? "" : ", ") + name;
+    sim->add_option("--bot", options->bot, "Scripted player: " + botNames)
+        ->check(CLI::IsMember(Bot::Names()))
+        ->capture_default_str();
+    sim->add_option("--waves", options->waves,
+                    "Stop once this many waves have been cleared (0: play to the end)")
+        ->check(CLI::NonNegativeNumber);
     sim->add_flag("--json", options->json, "Print the summary as one JSON object");
+    sim->add_flag("--trace", options->trace,
+                  "Describe every bot action and every creep that gets through on standard error");
     sim->callback([options, &exitCode] { exitCode = RunSim(*options); });
 }
 

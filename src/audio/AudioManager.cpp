@@ -1,15 +1,37 @@
 #include "audio/AudioManager.h"
 
+#include <string>
+
+#include "audio/GameSounds.h"
 #include "core/ProcessState.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace td {
 
 TD_REGISTER_COMPONENT(AudioManager);
 
-void AudioManager::Fields(engine::FieldList<AudioManager>&) {}
+// Level data names the game's clips, so they must be in the clip library before any scene loads.
+[[maybe_unused]] static const bool kGameSoundsRegistered = (GameSounds::RegisterAll(), true);
+
+void AudioManager::Fields(engine::FieldList<AudioManager>& f) {
+    f.Add("playerWon", &AudioManager::playerWon);
+    f.Add("playerLost", &AudioManager::playerLost);
+    f.Add("lostLife", &AudioManager::lostLife);
+    f.Add("newWave", &AudioManager::newWave);
+    f.Add("waveCleared", &AudioManager::waveCleared);
+    f.Add("buildStart", &AudioManager::buildStart);
+    f.Add("buildComplete", &AudioManager::buildComplete);
+    f.Add("upgradeStart", &AudioManager::upgradeStart);
+    f.Add("upgradeComplete", &AudioManager::upgradeComplete);
+    f.Add("towerSold", &AudioManager::towerSold);
+    f.Add("perkPurchased", &AudioManager::perkPurchased);
+    f.Add("invalidAction", &AudioManager::invalidAction);
+}
 
 void AudioManager::Awake() {
     if (instance && instance.get() != this) {
@@ -18,26 +40,90 @@ void AudioManager::Awake() {
         return;
     }
     instance = this;
+
+    // The sound setting is read only here: a change reaches the pool with the next level (the
+    // master volume, set by the sound switch, silences everything at once meanwhile).
+    const float volume = engine::Prefs::GetInt("sound_on", 1) == 1 ? 1.0f : 0.0f;
+    audioSourceList.clear();
+    audioSourceList.reserve(kPoolSize);
+    for (int i = 0; i < kPoolSize; ++i) {
+        engine::GameObject* obj = engine::World::CreateGameObject("AudioSource" + std::to_string(i + 1));
+        obj->transform()->SetParent(transform(), false);
+        obj->transform()->localPosition = glm::vec3(0.0f);
+        auto* source = obj->AddComponent<engine::AudioSource>();
+        source->playOnAwake = false;
+        source->loop = false;
+        source->volume = volume;
+        audioSourceList.emplace_back(source);
+    }
 }
 
 void AudioManager::OnDestroy() {
     if (instance.get() == this) instance.reset();
 }
 
-// The manager has no clips or sources yet, so a present manager is as silent as an absent one.
-void AudioManager::OnPlayerWon() {}
-void AudioManager::OnPlayerLost() {}
-void AudioManager::OnLostLife() {}
-void AudioManager::OnInvalidAction() {}
-void AudioManager::OnPerkPurchased() {}
-void AudioManager::OnNewWave() {}
-void AudioManager::OnWaveCleared() {}
-void AudioManager::OnBuildStart() {}
-void AudioManager::OnBuildComplete() {}
-void AudioManager::OnUpgradeStart() {}
-void AudioManager::OnUpgradeComplete() {}
-void AudioManager::OnTowerSold() {}
-void AudioManager::PlaySound(const engine::AudioClipRef&, const glm::vec3&) {}
+void AudioManager::PlayEvent(engine::AudioClipRef AudioManager::*clip) {
+    AudioManager* am = instance.get();
+    if (am && am->*clip) am->_PlaySound(am->*clip, glm::vec3(0.0f));
+}
+
+void AudioManager::OnPlayerWon() {
+    PlayEvent(&AudioManager::playerWon);
+}
+void AudioManager::OnPlayerLost() {
+    PlayEvent(&AudioManager::playerLost);
+}
+void AudioManager::OnLostLife() {
+    PlayEvent(&AudioManager::lostLife);
+}
+void AudioManager::OnNewWave() {
+    PlayEvent(&AudioManager::newWave);
+}
+void AudioManager::OnWaveCleared() {
+    PlayEvent(&AudioManager::waveCleared);
+}
+void AudioManager::OnBuildStart() {
+    PlayEvent(&AudioManager::buildStart);
+}
+void AudioManager::OnBuildComplete() {
+    PlayEvent(&AudioManager::buildComplete);
+}
+void AudioManager::OnUpgradeStart() {
+    PlayEvent(&AudioManager::upgradeStart);
+}
+void AudioManager::OnUpgradeComplete() {
+    PlayEvent(&AudioManager::upgradeComplete);
+}
+void AudioManager::OnTowerSold() {
+    PlayEvent(&AudioManager::towerSold);
+}
+void AudioManager::OnPerkPurchased() {
+    PlayEvent(&AudioManager::perkPurchased);
+}
+void AudioManager::OnInvalidAction() {
+    PlayEvent(&AudioManager::invalidAction);
+}
+
+void AudioManager::PlaySound(const engine::AudioClipRef& clip, const glm::vec3& pos) {
+    if (AudioManager* am = instance.get()) am->_PlaySound(clip, pos);
+}
+
+void AudioManager::_PlaySound(const engine::AudioClipRef& clip, const glm::vec3& pos) {
+    if (!clip || audioSourceList.empty()) return;
+    engine::AudioSource* chosen = nullptr;
+    for (const auto& ref : audioSourceList) {
+        engine::AudioSource* source = ref.get();
+        if (source && !source->isPlaying()) {
+            chosen = source;
+            break;
+        }
+    }
+    if (!chosen) chosen = audioSourceList.front().get();
+    if (!chosen) return;
+    chosen->transform()->SetPosition(pos);
+    chosen->clip = clip;
+    chosen->Play();
+}
 
 TD_PROCESS_RESET(ResetAudioManager) {
     AudioManager::instance.reset();

@@ -1,18 +1,42 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <vector>
 
+#include "audio/GameSounds.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
 namespace td {
 
-// The level's sound-effect player. Game parts call its static event operations directly; each
-// does nothing when the scene has no audio manager, which is how a level without sound runs.
+// The level's sound-effect player: a fixed pool of sources, one clip per game event, and one
+// operation that plays any clip on the first free source. Game parts call its static operations
+// directly; each does nothing when the scene has no audio manager. It listens to nothing.
 class AudioManager : public engine::ComponentT<AudioManager> {
   public:
+    static constexpr int kPoolSize = 20;
+
     static void Fields(engine::FieldList<AudioManager>& f);
+
+    // Filled with kPoolSize sources, in creation order, when the manager is created.
+    std::vector<engine::Ref<engine::AudioSource>> audioSourceList;
+
+    // Clips by registered name in the level data. A level that leaves a clip alone gets the game's
+    // own (GameSounds); null in the data means none, and a missing clip plays nothing.
+    engine::AudioClipRef playerWon = GameSounds::Clip("sfx_player_won");
+    engine::AudioClipRef playerLost = GameSounds::Clip("sfx_player_lost");
+    engine::AudioClipRef lostLife = GameSounds::Clip("sfx_lost_life");
+    engine::AudioClipRef newWave = GameSounds::Clip("sfx_new_wave");
+    engine::AudioClipRef waveCleared = GameSounds::Clip("sfx_wave_cleared");
+    engine::AudioClipRef buildStart = GameSounds::Clip("sfx_build_start");
+    engine::AudioClipRef buildComplete = GameSounds::Clip("sfx_build_complete");
+    engine::AudioClipRef upgradeStart = GameSounds::Clip("sfx_upgrade_start");
+    engine::AudioClipRef upgradeComplete = GameSounds::Clip("sfx_upgrade_complete");
+    engine::AudioClipRef towerSold = GameSounds::Clip("sfx_tower_sold");
+    engine::AudioClipRef perkPurchased = GameSounds::Clip("sfx_perk_purchased");
+    engine::AudioClipRef invalidAction = GameSounds::Clip("sfx_invalid_action");
 
     static inline engine::Ref<AudioManager> instance;
 
@@ -22,8 +46,6 @@ class AudioManager : public engine::ComponentT<AudioManager> {
     static void OnPlayerWon();
     static void OnPlayerLost();
     static void OnLostLife();
-    static void OnInvalidAction();
-    static void OnPerkPurchased();
     static void OnNewWave();
     static void OnWaveCleared();
     static void OnBuildStart();
@@ -31,8 +53,16 @@ class AudioManager : public engine::ComponentT<AudioManager> {
     static void OnUpgradeStart();
     static void OnUpgradeComplete();
     static void OnTowerSold();
-    // A unit's own sound at a world position; an unset clip plays nothing.
+    static void OnPerkPurchased();
+    static void OnInvalidAction();
+
+    // Plays clip on the first source that is not playing, moved to pos; when all are busy the
+    // first source is cut off and reused. A missing clip plays nothing.
     static void PlaySound(const engine::AudioClipRef& clip, const glm::vec3& pos);
+
+  private:
+    static void PlayEvent(engine::AudioClipRef AudioManager::*clip);
+    void _PlaySound(const engine::AudioClipRef& clip, const glm::vec3& pos);
 };
 
 }  // namespace td

@@ -46,7 +46,8 @@ class GameControl : public engine::ComponentT<GameControl> {
     static inline int highestLevelID = 0;
     static inline engine::Ref<GameControl> instance;
 
-    static constexpr int kExecutionOrder = std::numeric_limits<int>::min();
+    // First after the colliders, which the level set-up queries.
+    static constexpr int kExecutionOrder = std::numeric_limits<int>::min() + 1;
     int ExecutionOrder() const override { return kExecutionOrder; }
 
     void Awake() override;

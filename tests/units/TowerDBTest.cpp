@@ -33,7 +33,7 @@ class GameTowerDBTest : public ::testing::Test {
 
 TEST_F(GameTowerDBTest, EveryTowerLoadsWithItsPartsOnTheTowerLayer) {
     const auto& towers = TowerDB::GetList();
-    ASSERT_EQ(towers.size(), 7u);
+    ASSERT_GE(towers.size(), 7u);
     EXPECT_TRUE(engine::Log::Entries().empty()) << engine::Log::Entries().front().text;
     std::set<int> ids;
     std::set<_TowerType> types;

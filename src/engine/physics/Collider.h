@@ -14,7 +14,8 @@ struct RaycastHit;
 // Base of the shapes that physics queries see. A collider takes part in queries while it is
 // enabled on an active scene object: it joins the physics world in OnEnable and leaves in
 // OnDisable, so templates and inactive objects are never found. Its world shape follows its
-// transform at the moment of each query.
+// transform at the moment of each query. Colliders of a loading scene wake before every other
+// component, so that set-up code which queries the scene (a grid testing for obstacles) sees them.
 class Collider : public Component {
   public:
     enum class Shape : std::uint8_t { Sphere, Box };
@@ -30,6 +31,8 @@ class Collider : public Component {
     // This collider alone, with the rules of Physics::Raycast.
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit* hit) const;
 
+    static constexpr int kExecutionOrder = std::numeric_limits<int>::min();
+    int ExecutionOrder() const final { return kExecutionOrder; }
     void OnEnable() final;
     void OnDisable() final;
 

@@ -1,0 +1,182 @@
+#include "bots/LevelRunner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+#include "bots/Bot.h"
+#include "bots/CreepTally.h"
+#include "bots/MemoryPrefsBackend.h"
+#include "core/GameControl.h"
+#include "core/ProcessState.h"
+#include "economy/RscManager.h"
+#include "engine/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/random/Random.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
+#include "navigation/Path.h"
+#include "units/UnitCreep.h"
+#include "waves/SpawnManager.h"
+
+namespace td {
+namespace {
+
+constexpr std::size_t kWarningSamples = 10;
+
+int CountClearedWaves() {
+    const SpawnManager* sm = SpawnManager::instance.get();
+    if (!sm) return 0;
+    return static_cast<int>(
+        std::count_if(sm->waveList.begin(), sm->waveList.end(), [](const Wave& w) { return w.cleared; }));
+}
+
+float ShortestRoute() {
+    float best = std::numeric_limits<float>::infinity();
+    for (Path* start : Path::GetAllStartingPath()) best = std::min(best, start->GetDistanceToEnd(false));
+    return best;
+}
+
+// Installs an in-memory store for the run and puts the previous file store back afterwards.
+class ScopedMemoryPrefs {
+  public:
+    ScopedMemoryPrefs() : previous_(engine::Prefs::StorePath()) {
+        engine::Prefs::SetBackend(std::make_unique<MemoryPrefsBackend>());
+    }
+    ~ScopedMemoryPrefs() { engine::Prefs::SetStorePath(previous_); }
+
+  private:
+    std::filesystem::path previous_;
+};
+
+// Collects the warnings and errors logged while a scope runs (instead of standard error).
+class LogCapture {
+  public:
+    LogCapture() {
+        engine::Log::SetSink([this](engine::Log::Level level, std::string_view text) {
+            if (level == engine::Log::Level::Info) return;
+            lines.emplace_back(std::string(engine::Log::LevelName(level)) + ": " + std::string(text));
+        });
+    }
+    ~LogCapture() { engine::Log::SetSink(nullptr); }
+    std::vector<std::string> lines;
+};
+
+}  // namespace
+
+const char* LevelRunner::OutcomeName(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Won:
+            return "won";
+        case Outcome::Lost:
+            return "lost";
+        case Outcome::Survived:
+            return "survived";
+        case Outcome::TimeUp:
+            return "time up";
+        case Outcome::NotLoaded:
+            return "not loaded";
+    }
+    return "?";
+}
+
+LevelRunner::Result LevelRunner::Run(const Options& options) {
+    Result result;
+    std::unique_ptr<Bot> bot = Bot::Create(options.bot);
+    if (!bot) {
+        result.error = "unknown bot '" + options.bot + "'";
+        return result;
+    }
+
+    ResetProcessState();
+    ScopedMemoryPrefs prefs;
+    engine::Random::Seed(options.seed);
+
+    LogCapture log;
+    if (!engine::SceneManager::LoadScene(options.scene)) {
+        result.error = engine::SceneManager::LastError();
+        return result;
+    }
+    // The first frame wakes and starts every component; what it logs belongs to the load.
+    engine::Engine::Tick(options.frameSeconds);
+    result.loadWarnings = log.lines;
+    const std::size_t loadLines = log.lines.size();
+
+    result.hasLevel = GameControl::instance && SpawnManager::instance;
+    result.endless = SpawnManager::IsEndlessMode();
+    result.routeLengthStart = ShortestRoute();
+
+    Bot::SetTrace(options.trace);
+    CreepTally tally;
+    tally.Observe();
+    bot->Begin();
+    double nextThink = engine::Time::timePrecise();
+
+    const double limit = !result.hasLevel && options.sceneSeconds > 0
+                             ? std::min(options.maxSeconds, options.sceneSeconds)
+                             : options.maxSeconds;
+    result.outcome = Outcome::TimeUp;
+    const auto wallStart = std::chrono::steady_clock::now();
+    while (engine::Time::timePrecise() < limit) {
+        if (GameControl::IsGameOver()) {
+            result.outcome = GameControl::HasPlayerWon() ? Outcome::Won : Outcome::Lost;
+            break;
+        }
+        if (options.waves > 0 && CountClearedWaves() >= options.waves) {
+            result.outcome = Outcome::Survived;
+            break;
+        }
+        if (engine::Time::timePrecise() >= nextThink) {
+            bot->Think();
+            nextThink += bot->ThinkInterval();
+        }
+        engine::Engine::Tick(options.frameSeconds);
+        tally.Observe();
+        if (options.trace)
+            for (Unit* creep : tally.justReached)
+                std::fprintf(stderr, "[%7.2f] leak      %s of wave %d, life %d\n",
+                             engine::Time::timePrecise(), creep->unitName.c_str(),
+                             creep->GetCreep() ? creep->GetCreep()->waveIdx + 1 : 0, GameControl::GetLife());
+    }
+    Bot::SetTrace(false);
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (result.outcome == Outcome::TimeUp && GameControl::IsGameOver())
+        result.outcome = GameControl::HasPlayerWon() ? Outcome::Won : Outcome::Lost;
+
+    result.runWarnings = static_cast<int>(log.lines.size() - loadLines);
+    for (std::size_t i = loadLines; i < log.lines.size() && result.runWarningSamples.size() < kWarningSamples;
+         ++i)
+        result.runWarningSamples.push_back(log.lines[i]);
+    result.simulatedSeconds = engine::Time::timePrecise();
+    result.frames = engine::Time::frameCount();
+    result.objects = engine::World::ObjectCount();
+    result.life = GameControl::GetLife();
+    if (RscManager::instance) {
+        result.resources = RscManager::GetResourceList();
+        for (int i = 0; i < static_cast<int>(result.resources.size()); ++i)
+            result.resourceNames.push_back(RscManager::GetRscName(i));
+    }
+    if (const SpawnManager* sm = SpawnManager::instance.get()) {
+        result.wavesTotal = static_cast<int>(sm->waveList.size());
+        result.creepsSpawned = sm->totalCreepCount;
+    }
+    result.wavesCleared = CountClearedWaves();
+    result.creepsKilled = tally.killed;
+    result.creepsReached = tally.reached;
+    result.routeLengthEnd = ShortestRoute();
+    const Bot::Tally& done = bot->GetTally();
+    result.towersBuilt = done.towersBuilt;
+    result.towersUpgraded = done.towersUpgraded;
+    result.wavesCalled = done.wavesCalled;
+    result.abilitiesUsed = done.abilitiesUsed;
+    result.perksBought = done.perksBought;
+
+    // The level stays loaded for callers that look further; the next run resets everything.
+    return result;
+}
+
+}  // namespace td

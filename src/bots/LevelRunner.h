@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace td {
+
+class Bot;
+
+// Plays one level headless from a fresh start of the program: loads the scene, seeds the shared
+// random generator, runs fixed frames as fast as the machine allows and lets a bot act every
+// half second of game time, until the level ends, the wave goal is reached or time runs out.
+// Each run starts with ResetProcessState() and an in-memory key-value store, so runs do not
+// depend on each other or on the player's save.
+class LevelRunner {
+  public:
+    struct Options {
+        std::string scene;
+        std::uint64_t seed = 1;
+        std::string bot = "none";
+        // Stop once this many waves have been cleared; 0 plays the level to its end.
+        int waves = 0;
+        // Most game seconds to run; the level may end sooner.
+        double maxSeconds = 4 * 3600.0;
+        // A scene without a level (no game control or no spawn manager) never ends by itself:
+        // it runs at most this long when set above 0.
+        double sceneSeconds = 0;
+        double frameSeconds = 0.02;
+        // The bot describes its actions, and every creep that gets through is named, on
+        // standard error.
+        bool trace = false;
+    };
+
+    enum class Outcome { Won, Lost, Survived, TimeUp, NotLoaded };
+
+    struct Result {
+        Outcome outcome = Outcome::NotLoaded;
+        std::string error;                           // why the scene did not load
+        std::vector<std::string> loadWarnings;       // warnings and errors logged while loading
+        int runWarnings = 0;                         // warnings and errors logged while playing
+        std::vector<std::string> runWarningSamples;  // the first few of them
+        bool hasLevel = false;                       // the scene has a game control and a spawn manager
+        bool endless = false;
+        int wavesCleared = 0;
+        int wavesTotal = 0;  // the level's wave count; in endless mode the waves generated so far
+        int life = 0;
+        std::vector<int> resources;
+        std::vector<std::string> resourceNames;
+        int creepsSpawned = 0;
+        int creepsKilled = 0;
+        int creepsReached = 0;
+        int towersBuilt = 0;
+        int towersUpgraded = 0;
+        int wavesCalled = 0;
+        int abilitiesUsed = 0;
+        int perksBought = 0;
+        // Shortest ground route from a start path to the end, at the first frame and at the end.
+        float routeLengthStart = 0;
+        float routeLengthEnd = 0;
+        double simulatedSeconds = 0;
+        double wallSeconds = 0;
+        std::int64_t frames = 0;
+        std::size_t objects = 0;
+    };
+
+    static Result Run(const Options& options);
+    static const char* OutcomeName(Outcome outcome);
+};
+
+}  // namespace td

@@ -1,0 +1,227 @@
+#include "core/ProcessState.h"
+#include "core/Vorn.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "interface/CameraControl.h"
+#include "interface/OverlayPlacement.h"
+#include "interface/UI.h"
+#include "interface/UIControl.h"
+#include "interface/UIOverlayHP.h"
+#include "interface/UIOverlayText.h"
+#include "units/Unit.h"
+
+namespace td {
+
+using namespace engine;
+
+bool PlaceOverWorldPoint(RectTransform* rectT, const glm::vec3& world, const glm::vec3& offset) {
+    Camera* cam = CameraControl::GetMainCam();
+    if (!cam || !rectT) return false;
+    const glm::vec3 screen = cam->WorldToScreenPoint(world);
+    rectT->SetLocalPosition(glm::vec3(screen.x, screen.y, 0.0f) * UI::GetScaleFactor() + offset);
+    return true;
+}
+
+namespace {
+CanvasGroup* GroupOf(GameObject* obj) {
+    CanvasGroup* group = obj->GetComponent<CanvasGroup>();
+    return group ? group : obj->AddComponent<CanvasGroup>();
+}
+}  // namespace
+
+void UIHPOverlayItem::Init(GameObject* obj) {
+    thisObj = obj;
+    rectT = obj->GetComponent<RectTransform>();
+    canvasG = GroupOf(obj);
+    slider = obj->GetComponent<Slider>();
+    Transform* t = obj->transform();
+    if (!slider.get() && t->childCount() > 0) slider = t->GetChild(0)->gameObject()->GetComponent<Slider>();
+    if (t->childCount() > 2) sliderSH = t->GetChild(2)->gameObject()->GetComponent<Slider>();
+}
+
+void UIHPOverlayItem::SetUnit(Unit* newUnit) {
+    unit = newUnit;
+    Update();
+    if (unit.get() && thisObj.get()) thisObj->SetActive(true);
+}
+
+void UIHPOverlayItem::Update() {
+    Unit* u = unit.get();
+    GameObject* obj = thisObj.get();
+    if (!obj) return;
+    if (!u || u->GetHP() <= 0 || !u->gameObject()->activeInHierarchy()) {
+        unit = {};
+        obj->SetActive(false);
+        return;
+    }
+    PlaceOverWorldPoint(rectT.get(), u->transform()->position() + glm::vec3(0, 0.5f, 0), glm::vec3(0.0f));
+    const float hp = u->GetHPRatio(), sh = u->GetSHRatio();
+    if (Slider* s = slider.get()) s->SetValue(hp);
+    if (Slider* s = sliderSH.get()) s->SetValue(sh);
+    if (!UIControl::AlwaysShowHPOverlay()) {
+        const bool damaged = hp < 1.0f || (sh > 0.0f && sh < 1.0f);
+        if (CanvasGroup* cg = canvasG.get()) cg->alpha = damaged ? 1.0f : 0.0f;
+    } else if (CanvasGroup* cg = canvasG.get()) {
+        cg->alpha = 1.0f;
+    }
+}
+
+void UIOverlayHP::Fields(FieldList<UIOverlayHP>& f) { f.Add("rootOverlayItem", &UIOverlayHP::rootOverlayItem); }
+
+void UIOverlayHP::Awake() { instance = this; }
+void UIOverlayHP::OnDestroy() {
+    if (instance.get() == this) instance = {};
+}
+
+void UIOverlayHP::OnEnable() {
+    newUnitSub = Subscription(Vorn::onNewUnitE, Vorn::onNewUnitE.Subscribe([this](Unit* u) { AddUnit(u); }));
+}
+void UIOverlayHP::OnDisable() { newUnitSub.Release(); }
+
+void UIOverlayHP::Start() { BuildPool(); }
+
+void UIOverlayHP::BuildPool() {
+    if (!overlayItemList.empty()) return;
+    GameObject* tmpl = rootOverlayItem.get();
+    if (!tmpl) {
+        Log::Warning("UI: UIOverlayHP has no rootOverlayItem; no hit-point bars are shown");
+        return;
+    }
+    UIHPOverlayItem first;
+    first.Init(tmpl);
+    tmpl->SetActive(false);
+    overlayItemList.push_back(first);
+    for (int i = 1; i < kStartCount; i++) NewItem();
+}
+
+UIHPOverlayItem& UIOverlayHP::NewItem() {
+    GameObject* copy = UI::Clone(rootOverlayItem.get());
+    UIHPOverlayItem item;
+    item.Init(copy);
+    copy->SetActive(false);
+    overlayItemList.push_back(item);
+    return overlayItemList.back();
+}
+
+void UIOverlayHP::AddUnit(Unit* unit) {
+    if (!unit) return;
+    BuildPool();
+    if (overlayItemList.empty()) return;
+    for (UIHPOverlayItem& item : overlayItemList) {
+        if (!item.unit.get()) {
+            item.SetUnit(unit);
+            return;
+        }
+    }
+    NewItem().SetUnit(unit);
+}
+
+void UIOverlayHP::LateUpdate() {
+    for (UIHPOverlayItem& item : overlayItemList)
+        if (item.unit.get() || (item.thisObj.get() && item.thisObj->activeSelf())) item.Update();
+}
+
+void UITextOverlayItem::Init(GameObject* obj) {
+    thisObj = obj;
+    rectT = obj->GetComponent<RectTransform>();
+    canvasG = GroupOf(obj);
+    label = obj->GetComponent<Text>();
+    if (!label.get()) label = obj->GetComponentInChildren<Text>(true);
+}
+
+void UITextOverlayItem::Update() {
+    GameObject* obj = thisObj.get();
+    if (!obj || !obj->activeSelf()) return;
+    const float dt = Time::deltaTime();
+    targetPos += glm::vec3(0, 1, 0) * dt * 0.4f;
+    PlaceOverWorldPoint(rectT.get(), targetPos, glm::vec3(0.0f));
+    duration -= dt;
+    const float alpha = duration > 0.25f ? 1.0f : duration * 4.0f;
+    if (CanvasGroup* cg = canvasG.get()) cg->alpha = alpha;
+    if (alpha <= 0) obj->SetActive(false);
+}
+
+void UIOverlayText::Fields(FieldList<UIOverlayText>& f) {
+    f.Add("rootOverlayItem", &UIOverlayText::rootOverlayItem);
+}
+
+void UIOverlayText::Awake() { instance = this; }
+void UIOverlayText::OnDestroy() {
+    if (instance.get() == this) instance = {};
+}
+
+void UIOverlayText::OnEnable() {
+    textSub = Subscription(Vorn::onTextOverlayE, Vorn::onTextOverlayE.Subscribe([this](const std::string& msg,
+                                                                                      const glm::vec3& pos) {
+        Show(msg, pos);
+    }));
+}
+void UIOverlayText::OnDisable() { textSub.Release(); }
+
+void UIOverlayText::Start() {
+    if (!UIControl::ShowTextOverlay()) {
+        SetEnabled(false);
+        return;
+    }
+    GameObject* tmpl = rootOverlayItem.get();
+    if (!tmpl) {
+        Log::Warning("UI: UIOverlayText has no rootOverlayItem; no floating texts are shown");
+        SetEnabled(false);
+        return;
+    }
+    UITextOverlayItem first;
+    first.Init(tmpl);
+    tmpl->SetActive(false);
+    overlayItemList.push_back(first);
+    for (int i = 1; i < kStartCount; i++) {
+        UITextOverlayItem item;
+        item.Init(UI::Clone(tmpl));
+        item.thisObj->SetActive(false);
+        overlayItemList.push_back(item);
+    }
+    poolBuilt = true;
+}
+
+void UIOverlayText::Show(const std::string& msg, const glm::vec3& pos) {
+    if (!poolBuilt) return;
+    UITextOverlayItem* item = nullptr;
+    for (UITextOverlayItem& candidate : overlayItemList)
+        if (candidate.thisObj.get() && !candidate.thisObj->activeSelf()) {
+            item = &candidate;
+            break;
+        }
+    if (!item) {
+        UITextOverlayItem added;
+        added.Init(UI::Clone(rootOverlayItem.get()));
+        overlayItemList.push_back(added);
+        item = &overlayItemList.back();
+    }
+    item->targetPos = pos + glm::vec3(0, 0.5f, 0) * Time::deltaTime();
+    item->duration = GetDuration();
+    if (Text* label = item->label.get()) label->text = msg;
+    if (CanvasGroup* cg = item->canvasG.get()) cg->alpha = 1.0f;
+    PlaceOverWorldPoint(item->rectT.get(), item->targetPos, glm::vec3(0.0f));
+    item->thisObj->SetActive(true);
+}
+
+void UIOverlayText::LateUpdate() {
+    for (UITextOverlayItem& item : overlayItemList) item.Update();
+}
+
+TD_REGISTER_COMPONENT(UIOverlayHP);
+TD_REGISTER_COMPONENT(UIOverlayText);
+
+TD_PROCESS_RESET(ResetOverlays) {
+    UIOverlayHP::instance = {};
+    UIOverlayText::instance = {};
+}
+
+}  // namespace td

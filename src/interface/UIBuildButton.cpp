@@ -1,0 +1,275 @@
+#include "interface/UIBuildButton.h"
+
+#include <cmath>
+
+#include "core/GameControl.h"
+#include "core/ProcessState.h"
+#include "core/Vorn.h"
+#include "economy/RscManager.h"
+#include "economy/SelectInfo.h"
+#include "navigation/BuildPlatform.h"
+#include "economy/TowerManager.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "interface/CameraControl.h"
+#include "interface/SelectControl.h"
+#include "interface/UI.h"
+#include "interface/UIControl.h"
+#include "interface/UITowerSelect.h"
+#include "units/UnitTower.h"
+
+namespace td {
+
+using namespace engine;
+
+void UIBuildButton::Fields(FieldList<UIBuildButton>& f) {
+    f.Add("buttonLayoutGroup", &UIBuildButton::buttonLayoutGroup);
+    f.Add("buildButtons", &UIBuildButton::buildButtons);
+}
+
+void UIBuildButton::Awake() {
+    UIScreen::Awake();
+    if (instance.get() && instance.get() != this) {
+        Log::Warning("UI: a second UIBuildButton in the scene stays inactive");
+        SetEnabled(false);
+        return;
+    }
+    instance = this;
+}
+
+void UIBuildButton::OnDestroy() {
+    if (instance.get() == this) instance = {};
+}
+
+void UIBuildButton::OnEnable() {
+    newTowerSub = Subscription(Vorn::onNewTowerE, Vorn::onNewTowerE.Subscribe([this](UnitTower*) {
+        if (UIControl::UseDragNDropMode()) UpdateBuildableStatus();
+    }));
+}
+
+void UIBuildButton::OnDisable() {
+    // Hiding the bar deactivates its object; only a destroyed bar stops listening.
+    if (!gameObject()->activeSelf() && !gameObject()->IsDestroyPending()) return;
+    newTowerSub.Release();
+}
+
+int UIBuildButton::ButtonIndex(GameObject* butObj) const { return UI::GetItemIndex(butObj, buildButtons); }
+
+UnitTower* UIBuildButton::TowerOf(int idx) const {
+    if (idx < 0) return nullptr;
+    const auto i = static_cast<std::size_t>(idx);
+    if (UIControl::UseDragNDropMode()) return i < buildableList.size() ? buildableList[i].get() : nullptr;
+    if (!sInfo || i >= sInfo->buildableList.size()) return nullptr;
+    return sInfo->buildableList[i].get();
+}
+
+void UIBuildButton::SetButtonLook(UIButton& button, UnitTower* tower) {
+    if (!tower) return;
+    if (Image* img = button.imgMain.get()) img->sprite = tower->icon;
+    const std::vector<float> cost = tower->GetCost(-1);
+    if (Text* label = button.lbMain.get()) label->text = cost.empty() ? "" : std::to_string(static_cast<int>(cost[0]));
+}
+
+void UIBuildButton::AddBuildButton(int idx, UnitTower* tower) {
+    if (buildButtons.empty() || !buildButtons[0].rootObj.get()) {
+        Log::Warning("UI: UIBuildButton has no first button to copy");
+        return;
+    }
+    if (idx == 0) {
+        buildButtons[0].Init();
+    } else if (static_cast<std::size_t>(idx) >= buildButtons.size()) {
+        buildButtons.push_back(UIButton::Clone(buildButtons[0].rootObj.get(), "Button" + std::to_string(idx),
+                                               glm::vec3(0.0f)));
+    }
+    UIButton& button = buildButtons[static_cast<std::size_t>(idx)];
+    SetButtonLook(button, tower);
+    Ref<UIBuildButton> self(this);
+    if (UIControl::InTouchMode() && UIControl::UsePointNBuildMode()) {
+        button.SetCallback(nullptr, nullptr, [self](GameObject* o, int id) { if (self.get()) self->OnBuildButton(o, id); },
+                           nullptr);
+    } else {
+        button.SetCallback([self](GameObject* o) { if (self.get()) self->OnHoverBuildButton(o); },
+                           [self](GameObject* o) { if (self.get()) self->OnExitBuildButton(o); },
+                           [self](GameObject* o, int id) { if (self.get()) self->OnBuildButton(o, id); }, nullptr);
+    }
+}
+
+void UIBuildButton::Start() {
+    started = true;
+    const std::vector<Ref<UnitTower>> list = TowerManager::GetBuildableList();
+    for (std::size_t i = 0; i < list.size(); i++) AddBuildButton(static_cast<int>(i), list[i].get());
+    if (UIControl::UseDragNDropMode()) {
+        buildableList = list;
+        UpdateBuildableStatus();
+        _Show(true);
+    } else {
+        _Hide(true);
+    }
+}
+
+void UIBuildButton::UpdateBuildableStatus() {
+    for (std::size_t i = 0; i < buildButtons.size() && i < buildableList.size(); i++) {
+        UnitTower* tower = buildableList[i].get();
+        Button* b = buildButtons[i].button.get();
+        if (tower && b) b->interactable = TowerManager::CheckTowerCounterLimit(tower->prefabID, tower->limitInScene);
+    }
+}
+
+void UIBuildButton::Show(std::shared_ptr<const SelectInfo> info, bool instant) {
+    UIBuildButton* self = instance.get();
+    if (!self) return;
+    self->showTime = Time::time();
+    self->sInfo = std::move(info);
+    self->UpdateDisplay();
+    self->_Show(instant, 0.25f);
+    if (UIControl::UsePieMenuForBuild()) self->UpdatePieMenu();
+}
+
+void UIBuildButton::Hide(bool) {
+    UIBuildButton* self = instance.get();
+    if (!self || !self->IsShown()) return;
+    self->ClearTouchModeSelect();
+    self->_Hide(true);
+}
+
+void UIBuildButton::UpdateDisplay() {
+    if (!UIControl::UsePointNBuildMode() || !sInfo) return;
+    const std::size_t count = sInfo->buildableList.size();
+    for (std::size_t i = 0; i < buildButtons.size(); i++) {
+        const bool used = i < count;
+        buildButtons[i].SetActive(used);
+        if (used) SetButtonLook(buildButtons[i], sInfo->buildableList[i].get());
+    }
+}
+
+void UIBuildButton::ClearTouchModeSelect() {
+    if (touchModeButtonIdx >= 0 && static_cast<std::size_t>(touchModeButtonIdx) < buildButtons.size())
+        if (Image* hl = buildButtons[static_cast<std::size_t>(touchModeButtonIdx)].imgHighlight.get())
+            hl->gameObject()->SetActive(false);
+    touchModeButtonIdx = -1;
+}
+
+void UIBuildButton::OnHoverBuildButton(GameObject* butObj) {
+    if (Time::time() <= showTime) return;
+    UnitTower* tower = TowerOf(ButtonIndex(butObj));
+    if (!tower) return;
+    if (UIControl::UsePointNBuildMode() && sInfo) TowerManager::ShowSampleTower(tower->prefabID, *sInfo);
+}
+
+void UIBuildButton::OnExitBuildButton(GameObject*) {
+    if (UIControl::UsePointNBuildMode()) TowerManager::HideSampleTower();
+}
+
+void UIBuildButton::OnBuildButton(GameObject* butObj, int) {
+    if (Time::time() <= showTime) return;
+    const int idx = ButtonIndex(butObj);
+    if (UIControl::InTouchMode() && UIControl::UsePointNBuildMode()) {
+        if (touchModeButtonIdx != idx) {
+            ClearTouchModeSelect();
+            touchModeButtonIdx = idx;
+            if (Image* hl = buildButtons[static_cast<std::size_t>(idx)].imgHighlight.get())
+                hl->gameObject()->SetActive(true);
+            OnHoverBuildButton(butObj);
+            return;
+        }
+        ClearTouchModeSelect();
+    }
+    UnitTower* tower = TowerOf(idx);
+    if (!tower) return;
+    if (!RscManager::HasSufficientRsc(tower->GetCost(-1))) {
+        GameControl::InvalidAction("Insufficient resources");
+        return;
+    }
+    if (UIControl::UsePointNBuildMode()) {
+        if (!sInfo) return;
+        const std::shared_ptr<const SelectInfo> info = sInfo;  // Hide may drop it
+        TowerManager::BuildTower(tower, info->platform.get(), info->nodeID, true);
+        SelectControl::ClearNode();
+        OnExitBuildButton(butObj);
+        Hide(false);
+        TowerManager::HideSampleTower();
+    } else {
+        SelectControl::ClearUnit();
+        UITowerSelect::Hide(false);
+        TowerManager::CreateDragNDropTower(tower);
+    }
+}
+
+std::vector<glm::vec3> UIBuildButton::GetPieMenuPos(int n, float scaleFactor, float cutoff, float size) {
+    std::vector<glm::vec3> out;
+    if (n <= 0) return out;
+    if (n == 1) return {glm::vec3(0, 70, 0) * scaleFactor};
+    if (n == 2) return {glm::vec3(70, 10, 0) * scaleFactor, glm::vec3(-70, 10, 0) * scaleFactor};
+    const float radius = n * 0.35f * size;
+    float angle = cutoff / 2;
+    const float step = (360 - cutoff) / static_cast<float>(n - 1);
+    for (int i = 0; i < n; i++) {
+        // The local point (0, -radius) turned counter-clockwise by angle about the view axis.
+        const float a = glm::radians(angle);
+        out.emplace_back(radius * std::sin(a), -radius * std::cos(a), 0.0f);
+        angle += step;
+    }
+    return out;
+}
+
+void UIBuildButton::UpdatePieMenu() {
+    if (!UIControl::UsePointNBuildMode() || !UIControl::UsePieMenuForBuild() || !sInfo) return;
+    if (HorizontalLayoutGroup* layout = buttonLayoutGroup.get()) layout->SetEnabled(false);
+    Camera* cam = CameraControl::GetMainCam();
+    if (!cam) return;
+    const float scale = UI::GetScaleFactor();
+    const glm::vec3 screen = cam->WorldToScreenPoint(sInfo->GetPos() + glm::vec3(0, 1, 0));
+    const glm::vec3 p = glm::vec3(screen.x, screen.y, 0) * scale;
+    const std::vector<glm::vec3> offsets = GetPieMenuPos(static_cast<int>(sInfo->buildableList.size()), scale);
+    for (std::size_t i = 0; i < offsets.size() && i < buildButtons.size(); i++)
+        if (RectTransform* rt = buildButtons[i].rectT.get()) rt->SetLocalPosition(p + offsets[i]);
+}
+
+void UIBuildButton::Update() {
+    UpdatePieMenu();
+    // Number keys pick the buttons in order, as a press on them would.
+    for (int k = 0; k < 9 && static_cast<std::size_t>(k) < buildButtons.size(); k++) {
+        if (!Input::GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + k))) continue;
+        UIButton& button = buildButtons[static_cast<std::size_t>(k)];
+        if (!button.IsActive()) continue;
+        if (Button* b = button.button.get(); b && !b->interactable) continue;
+        OnBuildButton(button.rootObj.get(), -1);
+    }
+}
+
+void UIBuildButton::NewBuildable(UnitTower* tower) {
+    UIBuildButton* self = instance.get();
+    if (!self || !tower) return;
+    // The manager has already appended the tower to its list.
+    const int idx = std::max(0, static_cast<int>(TowerManager::GetBuildableList().size()) - 1);
+    self->AddBuildButton(idx, tower);
+    if (UIControl::UseDragNDropMode()) {
+        self->buildableList = TowerManager::GetBuildableList();
+        self->UpdateBuildableStatus();
+    }
+}
+
+void UIBuildButton::ReplaceBuildable(int idx, UnitTower* tower) {
+    UIBuildButton* self = instance.get();
+    if (!self || !tower || idx < 0 || static_cast<std::size_t>(idx) >= self->buildButtons.size()) return;
+    if (UIControl::UseDragNDropMode() && static_cast<std::size_t>(idx) < self->buildableList.size())
+        self->buildableList[static_cast<std::size_t>(idx)] = tower;
+    self->SetButtonLook(self->buildButtons[static_cast<std::size_t>(idx)], tower);
+}
+
+TD_REGISTER_COMPONENT(UIBuildButton);
+
+TD_PROCESS_RESET(ResetUIBuildButton) { UIBuildButton::instance = {}; }
+
+}  // namespace td

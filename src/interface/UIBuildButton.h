@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/Event.h"
+#include "interface/UIButton.h"
+#include "interface/UIScreen.h"
+
+namespace td {
+
+namespace engine {
+class HorizontalLayoutGroup;
+}
+class SelectInfo;
+class UnitTower;
+
+// The build buttons: one per buildable tower, in a bar or (point-and-build) a pie menu around the
+// chosen build point. A press builds at the point, or starts dragging a tower in drag-and-drop.
+class UIBuildButton : public engine::ComponentT<UIBuildButton, UIScreen> {
+  public:
+    static void Fields(engine::FieldList<UIBuildButton>& f);
+
+    engine::Ref<engine::HorizontalLayoutGroup> buttonLayoutGroup;
+    std::vector<UIButton> buildButtons;
+    std::vector<engine::Ref<UnitTower>> buildableList;  // run-time, drag-and-drop
+    std::shared_ptr<const SelectInfo> sInfo;            // run-time
+    int touchModeButtonIdx = -1;                        // run-time
+    engine::Ref<engine::Transform> piePosDummyT;        // run-time
+    float showTime = -1;                                // run-time, game seconds
+
+    static inline engine::Ref<UIBuildButton> instance;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    static void Show(std::shared_ptr<const SelectInfo> info, bool instant = false);
+    static void Hide(bool instant = false);
+    static void NewBuildable(UnitTower* tower);
+    static void ReplaceBuildable(int idx, UnitTower* tower);
+    // The buttons' screen-space offsets around a point for n towers (before adding the point).
+    static std::vector<glm::vec3> GetPieMenuPos(int n, float scaleFactor, float cutoff = 120, float size = 70);
+
+    void OnHoverBuildButton(engine::GameObject* butObj);
+    void OnExitBuildButton(engine::GameObject* butObj);
+    void OnBuildButton(engine::GameObject* butObj, int pointerID);
+    void UpdateBuildableStatus();
+
+  private:
+    void AddBuildButton(int idx, UnitTower* tower);
+    void SetButtonLook(UIButton& button, UnitTower* tower);
+    void UpdateDisplay();
+    void ClearTouchModeSelect();
+    void UpdatePieMenu();
+    int ButtonIndex(engine::GameObject* butObj) const;
+    UnitTower* TowerOf(int idx) const;
+    Subscription newTowerSub;
+    bool started = false;
+};
+
+}  // namespace td

@@ -1,0 +1,140 @@
+#include "interface/UIControl.h"
+
+#include "core/ProcessState.h"
+#include "core/Vorn.h"
+#include "economy/SelectInfo.h"
+#include "navigation/BuildPlatform.h"
+#include "economy/TowerManager.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "interface/SelectControl.h"
+#include "interface/UI.h"
+#include "interface/UIBuildButton.h"
+#include "interface/UIGameOverScreen.h"
+#include "interface/UITowerSelect.h"
+#include "units/UnitTower.h"
+
+namespace td {
+
+using namespace engine;
+
+void UIControl::Fields(FieldList<UIControl>& f) {
+    f.Add("isGameScene", &UIControl::isGameScene);
+    f.Add("touchMode", &UIControl::touchMode);
+    f.Add("buildMode", &UIControl::buildMode);
+    f.Add("usePieMenuForBuild", &UIControl::usePieMenuForBuild);
+    f.Add("targetMode", &UIControl::targetMode);
+    f.Add("alwaysShowHPOverlay", &UIControl::alwaysShowHPOverlay);
+    f.Add("showTextOverlay", &UIControl::showTextOverlay);
+    f.Add("scaleReferenceWidth", &UIControl::scaleReferenceWidth);
+}
+
+void UIControl::Awake() {
+    if (instance.get() && instance.get() != this) {
+        Log::Warning("UI: a second UIControl in the scene stays inactive");
+        SetEnabled(false);
+        return;
+    }
+    instance = this;
+}
+
+void UIControl::OnDestroy() {
+    if (instance.get() == this) instance = {};
+}
+
+void UIControl::Start() {
+    if (TowerManager::UseFreeFormMode() && buildMode == _BuildMode::PointNBuild) {
+        buildMode = _BuildMode::DragNDrop;
+        Log::Warning(
+            "UI: PointNBuild mode is not supported when using FreeFormMode in TowerManager, changed to DragNDrop "
+            "instead");
+    }
+}
+
+void UIControl::OnEnable() {
+    subs.clear();
+    subs.emplace_back(Vorn::onNewBuildableE,
+                      Vorn::onNewBuildableE.Subscribe([](UnitTower* t) { UIBuildButton::NewBuildable(t); }));
+    subs.emplace_back(Vorn::onReplaceBuildableE, Vorn::onReplaceBuildableE.Subscribe([](int idx, UnitTower* t) {
+        UIBuildButton::ReplaceBuildable(idx, t);
+    }));
+    subs.emplace_back(Vorn::onGameOverE, Vorn::onGameOverE.Subscribe([](bool playerWon) {
+        if (UIGameOverScreen::instance.get()) UIGameOverScreen::Show(playerWon);
+    }));
+}
+
+void UIControl::OnDisable() { subs.clear(); }
+
+namespace {
+UIControl* Current() { return UIControl::instance.get(); }
+}  // namespace
+
+bool UIControl::IsGameScene() { return Current() && Current()->isGameScene; }
+bool UIControl::InTouchMode() { return Current() && Current()->touchMode; }
+bool UIControl::UsePointNBuildMode() { return Current() && Current()->buildMode == _BuildMode::PointNBuild; }
+bool UIControl::UseDragNDropMode() { return Current() && Current()->buildMode == _BuildMode::DragNDrop; }
+bool UIControl::UsePieMenuForBuild() { return Current() && Current()->usePieMenuForBuild; }
+bool UIControl::UseDragNDropTgtMode() { return Current() && Current()->targetMode == _TargetMode::DragNDrop; }
+bool UIControl::UseSelectNDeployTgtMode() {
+    return Current() && Current()->targetMode == _TargetMode::SelectNDeploy;
+}
+bool UIControl::AlwaysShowHPOverlay() { return Current() && Current()->alwaysShowHPOverlay; }
+bool UIControl::ShowTextOverlay() { return Current() && Current()->showTextOverlay; }
+float UIControl::GetScaleReferenceWidth() { return Current() ? Current()->scaleReferenceWidth : 1366.0f; }
+bool UIControl::InTargetSelectionMode() { return pendingAbilityIdx >= 0; }
+
+void UIControl::ClearSelectedAbility() { pendingAbilityIdx = -1; }
+
+void UIControl::Update() {
+    if (!isGameScene || TowerManager::InDragNDropPhase()) return;
+
+    const bool touching = Input::touchCount() > 0;
+    const int inputID = touching ? 0 : -1;
+    const bool pressed = Input::GetMouseButtonDown(0) ||
+                         (touching && Input::GetTouch(0).phase == TouchPhase::Began);
+    if (pressed && !UI::IsCursorOnUI(inputID) && !InTargetSelectionMode()) OnCursorDown();
+
+    if (Input::GetMouseButtonUp(0) && !wasCursorOnUI && pendingAbilityIdx >= 0) pendingAbilityIdx = -1;
+    if (Input::GetMouseButtonDown(1)) ClearSelectedAbility();
+
+    wasCursorOnUI = UI::IsCursorOnUI(inputID);
+}
+
+void UIControl::OnCursorDown() {
+    glm::vec3 cursor = Input::mousePosition();
+    if (Input::touchCount() > 0) cursor = glm::vec3(Input::GetTouch(0).position, 0.0f);
+    std::shared_ptr<const SelectInfo> info = TowerManager::GetSelectInfo(cursor, -1, 1.0f);
+
+    bool towerSelected = false;
+    if (info && info->HasValidPoint()) {
+        if (UnitTower* tower = info->GetTower()) {
+            SelectControl::SelectUnit(tower);
+            UITowerSelect::Show(tower, false);
+            towerSelected = true;
+        } else if (UsePointNBuildMode() && info->AvailableForBuild()) {
+            UIBuildButton::Show(info, false);
+            SelectControl::SelectNode(info->platform.get(), info->nodeID);
+            SelectControl::ClearUnit();
+            UITowerSelect::Hide(false);
+            return;
+        }
+    }
+    if (UsePointNBuildMode()) {
+        SelectControl::ClearNode();
+        UIBuildButton::Hide(false);
+    }
+    if (towerSelected) return;
+    SelectControl::ClearUnit();
+    UITowerSelect::Hide(false);
+}
+
+TD_REGISTER_COMPONENT(UIControl);
+
+TD_PROCESS_RESET(ResetUIControl) {
+    UIControl::instance = {};
+    UIControl::pendingAbilityIdx = -1;
+}
+
+}  // namespace td

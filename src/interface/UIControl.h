@@ -1,0 +1,64 @@
+#pragma once
+
+#include <vector>
+
+#include "core/Event.h"
+#include "engine/data/Reflection.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace td {
+
+// Turns presses on the game view into selections and holds the interface settings the other
+// interface parts ask about.
+class UIControl : public engine::ComponentT<UIControl> {
+  public:
+    enum class _BuildMode { PointNBuild = 0, DragNDrop = 1 };
+    enum class _TargetMode { DragNDrop = 0, SelectNDeploy = 1 };
+
+    static void Fields(engine::FieldList<UIControl>& f);
+
+    bool isGameScene = true;
+    bool touchMode = false;
+    _BuildMode buildMode = _BuildMode::PointNBuild;
+    bool usePieMenuForBuild = false;
+    _TargetMode targetMode = _TargetMode::DragNDrop;
+    bool alwaysShowHPOverlay = false;
+    bool showTextOverlay = false;
+    float scaleReferenceWidth = 1366;
+    bool wasCursorOnUI = false;  // run-time
+
+    static inline engine::Ref<UIControl> instance;
+    static inline int pendingAbilityIdx = -1;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    static bool IsGameScene();
+    static bool InTouchMode();
+    static bool UsePointNBuildMode();
+    static bool UseDragNDropMode();
+    static bool UsePieMenuForBuild();
+    static bool UseDragNDropTgtMode();
+    static bool UseSelectNDeployTgtMode();
+    static bool AlwaysShowHPOverlay();
+    static bool ShowTextOverlay();
+    static float GetScaleReferenceWidth();
+    static int GetPendingAbilityIdx() { return pendingAbilityIdx; }
+    static bool InTargetSelectionMode();
+
+    static void ClearSelectedAbility();
+
+  private:
+    void OnCursorDown();
+    std::vector<Subscription> subs;
+};
+
+}  // namespace td
+
+TD_ENUM_NAMES(td::UIControl::_BuildMode, "PointNBuild", "DragNDrop");
+TD_ENUM_NAMES(td::UIControl::_TargetMode, "DragNDrop", "SelectNDeploy");

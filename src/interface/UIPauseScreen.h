@@ -1,0 +1,36 @@
+#pragma once
+
+#include "interface/UIButton.h"
+#include "interface/UIScreen.h"
+
+namespace td {
+
+// The pause panel: stops the game clock while shown and offers resume, restart and main menu.
+// Opening remembers the time scale in force (3 with fast-forward) and resuming restores exactly it.
+class UIPauseScreen : public engine::ComponentT<UIPauseScreen, UIScreen> {
+  public:
+    static void Fields(engine::FieldList<UIPauseScreen>& f);
+
+    UIButton buttonResume;
+    UIButton buttonRestart;
+    UIButton buttonMainMenu;
+    float cachedTimeScale = 1.0f;  // run-time
+
+    static inline engine::Ref<UIPauseScreen> instance;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // Each does nothing without a pause screen in the scene.
+    static void Show();
+    static void Hide();
+    static bool IsOn();
+
+  private:
+    void _ShowPause();
+    void _HidePause();
+    bool open_ = false;
+};
+
+}  // namespace td

@@ -1,0 +1,171 @@
+#include "interface/UITowerSelect.h"
+
+#include "core/ProcessState.h"
+#include "economy/RscManager.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "interface/SelectControl.h"
+#include "interface/UI.h"
+#include "units/UnitTower.h"
+
+namespace td {
+
+using namespace engine;
+
+void UITowerSelect::Fields(FieldList<UITowerSelect>& f) {
+    f.Add("lbTowerName", &UITowerSelect::lbTowerName);
+    f.Add("lbTowerDesp", &UITowerSelect::lbTowerDesp);
+    f.Add("allowTargetModeSwitch", &UITowerSelect::allowTargetModeSwitch);
+    f.Add("targetModeObj", &UITowerSelect::targetModeObj);
+    f.Add("buttonTargetMode", &UITowerSelect::buttonTargetMode);
+    f.Add("allowTargetDirSwitch", &UITowerSelect::allowTargetDirSwitch);
+    f.Add("targetDirObj", &UITowerSelect::targetDirObj);
+    f.Add("sliderTargetDir", &UITowerSelect::sliderTargetDir);
+    f.Add("lbTargetDir", &UITowerSelect::lbTargetDir);
+    f.Add("upgradeButtons", &UITowerSelect::upgradeButtons);
+    f.Add("buttonSell", &UITowerSelect::buttonSell);
+}
+
+void UITowerSelect::Awake() {
+    UIScreen::Awake();
+    if (instance.get() && instance.get() != this) {
+        Log::Warning("UI: a second UITowerSelect in the scene stays inactive");
+        SetEnabled(false);
+        return;
+    }
+    instance = this;
+}
+
+void UITowerSelect::OnDestroy() {
+    if (instance.get() == this) instance = {};
+}
+
+void UITowerSelect::Start() {
+    Ref<UITowerSelect> self(this);
+    if (!upgradeButtons.empty() && upgradeButtons[0].rootObj.get()) {
+        upgradeButtons.resize(1);
+        upgradeButtons[0].Init();
+        for (int i = 2; i <= 3; i++)
+            upgradeButtons.push_back(
+                UIButton::Clone(upgradeButtons[0].rootObj.get(), "BuildButton" + std::to_string(i), glm::vec3(0.0f)));
+        for (std::size_t i = 0; i < upgradeButtons.size(); i++) {
+            if (Button* b = upgradeButtons[i].button.get()) {
+                const int idx = static_cast<int>(i);
+                b->onClick.AddListener([self, idx] { if (self.get()) self->OnUpgradeButton(idx); });
+            }
+        }
+    }
+    buttonSell.Init();
+    if (Button* b = buttonSell.button.get()) b->onClick.AddListener([self] { if (self.get()) self->OnSellButton(); });
+    buttonTargetMode.Init();
+    if (Button* b = buttonTargetMode.button.get())
+        b->onClick.AddListener([self] { if (self.get()) self->OnTargetModeButton(); });
+    if (Slider* s = sliderTargetDir.get())
+        s->onValueChanged.AddListener([self](float v) { if (self.get()) self->OnTargetDirChanged(v); });
+    _Hide(true);
+}
+
+void UITowerSelect::Show(UnitTower* tower, bool instant) {
+    UITowerSelect* self = instance.get();
+    if (!self || !tower) return;
+    self->sTower = tower;
+    self->UpdateDisplay();
+    const bool open = self->showing && self->IsShown();
+    self->showing = true;
+    self->_Show(instant || open, 0.25f);
+}
+
+void UITowerSelect::Hide(bool instant) {
+    UITowerSelect* self = instance.get();
+    if (!self) return;
+    self->showing = false;
+    if (self->IsShown()) self->_Hide(instant, 0.25f);
+}
+
+namespace {
+std::string FirstEntry(const std::vector<float>& list) {
+    return list.empty() ? "" : std::to_string(static_cast<int>(list[0]));
+}
+void SetText(const Ref<Text>& label, const std::string& text) {
+    if (Text* t = label.get()) t->text = text;
+}
+}  // namespace
+
+const char* UITowerSelect::TargetModeLabel(int mode) {
+    static const char* const labels[] = {"Nearest To Goal", "Nearest", "Strongest", "Weakest", "Random"};
+    return mode >= 0 && mode < 5 ? labels[mode] : "";
+}
+
+void UITowerSelect::UpdateDisplay() {
+    UnitTower* tower = sTower.get();
+    if (!tower) return;
+    SetText(lbTowerName, tower->unitName);
+    SetText(lbTowerDesp, tower->desp);
+    const int options = tower->GetUpgradeOptionCount();
+    for (std::size_t i = 0; i < upgradeButtons.size(); i++) {
+        UIButton& b = upgradeButtons[i];
+        const bool shown = static_cast<int>(i) < options;
+        b.SetActive(shown);
+        if (!shown) continue;
+        if (UnitTower* target = tower->GetUpgradeTower(static_cast<int>(i))) {
+            if (Image* img = b.imgMain.get()) img->sprite = target->icon;
+            SetText(b.lbMain, FirstEntry(target->GetCost(-1)));
+        } else {
+            SetText(b.lbMain, FirstEntry(tower->GetUpgradeCost(static_cast<int>(i))));
+        }
+    }
+    const std::vector<float> sell = tower->GetSellValue();
+    SetText(buttonSell.lbMain, FirstEntry(sell));
+    buttonSell.SetActive(!sell.empty());
+    if (GameObject* obj = targetModeObj.get()) obj->SetActive(tower->IsTurret() && allowTargetModeSwitch);
+    SetText(buttonTargetMode.lbMain, TargetModeLabel(static_cast<int>(tower->targetMode)));
+    const bool directional = tower->targetingFov > 0 && tower->targetingFov < 360;
+    if (GameObject* obj = targetDirObj.get()) obj->SetActive(tower->IsTurret() && directional && allowTargetDirSwitch);
+    if (Slider* s = sliderTargetDir.get()) s->SetValueWithoutNotify(tower->targetingDir);
+}
+
+void UITowerSelect::OnUpgradeButton(int idx) {
+    if (!showing) return;
+    UnitTower* tower = sTower.get();
+    if (!tower) return;
+    if (!RscManager::HasSufficientRsc(tower->GetUpgradeCost(idx))) {
+        Log::Warning("UI: Insufficient resources");
+        return;
+    }
+    tower->Upgrade(idx);
+    SelectControl::ClearUnit();
+    Hide(false);
+}
+
+void UITowerSelect::OnSellButton() {
+    if (!showing) return;
+    if (UnitTower* tower = sTower.get()) tower->Sell();
+    SelectControl::ClearUnit();
+    Hide(false);
+}
+
+void UITowerSelect::OnTargetModeButton() {
+    UnitTower* tower = sTower.get();
+    if (!tower) return;
+    tower->targetMode = static_cast<_TargetMode>((static_cast<int>(tower->targetMode) + 1) % 5);
+    SetText(buttonTargetMode.lbMain, TargetModeLabel(static_cast<int>(tower->targetMode)));
+}
+
+void UITowerSelect::OnTargetDirChanged(float value) {
+    UnitTower* tower = sTower.get();
+    if (!tower) return;
+    tower->targetingDir = value;
+    SetText(lbTargetDir, std::to_string(static_cast<int>(value)));
+    SelectControl::RefreshUnit();
+}
+
+TD_REGISTER_COMPONENT(UITowerSelect);
+
+TD_PROCESS_RESET(ResetUITowerSelect) { UITowerSelect::instance = {}; }
+
+}  // namespace td

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include "interface/UIButton.h"
+#include "interface/UIScreen.h"
+
+namespace td {
+
+namespace engine {
+class Slider;
+}
+class UnitTower;
+
+// The tower panel: name and description of the selected tower, its upgrades, sale, target mode
+// and target direction.
+class UITowerSelect : public engine::ComponentT<UITowerSelect, UIScreen> {
+  public:
+    static void Fields(engine::FieldList<UITowerSelect>& f);
+
+    engine::Ref<engine::Text> lbTowerName;
+    engine::Ref<engine::Text> lbTowerDesp;
+    bool allowTargetModeSwitch = true;
+    engine::Ref<engine::GameObject> targetModeObj;
+    UIButton buttonTargetMode;
+    bool allowTargetDirSwitch = true;
+    engine::Ref<engine::GameObject> targetDirObj;
+    engine::Ref<engine::Slider> sliderTargetDir;
+    engine::Ref<engine::Text> lbTargetDir;
+    std::vector<UIButton> upgradeButtons;
+    engine::Ref<UnitTower> sTower;  // run-time
+    UIButton buttonSell;
+    bool showing = false;  // run-time
+
+    static inline engine::Ref<UITowerSelect> instance;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    static void Show(UnitTower* tower, bool instant = false);
+    static void Hide(bool instant = false);
+    static bool IsShowing() { return instance.get() && instance->showing; }
+
+    void UpdateDisplay();
+    void OnUpgradeButton(int idx);
+    void OnSellButton();
+    void OnTargetModeButton();
+    void OnTargetDirChanged(float value);
+
+    static const char* TargetModeLabel(int mode);
+};
+
+}  // namespace td

@@ -1,0 +1,170 @@
+#include <cmath>
+
+#include "engine/math/Math.h"
+#include "engine/render/Camera.h"
+#include "interface/CameraControl.h"
+#include "interface/InterfaceFixture.h"
+
+namespace td::testing_interface {
+namespace {
+
+using namespace engine;
+
+class CameraControlTest : public InterfaceTest {
+  protected:
+    // A rig at the origin pitched 45 degrees with its camera 15 units back.
+    CameraControl* MakeRig() {
+        GameObject* rig = World::CreateGameObject("CameraRig");
+        rig->transform()->localRotation = Euler(45, 0, 0);
+        GameObject* cam = World::CreateGameObject("Main Camera");
+        cam->transform()->SetParent(rig->transform(), false);
+        cam->transform()->localPosition = {0, 0, -15};
+        cam->AddComponent<Camera>();
+        auto* control = rig->AddComponent<CameraControl>();
+        return control;
+    }
+    static float Pitch(const CameraControl* c) {
+        float x = EulerAngles(c->transform()->localRotation).x;
+        return x > 180 ? x - 360 : x;
+    }
+    static constexpr glm::vec2 kMiddle{683, 384};
+};
+
+TEST_F(CameraControlTest, KeyboardPanStopsAtThePositionLimits) {
+    const struct {
+        KeyCode key;
+        glm::vec3 end;
+    } cases[] = {{KeyCode::RightArrow, {10, 0, 0}}, {KeyCode::LeftArrow, {-10, 0, 0}},
+                 {KeyCode::UpArrow, {0, 0, 10}}, {KeyCode::DownArrow, {0, 0, -10}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(KeyCodeName(c.key)));
+        ResetProcessState();
+        Screen::SetResolution(1366, 768);
+        ScriptedInput script;
+        script.At(0, InputEvent::PointerMove(kMiddle)).KeyPress(1, c.key, 400);
+        Script(std::move(script));
+        CameraControl* rig = MakeRig();
+        Frames(100);  // two seconds at 5 units per second: 10 units
+        const glm::vec3 halfway = rig->transform()->position();
+        EXPECT_NEAR(glm::length(halfway), 9.9f, 0.3f) << "moving at scrollSpeed per real second";
+        Frames(300);
+        const glm::vec3 p = rig->transform()->position();
+        EXPECT_NEAR(p.x, c.end.x, 1e-4f);
+        EXPECT_NEAR(p.y, 0.0f, 1e-4f) << "pitch never tilts the pan";
+        EXPECT_NEAR(p.z, c.end.z, 1e-4f);
+    }
+}
+
+TEST_F(CameraControlTest, EdgeScrollingPansOnlyNearTheEdge) {
+    const struct {
+        glm::vec2 pointer;
+        float dx;
+    } cases[] = {{{5, 384}, -1}, {{683, 384}, 0}, {{1361, 384}, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pointer.x);
+        ResetProcessState();
+        Screen::SetResolution(1366, 768);
+        ScriptedInput script;
+        script.At(0, InputEvent::PointerMove(c.pointer));
+        Script(std::move(script));
+        CameraControl* rig = MakeRig();
+        Frames(51);  // the first frame places the pointer; then one second
+        EXPECT_NEAR(rig->transform()->position().x, c.dx * 5.0f, 0.15f);
+        EXPECT_NEAR(rig->transform()->position().z, 0.0f, 1e-4f);
+    }
+}
+
+TEST_F(CameraControlTest, PansRunWhileThePauseHoldsTheGameClock) {
+    ScriptedInput script;
+    script.At(0, InputEvent::PointerMove(kMiddle)).KeyPress(1, KeyCode::RightArrow, 60);
+    Script(std::move(script));
+    CameraControl* rig = MakeRig();
+    Time::SetTimeScale(0);
+    Frames(30);
+    EXPECT_GT(rig->transform()->position().x, 2.0f);
+    Time::SetTimeScale(1);
+}
+
+TEST_F(CameraControlTest, OrbitDragKeepsPitchWithinItsLimitsAndLeavesYawFree) {
+    ScriptedInput script;
+    script.At(0, InputEvent::PointerMove(kMiddle)).At(1, InputEvent::ButtonDown(1));
+    // Drag up far (pitch down towards 10) and right (yaw grows freely).
+    for (int f = 2; f < 40; f++) script.At(f, InputEvent::PointerMove(kMiddle + glm::vec2((f - 1) * 10, (f - 1) * 5)));
+    script.At(40, InputEvent::ButtonUp(1));
+    for (int f = 41; f < 80; f++) script.At(f, InputEvent::PointerMove(kMiddle + glm::vec2(0, -(f - 40) * 8)));
+    Script(std::move(script));
+    CameraControl* rig = MakeRig();
+    Frames(41);
+    EXPECT_NEAR(Pitch(rig), 10.0f, 1e-3f);
+    const float yaw = EulerAngles(rig->transform()->localRotation).y;
+    EXPECT_NEAR(std::fmod(yaw + 720.0f, 360.0f), std::fmod(380.0f + 360.0f, 360.0f), 0.5f)
+        << "380 pixels right turn the rig 380 degrees";
+    Frames(40);
+    EXPECT_NEAR(Pitch(rig), 10.0f, 1e-3f) << "moving after the release turns nothing";
+
+    ScriptedInput down;
+    down.At(0, InputEvent::PointerMove(kMiddle)).At(1, InputEvent::ButtonDown(1));
+    for (int f = 2; f < 40; f++) down.At(f, InputEvent::PointerMove(kMiddle - glm::vec2(0, (f - 1) * 10)));
+    Script(std::move(down));
+    Frames(41);
+    EXPECT_NEAR(Pitch(rig), 89.0f, 1e-3f);
+}
+
+TEST_F(CameraControlTest, WheelZoomStaysBetweenTheDistanceLimits) {
+    const struct {
+        float notches;
+        float distance;
+    } cases[] = {{+40, 8}, {-40, 30}, {+1, 15 - 0.5f}};  // a notch is 0.1 of the axis
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notches);
+        ResetProcessState();
+        Screen::SetResolution(1366, 768);
+        ScriptedInput script;
+        script.At(0, InputEvent::PointerMove(kMiddle)).At(2, InputEvent::Wheel({0, c.notches}));
+        Script(std::move(script));
+        CameraControl* rig = MakeRig();
+        Frames(400);
+        EXPECT_NEAR(rig->currentZoom, -c.distance, 1e-3f);
+        EXPECT_NEAR(rig->camT->localPosition.z, -c.distance, 0.01f) << "the camera approaches the target";
+    }
+}
+
+TEST_F(CameraControlTest, PinchOutMovesTheCameraAwayAndPinchInBringsItCloser) {
+    const struct {
+        float spread;  // change of the fingers' distance per frame
+        bool away;
+    } cases[] = {{+20, true}, {-20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spread);
+        ResetProcessState();
+        Screen::SetResolution(1366, 768);
+        ScriptedInput script;
+        // Two fingers on a line through the screen origin keep the 15-degree condition.
+        const glm::vec2 dir = glm::normalize(glm::vec2(1, 1));
+        glm::vec2 a = dir * 300.0f, b = dir * 600.0f;
+        script.At(1, InputEvent::TouchBegin(0, a)).At(1, InputEvent::TouchBegin(1, b));
+        for (int f = 2; f < 7; f++) {
+            b += dir * c.spread;
+            script.At(f, InputEvent::TouchMove(1, b));
+        }
+        Script(std::move(script));
+        CameraControl* rig = MakeRig();
+        rig->useTouchInput = true;
+        rig->enableRotate = false;
+        rig->scrollCursorDrag = false;
+        Frames(8);
+        if (c.away) EXPECT_LT(rig->currentZoom, -15.0f);
+        else EXPECT_GT(rig->currentZoom, -15.0f);
+    }
+}
+
+TEST_F(CameraControlTest, MainCameraIsCachedAndItsAbsenceReported) {
+    EXPECT_EQ(CameraControl::GetMainCam(), nullptr);
+    EXPECT_TRUE(Log::Contains("Main camera not found"));
+    CameraControl* rig = MakeRig();
+    CameraControl::InitMainCamera();
+    EXPECT_EQ(CameraControl::GetMainCam(), rig->transform()->GetChild(0)->gameObject()->GetComponent<Camera>());
+}
+
+}  // namespace
+}  // namespace td::testing_interface

@@ -1,0 +1,163 @@
+#include <set>
+
+#include "core/Vorn.h"
+#include "engine/math/Math.h"
+#include "engine/render/Camera.h"
+#include "interface/InterfaceFixture.h"
+#include "interface/UI.h"
+#include "interface/UIControl.h"
+#include "interface/UIOverlayHP.h"
+#include "interface/UIOverlayText.h"
+#include "units/Unit.h"
+
+namespace td::testing_interface {
+namespace {
+
+using namespace engine;
+
+class OverlayTest : public InterfaceTest {
+  protected:
+    void SetUp() override {
+        InterfaceTest::SetUp();
+        GameObject* camObj = World::CreateGameObject("Main Camera");
+        camObj->transform()->SetPosition({0, 40, 0});
+        camObj->transform()->localRotation = Euler(90, 0, 0);
+        cam = camObj->AddComponent<Camera>();
+        control = World::CreateGameObject("UIControl")->AddComponent<UIControl>();
+        canvas = MakeCanvas();
+    }
+
+    UIOverlayHP* MakeHPOverlay() {
+        GameObject* root = MakeRect(canvas, "OverlayHP", {0, 0}, {1366, 768});
+        GameObject* item = MakeRect(root, "HPItem", {0, 0}, {60, 8});
+        item->AddComponent<Slider>();
+        MakeRect(item, "Fill");
+        MakeRect(item, "Background");
+        MakeRect(item, "Shield")->AddComponent<Slider>();
+        auto* overlay = root->AddComponent<UIOverlayHP>();
+        overlay->rootOverlayItem = item;
+        Frames(1);
+        return overlay;
+    }
+
+    static Unit* MakeUnit(glm::vec3 at, float hp = 10, float fullHP = 10, float sh = 0, float fullSH = 0) {
+        auto* unit = World::CreateGameObject("Unit")->AddComponent<Unit>();
+        unit->transform()->SetPosition(at);
+        unit->statsList[0].hp = fullHP;
+        unit->statsList[0].sh = fullSH;
+        unit->hp = hp;
+        unit->sh = sh;
+        return unit;
+    }
+
+    Camera* cam = nullptr;
+    UIControl* control = nullptr;
+    GameObject* canvas = nullptr;
+};
+
+TEST_F(OverlayTest, HitPointBarShowsOnlyWhenDamagedOrShieldPartlyDown) {
+    const struct {
+        const char* name;
+        float hp, fullHP, sh, fullSH;
+        bool alwaysShow;
+        float alpha;
+    } cases[] = {
+        {"full, no shield", 10, 10, 0, 0, false, 0},
+        {"damaged", 5, 10, 0, 0, false, 1},
+        {"shield partly down", 10, 10, 2, 4, false, 1},
+        {"shield full", 10, 10, 4, 4, false, 0},
+        {"full, always shown", 10, 10, 0, 0, true, 1},
+    };
+    UIOverlayHP* overlay = MakeHPOverlay();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        control->alwaysShowHPOverlay = c.alwaysShow;
+        Unit* unit = MakeUnit({1, 0, 2}, c.hp, c.fullHP, c.sh, c.fullSH);
+        Vorn::OnNewUnit(unit);
+        Frames(1);
+        const UIHPOverlayItem& item = overlay->overlayItemList[0];
+        ASSERT_EQ(item.unit.get(), unit);
+        EXPECT_TRUE(item.thisObj->activeSelf());
+        EXPECT_FLOAT_EQ(item.canvasG->alpha, c.alpha);
+        EXPECT_FLOAT_EQ(item.slider->value(), c.hp / c.fullHP);
+        World::Destroy(unit->gameObject());
+        Frames(2);
+        EXPECT_EQ(item.unit.get(), nullptr) << "a gone unit frees its item";
+        EXPECT_FALSE(item.thisObj->activeSelf());
+    }
+}
+
+TEST_F(OverlayTest, HitPointBarFollowsItsUnitAndLeavesWithItsHitPoints) {
+    UIOverlayHP* overlay = MakeHPOverlay();
+    Unit* unit = MakeUnit({0, 0, 0}, 4);
+    Vorn::OnNewUnit(unit);
+    const UIHPOverlayItem& item = overlay->overlayItemList[0];
+    for (glm::vec3 at : {glm::vec3(2, 0, 3), glm::vec3(-5, 0, 1)}) {
+        unit->transform()->SetPosition(at);
+        Frames(1);
+        const glm::vec3 screen = cam->WorldToScreenPoint(at + glm::vec3(0, 0.5f, 0));
+        const glm::vec3 expected = glm::vec3(screen.x, screen.y, 0) * UI::GetScaleFactor();
+        EXPECT_NEAR(item.rectT->localPosition().x, expected.x, 1e-3f);
+        EXPECT_NEAR(item.rectT->localPosition().y, expected.y, 1e-3f);
+    }
+    unit->hp = 0;
+    Frames(1);
+    EXPECT_FALSE(item.thisObj->activeSelf());
+    EXPECT_EQ(item.unit.get(), nullptr);
+}
+
+TEST_F(OverlayTest, TheThirtyFirstUnitGetsANewCopy) {
+    UIOverlayHP* overlay = MakeHPOverlay();
+    ASSERT_EQ(overlay->overlayItemList.size(), 30u);
+    for (int i = 0; i < 31; i++) overlay->AddUnit(MakeUnit({0, 0, 0}, 5));
+    ASSERT_EQ(overlay->overlayItemList.size(), 31u);
+    std::set<Unit*> distinct;
+    for (const UIHPOverlayItem& item : overlay->overlayItemList) distinct.insert(item.unit.get());
+    EXPECT_EQ(distinct.size(), 31u);
+}
+
+UIOverlayText* MakeTextOverlay(GameObject* canvas) {
+    GameObject* root = UiParts::MakeRect(canvas, "OverlayText", {0, 0}, {1366, 768});
+    GameObject* item = UiParts::MakeRect(root, "TextItem", {0, 0}, {80, 20});
+    item->AddComponent<Text>();
+    auto* overlay = root->AddComponent<UIOverlayText>();
+    overlay->rootOverlayItem = item;
+    return overlay;
+}
+
+TEST_F(OverlayTest, FloatingTextStaysAQuarterSecondFadesTheNextAndRisesTwoTenths) {
+    control->showTextOverlay = true;
+    UIOverlayText* overlay = MakeTextOverlay(canvas);
+    Frames(1);
+    ASSERT_EQ(overlay->overlayItemList.size(), 30u);
+    Vorn::TextOverlay("-12", {1, 0, 1});
+    const UITextOverlayItem& item = overlay->overlayItemList[0];
+    EXPECT_EQ(item.label->text, "-12");
+    const float startY = item.targetPos.y;
+    const struct {
+        double at;
+        float alpha;
+        bool shown;
+    } timeline[] = {{0.1, 1, true}, {0.24, 1, true}, {0.38, 0.48f, true}, {0.52, 0, false}};
+    double now = 0;
+    for (const auto& point : timeline) {
+        Seconds(point.at - now);
+        now = point.at;
+        SCOPED_TRACE(point.at);
+        EXPECT_NEAR(item.canvasG->alpha, point.alpha, 0.09f);
+        EXPECT_EQ(item.thisObj->activeSelf(), point.shown);
+    }
+    EXPECT_NEAR(item.targetPos.y - startY, 0.2f, 0.015f);
+}
+
+TEST_F(OverlayTest, FloatingTextsAreIgnoredWhenSwitchedOff) {
+    control->showTextOverlay = false;
+    UIOverlayText* overlay = MakeTextOverlay(canvas);
+    Frames(1);
+    Vorn::TextOverlay("-12", {1, 0, 1});
+    for (const UITextOverlayItem& item : overlay->overlayItemList) EXPECT_FALSE(item.thisObj->activeSelf());
+    EXPECT_FALSE(overlay->enabled());
+}
+
+}  // namespace
+}  // namespace td::testing_interface
