@@ -62,10 +62,24 @@ class PerkUnlockTest : public PerkFixture {
     }
 };
 
+// The tower types the game's database offers a level that leaves out type 3, in button order.
+Ints Offered() {
+    Ints ids;
+    for (const auto& ref : TowerDB::GetList())
+        if (ref && !ref->hideInInspector && ref->prefabID != 3) ids.push_back(ref->prefabID);
+    return ids;
+}
+
+Ints With(Ints ids, std::initializer_list<int> more) {
+    ids.insert(ids.end(), more);
+    return ids;
+}
+
 TEST_F(PerkUnlockTest, ANewTowerPerkAddsABuildOptionOrReplacesOne) {
     UsePerks({NewTower(1, 3), NewTower(2, 1, 0)});
     StartLevel(Level{});
-    ASSERT_EQ(PrefabIDs(TowerManager::GetBuildableList()), (Ints{0, 2, 4, 5, 6}));
+    ASSERT_EQ(PrefabIDs(TowerManager::GetBuildableList()), Offered());
+    ASSERT_EQ(Offered().front(), 0);
     Ints added;
     std::vector<std::pair<int, int>> replaced;
     Vorn::onNewBuildableE.Subscribe([&](UnitTower* tower) { added.push_back(tower->prefabID); });
@@ -73,10 +87,12 @@ TEST_F(PerkUnlockTest, ANewTowerPerkAddsABuildOptionOrReplacesOne) {
         [&](int idx, UnitTower* tower) { replaced.emplace_back(idx, tower->prefabID); });
 
     ASSERT_TRUE(Buy(1));
-    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), (Ints{0, 2, 4, 5, 6, 3}));
+    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), With(Offered(), {3}));
     EXPECT_EQ(added, Ints{3});
     ASSERT_TRUE(Buy(2));
-    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), (Ints{1, 2, 4, 5, 6, 3}));
+    Ints replacedFirst = With(Offered(), {3});
+    replacedFirst.front() = 1;
+    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), replacedFirst);
     EXPECT_EQ(replaced, (std::vector<std::pair<int, int>>{{0, 1}}));
 }
 
@@ -89,7 +105,7 @@ TEST_F(PerkUnlockTest, ANewTowerBoughtInAMenuBecomesBuildableAtTheNextLevelStart
     StartLevel(menu);
     ASSERT_TRUE(Buy(1));
     EXPECT_TRUE(IsBought(1));
-    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), (Ints{0, 2, 4, 5, 6})) << "only marked in a menu";
+    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), Offered()) << "only marked in a menu";
     EXPECT_EQ(PerkManager::GetCachedPurchasedIDList(), Ints{1});
 
     // The next scene. Resetting the world also drops the database templates, which a scene change
@@ -99,7 +115,7 @@ TEST_F(PerkUnlockTest, ANewTowerBoughtInAMenuBecomesBuildableAtTheNextLevelStart
     Level next;
     next.carryOver = true;
     StartLevel(next);
-    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), (Ints{0, 2, 4, 5, 6, 3}));
+    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), With(Offered(), {3}));
 }
 
 // The game's own tower templates read the tower perks for their prices and derived stats.
