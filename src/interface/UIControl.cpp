@@ -1,5 +1,6 @@
 #include "interface/UIControl.h"
 
+#include "abilities/AbilityManager.h"
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
 #include "economy/SelectInfo.h"
@@ -14,6 +15,7 @@
 #include "interface/UIBuildButton.h"
 #include "interface/UIGameOverScreen.h"
 #include "interface/UITowerSelect.h"
+#include "units/TargetingInfo.h"
 #include "units/UnitTower.h"
 
 namespace td {
@@ -83,9 +85,38 @@ bool UIControl::UseSelectNDeployTgtMode() {
 bool UIControl::AlwaysShowHPOverlay() { return Current() && Current()->alwaysShowHPOverlay; }
 bool UIControl::ShowTextOverlay() { return Current() && Current()->showTextOverlay; }
 float UIControl::GetScaleReferenceWidth() { return Current() ? Current()->scaleReferenceWidth : 1366.0f; }
-bool UIControl::InTargetSelectionMode() { return pendingAbilityIdx >= 0; }
+bool UIControl::InTargetSelectionMode() {
+    return AbilityManager::InTargetSelectionMode() || pendingAbilityIdx >= 0;
+}
 
-void UIControl::ClearSelectedAbility() { pendingAbilityIdx = -1; }
+void UIControl::ClearSelectedAbility() {
+    pendingAbilityIdx = -1;
+    if (AbilityManager::InTargetSelectionMode()) AbilityManager::ClearSelect();
+}
+
+void UIControl::SelectAbility(int idx) {
+    UIControl* self = Current();
+    if (!self) return;
+    if (self->targetMode == _TargetMode::DragNDrop) {
+        AbilityManager::SelectAbility(idx);
+        return;
+    }
+    self->StartRoutine(self->SelectNDeployRoutine(idx));
+}
+
+engine::Routine UIControl::SelectNDeployRoutine(int idx) {
+    // The release that ends the tap on the ability button must not fire the ability.
+    while (!Input::GetMouseButtonUp(0)) co_await NextFrame();
+    co_await NextFrame();
+    pendingAbilityIdx = idx;
+}
+
+void UIControl::OnCursorDownAbilityTargetMode(int idx) {
+    glm::vec3 cursor = Input::mousePosition();
+    const TargetingInfo info = AbilityManager::OnCursorDown(cursor, idx);
+    if (info.valid) AbilityManager::ActivateAbility(idx, info.pos);
+    else Log::Info("UI: target not valid");
+}
 
 void UIControl::Update() {
     if (!isGameScene || TowerManager::InDragNDropPhase()) return;
@@ -96,7 +127,15 @@ void UIControl::Update() {
                          (touching && Input::GetTouch(0).phase == TouchPhase::Began);
     if (pressed && !UI::IsCursorOnUI(inputID) && !InTargetSelectionMode()) OnCursorDown();
 
-    if (Input::GetMouseButtonUp(0) && !wasCursorOnUI && pendingAbilityIdx >= 0) pendingAbilityIdx = -1;
+    if (Input::GetMouseButtonUp(0) && !wasCursorOnUI) {
+        if (AbilityManager::InTargetSelectionMode()) {
+            OnCursorDownAbilityTargetMode(-1);
+        } else if (pendingAbilityIdx >= 0) {
+            const int idx = pendingAbilityIdx;
+            pendingAbilityIdx = -1;
+            OnCursorDownAbilityTargetMode(idx);
+        }
+    }
     if (Input::GetMouseButtonDown(1)) ClearSelectedAbility();
 
     wasCursorOnUI = UI::IsCursorOnUI(inputID);
