@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Entry point of the project: ./td play | test | sim | bench | help
+# Entry point of the project: ./td play | test | sim | bench | web | help
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$here"
@@ -11,17 +11,22 @@ packages=(build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri)
 
-missing_packages() {
+# The browser build (./td web) and its test (part of ./td test): Emscripten with the JavaScript
+# parser its optimiser needs, and a browser to run the page in.
+web_packages=(emscripten node-acorn chromium)
+
+missing_packages() { # package...
   local p out=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || out+=("$p")
   done
   echo "${out[@]:-}"
 }
 
-ensure_packages() {
-  command -v dpkg-query >/dev/null 2>&1 || { echo "td: not a Debian system; install the equivalents of: ${packages[*]}" >&2; return 0; }
-  local missing; missing="$(missing_packages)"
+ensure_packages() { # [package...]; the desktop build's list when none is given
+  [ $# -eq 0 ] && set -- "${packages[@]}"
+  command -v dpkg-query >/dev/null 2>&1 || { echo "td: not a Debian system; install the equivalents of: $*" >&2; return 0; }
+  local missing; missing="$(missing_packages "$@")"
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     echo "td: installing $missing"
@@ -44,6 +49,39 @@ build() { # preset
   cmake --build --preset "$preset" -j "$(jobs)"
 }
 
+# Emscripten's optimiser loads Debian's acorn, which lives outside this node's own search path.
+web_env() { export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"; }
+
+build_web() {
+  web_env
+  if [ ! -f build/web/build.ninja ]; then
+    emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  cmake --build build/web -j "$(jobs)"
+}
+
+web_sizes() {
+  local f
+  for f in td.wasm td.js td.data; do
+    [ -f "build/web/$f" ] || continue
+    printf '  %-8s %8d bytes, %8d gzipped\n' "$f" "$(stat -c %s "build/web/$f")" "$(gzip -9c "build/web/$f" | wc -c)"
+  done
+}
+
+# The browser test, when the web toolchain and a browser are there; npm fetches playwright-core
+# (pinned by web/package-lock.json) the first time.
+web_test() {
+  if ! command -v emcmake >/dev/null 2>&1 || ! command -v chromium >/dev/null 2>&1; then
+    echo "td: browser test skipped: emscripten or chromium is not installed" >&2
+    return 0
+  fi
+  build_web >/dev/null
+  if [ ! -d web/node_modules/playwright-core ]; then
+    (cd web && npm ci --no-audit --no-fund --silent)
+  fi
+  node web/browser-test.mjs build/web
+}
+
 usage() {
   cat <<USAGE
 usage: ./td <command> [args]
@@ -52,15 +90,18 @@ usage: ./td <command> [args]
   sim SCENE [--seconds N] [--seed S] [--bot NAME] [--waves N] [--json]
                                                 run a scene headless and print a summary
   bench                                         build (Release) and run the benchmarks
+  web [--lan] [--port N] [--no-serve]           build for the browser (build/web) and serve it on 127.0.0.1;
+                                                --lan serves it to phones and tablets on the local network
 USAGE
 }
 
 cmd="${1:-help}"; shift || true
 case "$cmd" in
   test)
-    ensure_packages
+    ensure_packages "${packages[@]}" "${web_packages[@]}"
     build debug
     ctest --preset debug "$@"
+    web_test
     ;;
   sim)
     ensure_packages
@@ -76,6 +117,35 @@ case "$cmd" in
     ensure_packages
     build release >/dev/null
     for b in build/release/bench/td_bench_*; do [ -x "$b" ] && "$b" "$@"; done
+    ;;
+  web)
+    lan=0; port=8080; serve=1
+    while [ $# -gt 0 ]; do
+      case "$1" in
+        --lan) lan=1 ;;
+        --port) port="${2:?--port needs a number}"; shift ;;
+        --no-serve) serve=0 ;;
+        *) echo "td: web: unknown option '$1'" >&2; usage >&2; exit 2 ;;
+      esac
+      shift
+    done
+    ensure_packages "${packages[@]}" emscripten node-acorn
+    build_web
+    echo "td: built build/web (index.html, td.js, td.wasm, td.data)"
+    web_sizes
+    [ "$serve" -eq 1 ] || exit 0
+    host=127.0.0.1
+    if [ "$lan" -eq 1 ]; then
+      host=0.0.0.0
+      echo "td: serving to the local network; on the phone or tablet (same Wi-Fi) open one of:"
+      for ip in $(hostname -I 2>/dev/null); do
+        case "$ip" in *:*) ;; *) echo "  http://$ip:$port/" ;; esac
+      done
+      echo "  (allow TCP port $port through this machine's firewall if the page does not load)"
+    else
+      echo "td: open http://127.0.0.1:$port/ (./td web --lan serves it to a phone on the local network)"
+    fi
+    exec node web/serve.mjs build/web --host "$host" --port "$port"
     ;;
   help|-h|--help) usage ;;
   *) echo "td: unknown command '$cmd'" >&2; usage >&2; exit 2 ;;

@@ -146,7 +146,10 @@ UnitTower* UnitTower::Upgrade(int upgradeIdx) {
     switch (GetUpgradeType()) {
         case 0:
             // The price is paid now; the level rises when the construction completes.
-            RscManager::SpendRsc(GetUpgradeCost(0));
+            if (!RscManager::SpendRsc(GetUpgradeCost(0))) {
+                engine::Log::Warning("TOWER: Insufficient resources to upgrade " + Describe(level));
+                return nullptr;
+            }
             Build(true);
             return this;
         case 1: {

@@ -105,9 +105,9 @@ class UnitTower : public engine::ComponentT<UnitTower, Unit> {
     void Build(bool isUpgrade);
     // Nothing happens with disableSelling.
     void Sell();
-    // The caller makes sure that CanUpgrade holds and the upgrade price is affordable. Returns
-    // the tower that now stands here: this one (level upgrade), the new one (conversion), or
-    // null when the conversion could not be built.
+    // The interface checks CanUpgrade and the price first; an upgrade whose price is not covered
+    // changes nothing (a warning in the log). Returns the tower that now stands here: this one
+    // (level upgrade), the new one (conversion), or null when nothing was done.
     UnitTower* Upgrade(int upgradeIdx);
 
     // 0: next level of this tower; 1: convert into a tower of upgradeTowerList; -1: none.

@@ -5,6 +5,8 @@
 #include "combat/AttackInfo.h"
 #include "combat/EffectDB.h"
 #include "core/Vorn.h"
+#include "perks/PerkDB.h"
+#include "perks/PerkManager.h"
 #include "units/TowerScene.h"
 
 namespace td::test {
@@ -134,8 +136,13 @@ TEST_F(TowerTest, SupportTowerBuffsTurretsInRangeUntilItIsSold) {
     EXPECT_FLOAT_EQ(near2->GetDamageMin(), 10.0f) << "the second beacon keeps it alive";
     EXPECT_EQ(near2->supportSrcList.size(), 1u);
 
+    UnitTower* later = Build(0, "Side", 8);  // 1 from beacon2: a tower added later is linked too
+    ASSERT_NE(later, nullptr);
+    EXPECT_FLOAT_EQ(later->GetDamageMin(), 10.0f);
+
     beacon2->Sell();
     Seconds(0.6);
+    EXPECT_FLOAT_EQ(later->GetDamageMin(), 5.0f);
     EXPECT_FLOAT_EQ(near2->GetDamageMin(), 5.0f);
     EXPECT_TRUE(near2->supportSrcList.empty());
 }
@@ -243,6 +250,51 @@ TEST_F(TowerTest, SellingIsRefusedWhenDisabled) {
     EXPECT_EQ(Held(), (std::vector<int>{90, 10}));
 }
 
+TEST_F(TowerTest, PricesAndDurationsGoThroughTheTowersPerks) {
+    LoadLevel();
+    // Two bought perks for the gun (type 0): [-4, +1] and +0.5 s, then x[0.5, 1] and x2.
+    auto towerPerk = [](int id, _EffType kind) {
+        Perk perk;
+        perk.prefabID = id;
+        perk.type = _PerkType::ModifyTower;
+        perk.effType = kind;
+        if (kind == _EffType::Modifier)
+            perk.effect.SetAsModifier(true);
+        else
+            perk.effect.SetAsMultiplier(true);
+        perk.towerPIDList = {0};
+        return perk;
+    };
+    Perk cheaper = towerPerk(1, _EffType::Modifier);
+    cheaper.effect.stats.cost = {-4, 1};
+    cheaper.effect.stats.buildDuration = 0.5f;
+    cheaper.effect.stats.sellDuration = 0.5f;
+    Perk halved = towerPerk(2, _EffType::Multiplier);
+    halved.effect.stats.cost = {0.5f, 1};
+    halved.effect.stats.buildDuration = 2;
+    halved.effect.stats.sellDuration = 3;
+    PerkDB* db = World::CreateTemplate("PerkDB")->AddComponent<PerkDB>();
+    db->perkList = {cheaper, halved};
+    PerkDB::instance = db;
+    engine::GameObject* holder = World::CreateGameObject("PerkManager");
+    holder->SetActive(false);
+    holder->AddComponent<PerkManager>()->purchasedPrefabIDList = {1, 2};
+    holder->SetActive(true);
+    Frame();
+
+    EXPECT_EQ(Template(0)->GetCost(-1), (std::vector<float>{3, 1})) << "([10, 0] + [-4, 1]) x [0.5, 1]";
+    EXPECT_EQ(Template(8)->GetCost(-1), (std::vector<float>{40, 0})) << "other types keep their price";
+    UnitTower* gun = Build(0, "Side", 4);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(Held(), (std::vector<int>{97, 9}));
+    Frame(2);
+    EXPECT_FLOAT_EQ(gun->constructDuration, 3.0f) << "(1 + 0.5) x 2";
+    EXPECT_FLOAT_EQ(gun->GetBuildDuration(1), 2.0f);
+    EXPECT_FLOAT_EQ(gun->GetSellDuration(0), 3.0f);
+    EXPECT_EQ(gun->GetUpgradeCost(0), (std::vector<float>{8, 2})) << "([20, 1] + [-4, 1]) x [0.5, 1]";
+    EXPECT_EQ(gun->GetSellValue(), (std::vector<float>{40, 0})) << "refunds are the level's own";
+}
+
 TEST_F(TowerTest, UpgradeTypeAndOptionsFollowLevelsThenConversions) {
     LoadLevel();
     UnitTower* gun = BuildAndComplete(0, "Side", 4);  // three levels, converts into 7 or 8
@@ -314,17 +366,25 @@ TEST_F(TowerTest, ConversionReplacesTheTowerOnItsNode) {
     EXPECT_EQ(rocket->level, 0);
 }
 
-TEST_F(TowerTest, ConversionThatCannotBePaidLeavesTheTowerStanding) {
+TEST_F(TowerTest, UpgradeThatCannotBePaidLeavesTheTowerAsItWas) {
     LoadLevel();
     UnitTower* gun = BuildAndComplete(0, "Side", 4);
     ASSERT_NE(gun, nullptr);
-    gun->level = 2;
-    for (const std::vector<int>& held : {std::vector<int>{40, 10}, std::vector<int>{90, 2}}) {
-        RscManager::GetResourceList() = held;  // Big Gun costs [50, 3]
+    struct Case {
+        int level;
+        std::vector<int> held;
+    };
+    // Level 1 costs [20, 1]; converting at level 2 into Big Gun costs [50, 3].
+    for (const Case& c : {Case{0, {19, 10}}, Case{0, {90, 0}}, Case{2, {40, 10}}, Case{2, {90, 2}}}) {
+        SCOPED_TRACE(c.level);
+        gun->level = c.level;
+        RscManager::GetResourceList() = c.held;
         EXPECT_EQ(gun->Upgrade(0), nullptr);
         Frame(2);
         EXPECT_EQ(Towers(), std::vector<UnitTower*>{gun});
-        EXPECT_EQ(Held(), held);
+        EXPECT_EQ(Held(), c.held);
+        EXPECT_FALSE(gun->InConstruction());
+        EXPECT_EQ(gun->level, c.level);
     }
     EXPECT_EQ(PlatformNamed("Side")->GetNode(4)->GetTower(), gun);
 }

@@ -114,5 +114,40 @@ TEST(PlayCommandTest, ScreenshotOfTheSandboxShowsItsScene) {
     Screen::Reset();
 }
 
+TEST(PlayCommandTest, WithoutASceneTheFirstOfTheIndexPlaysAtTheAskedSize) {
+    if (!td::testing::XvfbDisplay::UnavailableReason().empty()) {
+        std::printf("Skipping window test: %s\n", td::testing::XvfbDisplay::UnavailableReason().c_str());
+        GTEST_SKIP() << td::testing::XvfbDisplay::UnavailableReason();
+    }
+    const std::filesystem::path td = std::filesystem::path(TD_BINARY_DIR) / "td";
+    if (!std::filesystem::exists(td)) GTEST_SKIP() << "td is not built at " << td;
+    const std::filesystem::path shot = std::filesystem::path(TD_BINARY_DIR) / "play-default-test.png";
+    const std::filesystem::path log = std::filesystem::path(TD_BINARY_DIR) / "play-default-test.log";
+    std::filesystem::remove(shot);
+    const std::string command = "'" + td.string() + "' play --screenshot '" + shot.string() +
+                                "' --frames 3 --width 400 --height 240 > '" + log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << " gave " << status;
+    Png png;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &png.width, &png.height, &channels, 4);
+    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+    png.rgba.assign(pixels, pixels + static_cast<std::size_t>(png.width) * png.height * 4);
+    stbi_image_free(pixels);
+    EXPECT_EQ(png.width, 400);
+    EXPECT_EQ(png.height, 240);
+
+    // The index has no "Main" yet, so its first scene played: the Sandbox's ground shows where
+    // its camera puts it at this size.
+    ASSERT_EQ(SceneManager::BuildList().front(), "Sandbox");
+    ASSERT_FALSE(SceneManager::SceneExists("Main"));
+    Engine::ResetAll();
+    Screen::SetResolution(400, 240);
+    ASSERT_TRUE(SceneManager::LoadScene("Sandbox")) << SceneManager::LastError();
+    const glm::vec3 ground = png.At(glm::vec2(Camera::main()->WorldToScreenPoint({-6, 0, -4})));
+    EXPECT_TRUE(Near(ground, LitFromAbove({0.34f, 0.48f, 0.27f}), 0.05f)) << "ground";
+    Engine::ResetAll();
+}
+
 }  // namespace
 }  // namespace td::engine

@@ -15,16 +15,21 @@ MeshData Quad() {
     return mesh;
 }
 
+// Scenes draw hundreds of copies of small shapes; 16 sides keep them round at game distances
+// with a third of the default's vertices (which a software rasteriser feels).
+constexpr int kSides = 16;
+constexpr int kRings = 12;
+
 MeshData Build(PrimitiveMesh mesh) {
     switch (mesh) {
         case PrimitiveMesh::Box:
             return MeshData::Box();
         case PrimitiveMesh::Cylinder:
-            return MeshData::Cylinder();
+            return MeshData::Cylinder(kSides);
         case PrimitiveMesh::Sphere:
-            return MeshData::Sphere();
+            return MeshData::Sphere(kSides, kRings);
         case PrimitiveMesh::Cone:
-            return MeshData::Cone();
+            return MeshData::Cone(kSides);
         case PrimitiveMesh::Plane:
             return MeshData::Plane();
         case PrimitiveMesh::Quad:

@@ -36,8 +36,8 @@ struct SpriteDraw {
 // for tests).
 //
 // A frame is BeginFrame, any number of draws, EndFrame. Draws only record requests; the device
-// orders them at EndFrame: sky, opaque meshes, transparent meshes, ribbons and sprites (in
-// submission order), then the interface overlay (in submission order). Mesh instances of the
+// orders them at EndFrame: opaque meshes, the sky behind them, transparent meshes, ribbons and
+// sprites (in submission order), then the interface overlay (in submission order). Mesh instances of the
 // same mesh and material are drawn together however many calls they came in, so the number of
 // draw calls depends on the variety of things drawn, not on their count.
 //

@@ -409,7 +409,9 @@ void GLRenderer::FlushSky() {
     if (!hasSky_) return;
     ViewProjection rotationOnly = camera_;
     rotationOnly.position = glm::vec3(0.0f);
-    glDisable(GL_DEPTH_TEST);
+    // Drawn at the far plane: only where nothing opaque was.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -566,8 +568,9 @@ void GLRenderer::EndFrame() {
     // Straight alpha for colour; destination alpha accumulates coverage.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    FlushSky();
     FlushMeshes(false);
+    // After the opaque meshes, so the depth test leaves the sky's per-pixel work to what shows.
+    FlushSky();
     FlushMeshes(true);
     FlushWorldBatches();
     FlushOverlay();

@@ -20,11 +20,12 @@
 namespace td::engine {
 
 // OpenGL 3.3 core / OpenGL ES 3.0 renderer. Draw calls between BeginFrame and EndFrame only record
-// requests; EndFrame sorts them into batches and issues GL work in this order: sky, opaque meshes
-// (one instanced draw per mesh and material, however many instances), transparent meshes,
-// ribbons and sprites (blended, in submission order), then the interface overlay (in submission
-// order, one draw per run of quads sharing a texture and clip rectangle).
-// Needs the GL context it was created in to be current for every call, including destruction.
+// requests; EndFrame sorts them into batches and issues GL work in this order: opaque meshes
+// (one instanced draw per mesh and material, however many instances), the sky behind them (by
+// depth, so it shades only what shows), transparent meshes, ribbons and sprites (blended, in submission
+// order), then the interface overlay (in submission order, one draw per run of quads sharing a texture and
+// clip rectangle). Needs the GL context it was created in to be current for every call, including
+// destruction.
 class GLRenderer final : public RenderDevice {
   public:
     // Builds the shaders for the context's dialect (desktop GL or ES, detected at run time).

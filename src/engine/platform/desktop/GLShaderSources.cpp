@@ -20,8 +20,13 @@ out vec2 vUv;
 out vec4 vColor;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    // Inverse transpose keeps normals perpendicular under non-uniform scale (platforms, paths).
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // The cofactor matrix is the inverse transpose up to a scale that normalising removes: it
+    // keeps normals perpendicular under non-uniform scale (platforms, paths) at the cost of
+    // three cross products instead of an inverse per vertex. A mirroring model flips it back.
+    mat3 linear = mat3(model);
+    mat3 cofactor = mat3(cross(linear[1], linear[2]), cross(linear[2], linear[0]), cross(linear[0], linear[1]));
+    float handedness = dot(cross(linear[0], linear[1]), linear[2]) < 0.0 ? -1.0 : 1.0;
+    vNormal = handedness * (cofactor * aNormal);
     vUv = aUv * uTextureScale + uTextureOffset;
     vColor = aColor;
     gl_Position = uViewProjection * model * vec4(aPosition, 1.0);

@@ -296,7 +296,10 @@ void OpenALAudioBackend::Update() {
         alListener3f(AL_POSITION, p.x, p.y, p.z);
         alListenerfv(AL_ORIENTATION, orientation);
     }
-    for (auto& [source, voice] : voices_) {
+    for (auto& entry : voices_) {
+        // Named copies: clang 14 (the web build) cannot capture structured bindings.
+        auto* const source = entry.first;
+        auto& voice = entry.second;
         if (voice.clip) {
             alSourcei(voice.source, AL_LOOPING, source->loop ? AL_TRUE : AL_FALSE);
             Apply(*source, voice.source, 1.0f);

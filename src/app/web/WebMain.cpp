@@ -1,0 +1,151 @@
+// The game in a browser page: the same runtime as the desktop window (GLFW, the GL renderer,
+// OpenAL) on Emscripten's WebGL 2, with the page's touches, localStorage for saved keys, and the
+// browser's frame callback driving Engine::Tick.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/GameControl.h"
+#include "engine/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/platform/desktop/DesktopRuntime.h"
+#include "engine/platform/web/WebInput.h"
+#include "engine/platform/web/WebPage.h"
+#include "engine/platform/web/WebPrefsBackend.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/random/Random.h"
+#include "engine/render/Font.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+
+using namespace td;
+
+struct Page {
+    std::unique_ptr<engine::DesktopRuntime> runtime;
+    double lastMs = 0;
+    long long frames = 0;
+    int tapsBegun = 0;
+    int mostTouches = 0;  // fingers down at once, the most seen
+    glm::vec2 lastTouch{-1.0f};
+    std::string error;
+};
+
+Page page;
+
+// Tells the page (and its tests) how far the game got; the shell shows errors to the player.
+// clang-format off
+EM_JS(void, td_web_report, (const char* stage, const char* detail), {
+    if (typeof Module.onGameStage === 'function') Module.onGameStage(UTF8ToString(stage), UTF8ToString(detail));
+});
+// clang-format on
+
+void WatchTouches() {
+    page.mostTouches = std::max(page.mostTouches, engine::Input::touchCount());
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+        const engine::Touch touch = engine::Input::GetTouch(i);
+        if (touch.phase == engine::TouchPhase::Began) ++page.tapsBegun;
+        page.lastTouch = touch.position;
+    }
+}
+
+void Frame() {
+    const double now = emscripten_get_now();
+    // The first frame and frames after the tab was hidden get a nominal length; the engine
+    // caps steps per frame as well.
+    double seconds = page.lastMs > 0 ? (now - page.lastMs) / 1000.0 : 1.0 / 60.0;
+    seconds = std::clamp(seconds, 0.0, 0.25);
+    page.lastMs = now;
+    engine::FitCanvasToPage(page.runtime->window());
+    page.runtime->Frame(seconds);
+    WatchTouches();
+    if (++page.frames == 1) td_web_report("first-frame", "");
+}
+
+std::string StartScene() {
+    std::string scene = engine::PageQueryParameter("scene");
+    if (!scene.empty()) return scene;
+    const std::vector<std::string> scenes = engine::SceneManager::BuildList();
+    if (std::find(scenes.begin(), scenes.end(), "Main") != scenes.end()) return "Main";
+    return scenes.empty() ? std::string() : scenes.front();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Game state as JSON for the page's scripts and the browser test.
+EMSCRIPTEN_KEEPALIVE const char* td_state() {
+    static std::string text;
+    const glm::ivec2 screen{engine::Screen::width(), engine::Screen::height()};
+    nlohmann::json state{
+        {"scene", engine::SceneManager::GetActiveScene().name},
+        {"life", GameControl::GetLife()},
+        {"frames", page.frames},
+        {"screen", {screen.x, screen.y}},
+        {"touchSupported", engine::Input::touchSupported()},
+        {"tapsBegun", page.tapsBegun},
+        {"mostTouches", page.mostTouches},
+        {"lastTouch", {page.lastTouch.x, page.lastTouch.y}},
+        {"font", !page.runtime || !page.runtime->font() ? "none"
+                 : page.runtime->font()->HasBold()      ? "regular+bold"
+                                                        : "regular"},
+        {"error", page.error},
+    };
+    text = state.dump();
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void td_prefs_set_string(const char* key, const char* value) {
+    engine::Prefs::SetString(key, value);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* td_prefs_get_string(const char* key) {
+    static std::string value;
+    value = engine::Prefs::GetString(key, "");
+    return value.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    engine::Prefs::SetBackend(std::make_unique<engine::WebPrefsBackend>());
+
+    engine::DesktopRuntimeOptions options;
+    options.window.title = "Vorn";
+    options.window.api = engine::GraphicsApi::OpenGLES30;
+    options.window.width = 640;
+    options.window.height = 480;
+    options.windowInput = false;  // the page's own events below, touches included
+    page.runtime = engine::DesktopRuntime::Open(options, page.error);
+    if (!page.runtime) {
+        td_web_report("error", page.error.c_str());
+        return 1;
+    }
+    engine::Input::SetBackend(std::make_unique<engine::WebInput>());
+    engine::FitCanvasToPage(page.runtime->window());
+    engine::Random::Seed(static_cast<std::uint64_t>(emscripten_get_now() * 1000.0));
+
+    const std::string scene = StartScene();
+    if (scene.empty() || !engine::SceneManager::SceneExists(scene)) {
+        page.error = "unknown scene '" + scene + "'";
+        td_web_report("error", page.error.c_str());
+        return 1;
+    }
+    if (!engine::SceneManager::LoadScene(scene)) {
+        page.error = engine::SceneManager::LastError();
+        td_web_report("error", page.error.c_str());
+        return 1;
+    }
+    td_web_report("scene", scene.c_str());
+    // Keeps the runtime alive after main returns; the browser calls Frame once per display frame.
+    emscripten_set_main_loop(Frame, 0, 0);
+    return 0;
+}

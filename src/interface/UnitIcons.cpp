@@ -1,0 +1,34 @@
+#include "interface/UnitIcons.h"
+
+#include "engine/render/IconPainter.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine/scene/GameObject.h"
+#include "units/CreepDB.h"
+#include "units/Unit.h"
+
+namespace td {
+
+std::string UnitIcons::IconName(const Unit& unit) {
+    return unit.icon.empty() ? unit.unitName : unit.icon;
+}
+
+int UnitIcons::Register(const std::vector<const Unit*>& templates, int size) {
+    int made = 0;
+    for (const Unit* unit : templates) {
+        if (!unit || !unit->gameObject()) continue;
+        const std::string name = IconName(*unit);
+        if (name.empty()) continue;
+        engine::TextureLibrary::Register(name, engine::IconPainter::Template(*unit->gameObject(), size),
+                                         engine::TextureLibrary::kSpriteSampling);
+        ++made;
+    }
+    return made;
+}
+
+int UnitIcons::RegisterCreeps(int size) {
+    std::vector<const Unit*> templates;
+    for (const auto& creep : CreepDB::GetList()) templates.push_back(creep.get());
+    return Register(templates, size);
+}
+
+}  // namespace td

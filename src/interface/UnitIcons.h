@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace td {
+
+class Unit;
+
+// Pictures for the interface's unit buttons and tooltips: every tower or creep template gets a
+// small render of itself (engine::IconPainter::Template) in the texture library, under the
+// unit's `icon` or, when the template names none, its unitName. A template's own picture
+// replaces whatever the name showed before (the symbol made up for an unknown sprite name).
+class UnitIcons {
+  public:
+    static std::string IconName(const Unit& unit);
+    // Returns how many icons were made; null entries are skipped.
+    static int Register(const std::vector<const Unit*>& templates, int size = 64);
+    // Every template of the creep database.
+    static int RegisterCreeps(int size = 64);
+};
+
+}  // namespace td
