@@ -60,9 +60,13 @@ void UIOverlayConstruct::OnEnable() {
     constructSub = Subscription(Vorn::onTowerConstructingE,
                                 Vorn::onTowerConstructingE.Subscribe([this](UnitTower* t) { AddTower(t); }));
 }
-void UIOverlayConstruct::OnDisable() { constructSub.Release(); }
+void UIOverlayConstruct::OnDisable() {
+    constructSub.Release();
+}
 
-void UIOverlayConstruct::Start() { BuildPool(); }
+void UIOverlayConstruct::Start() {
+    BuildPool();
+}
 
 void UIOverlayConstruct::BuildPool() {
     if (!overlayItemList.empty()) return;

@@ -26,7 +26,9 @@ class AbilityTargetingTest : public test::AbilitySceneTest, public UiParts {
         Input::Reset();
         Screen::SetResolution(1366, 768);
     }
-    static glm::vec2 ScreenOf(const glm::vec3& world) { return glm::vec2(Camera::main()->WorldToScreenPoint(world)); }
+    static glm::vec2 ScreenOf(const glm::vec3& world) {
+        return glm::vec2(Camera::main()->WorldToScreenPoint(world));
+    }
 };
 
 TEST_F(AbilityTargetingTest, SelectAndDeployWaitsForTheTapToEndThenFiresOnTheNextReleaseOverTheMap) {
@@ -73,7 +75,9 @@ TEST_F(AbilityTargetingTest, DragAndDropTargetingFiresOnReleaseAndASecondaryClic
     Seconds(0.5);  // past the manager's guard against the selecting tap
     const glm::vec2 target = ScreenOf({0, 0, 12});
     ScriptedInput drop;
-    drop.At(0, InputEvent::PointerMove(target)).At(1, InputEvent::ButtonDown(0)).At(3, InputEvent::ButtonUp(0));
+    drop.At(0, InputEvent::PointerMove(target))
+        .At(1, InputEvent::ButtonDown(0))
+        .At(3, InputEvent::ButtonUp(0));
     Script(std::move(drop));
     Frames(5);
     EXPECT_EQ(activated, std::vector<int>{10});

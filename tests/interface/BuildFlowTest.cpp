@@ -3,8 +3,8 @@
 #include "interface/InterfaceFixture.h"
 #include "interface/RangeIndicator.h"
 #include "interface/SelectControl.h"
-#include "interface/UIBuildButton.h"
 #include "interface/UI.h"
+#include "interface/UIBuildButton.h"
 #include "interface/UIControl.h"
 #include "interface/UIMessage.h"
 #include "interface/UIOverlayConstruct.h"
@@ -164,7 +164,8 @@ TEST_F(BuildFlowTest, DraggingATowerFromItsButtonOntoANodeBuildsIt) {
     const glm::vec2 from = ButtonScreen(0), to = NodeScreen(8);
     ScriptedInput script;
     script.At(0, InputEvent::PointerMove(from)).At(1, InputEvent::ButtonDown(0));
-    for (int f = 2; f <= 11; f++) script.At(f, InputEvent::PointerMove(from + (to - from) * ((f - 1) / 10.0f)));
+    for (int f = 2; f <= 11; f++)
+        script.At(f, InputEvent::PointerMove(from + (to - from) * ((f - 1) / 10.0f)));
     script.At(13, InputEvent::ButtonUp(0));
     Script(std::move(script));
     Frames(4);
@@ -212,7 +213,8 @@ TEST_F(BuildFlowTest, AConstructionBarFollowsTheBuildAndLeavesWhenItIsDone) {
     EXPECT_GT(item.slider->value(), 0.3f);
     EXPECT_LT(item.slider->value(), 0.7f);
     const glm::vec3 screen = ScreenOf(gun->transform()->position());
-    EXPECT_NEAR(item.rectT->localPosition().y, (screen.y - 20) * UI::GetScaleFactor(), 1e-3f) << "20 pixels below";
+    EXPECT_NEAR(item.rectT->localPosition().y, (screen.y - 20) * UI::GetScaleFactor(), 1e-3f)
+        << "20 pixels below";
     Seconds(1);
     EXPECT_FALSE(gun->InConstruction());
     EXPECT_EQ(item.tower.get(), nullptr);
