@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "abilities/AbilityManager.h"
 #include "core/GameControl.h"
 #include "economy/RscManager.h"
+#include "economy/TowerManager.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "perks/PerkDB.h"
@@ -192,11 +194,10 @@ void Perk::ApplyInLevel() {
     const bool mul = IsMultiplier();
     switch (type) {
         case _PerkType::NewTower:
-            // Made buildable through the tower manager's AddBuildable once towers are part of the
-            // game.
+            TowerManager::AddBuildable(newTowerPID, replaceTowerPID);
             break;
         case _PerkType::NewAbility:
-            // Added through the ability manager's AddAbility once abilities are part of the game.
+            AbilityManager::AddAbility(newAbilityPID, replaceAbilityPID);
             break;
         case _PerkType::ModifyTower:
             PerkManager::AddUnitPerkID(prefabID);
@@ -279,9 +280,17 @@ void Perk::ApplyInLevel() {
             }
             break;
         case _PerkType::AbilityRscCap:
+            // The factor is made whole first: 1.4 leaves the cap as it is, 1.6 doubles it.
+            if (mul)
+                AbilityManager::MultiplyRscCap(static_cast<float>(engine::RoundHalfEven(gain)));
+            else
+                AbilityManager::ModifyRscCap(engine::RoundHalfEven(gain));
+            break;
         case _PerkType::AbilityRscRegen:
-            // The ability manager's cap and regeneration changes, once abilities are part of the
-            // game.
+            if (mul)
+                AbilityManager::ModifyRscRegenMultiplier(gain);
+            else
+                AbilityManager::ModifyRscRegen(gain);
             break;
         case _PerkType::AbilityRscGainWaveCleared:
             if (mul)

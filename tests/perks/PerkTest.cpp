@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "abilities/AbilityDB.h"
+#include "combat/EffectDB.h"
 #include "perks/PerkFixture.h"
+#include "units/TowerDB.h"
 
 namespace td::test {
 namespace {
@@ -500,9 +503,18 @@ TEST_F(PerkTest, TheShippedPerkDatabaseLoadsWholeAndConsistent) {
             EXPECT_NE(id, perk.prefabID) << perk.name << " requires itself";
         }
         withPrereq += !perk.prereq.empty();
+        // Every item a perk names is one the game holds.
+        for (int id : perk.towerPIDList)
+            EXPECT_NE(TowerDB::GetPrefab(id), nullptr) << perk.name << ": tower " << id;
+        for (int id : perk.effectPIDList)
+            EXPECT_NE(EffectDB::GetPrefab(id), nullptr) << perk.name << ": effect " << id;
+        for (int id : perk.abilityPIDList)
+            EXPECT_NE(AbilityDB::GetPrefab(id), nullptr) << perk.name << ": ability " << id;
+        if (perk.type == _PerkType::NewTower)
+            EXPECT_NE(TowerDB::GetPrefab(perk.newTowerPID), nullptr) << perk.name;
         EXPECT_FALSE(perk.name.empty());
     }
-    EXPECT_GE(kinds.size(), 15u);
+    EXPECT_GE(kinds.size(), 18u);
     EXPECT_GE(withPrereq, 5);
 
     const Perk* longSight = PerkDB::GetPrefab(1);
