@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "abilities/AbilityManager.h"
@@ -65,7 +66,15 @@ class PerkUnlockTest : public PerkFixture {
 TEST_F(PerkUnlockTest, ANewTowerPerkAddsABuildOptionOrReplacesOne) {
     UsePerks({NewTower(1, 3), NewTower(2, 1, 0)});
     StartLevel(Level{});
-    ASSERT_EQ(PrefabIDs(TowerManager::GetBuildableList()), (Ints{0, 2, 4, 5, 6}));
+    // The game's own buildable towers, whatever the tower database holds; type 3 is not one.
+    const Ints start = PrefabIDs(TowerManager::GetBuildableList());
+    ASSERT_FALSE(start.empty());
+    ASSERT_EQ(start.front(), 0);
+    ASSERT_EQ(std::count(start.begin(), start.end(), 3), 0);
+    Ints withThree = start;
+    withThree.push_back(3);
+    Ints replacedFirst = withThree;
+    replacedFirst.front() = 1;
     Ints added;
     std::vector<std::pair<int, int>> replaced;
     Vorn::onNewBuildableE.Subscribe([&](UnitTower* tower) { added.push_back(tower->prefabID); });
@@ -73,10 +82,10 @@ TEST_F(PerkUnlockTest, ANewTowerPerkAddsABuildOptionOrReplacesOne) {
         [&](int idx, UnitTower* tower) { replaced.emplace_back(idx, tower->prefabID); });
 
     ASSERT_TRUE(Buy(1));
-    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), (Ints{0, 2, 4, 5, 6, 3}));
+    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), withThree);
     EXPECT_EQ(added, Ints{3});
     ASSERT_TRUE(Buy(2));
-    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), (Ints{1, 2, 4, 5, 6, 3}));
+    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), replacedFirst);
     EXPECT_EQ(replaced, (std::vector<std::pair<int, int>>{{0, 1}}));
 }
 
@@ -87,9 +96,11 @@ TEST_F(PerkUnlockTest, ANewTowerBoughtInAMenuBecomesBuildableAtTheNextLevelStart
     menu.inGameScene = false;
     menu.carryOver = true;
     StartLevel(menu);
+    const Ints start = PrefabIDs(TowerManager::GetBuildableList());
+    ASSERT_EQ(std::count(start.begin(), start.end(), 3), 0);
     ASSERT_TRUE(Buy(1));
     EXPECT_TRUE(IsBought(1));
-    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), (Ints{0, 2, 4, 5, 6})) << "only marked in a menu";
+    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), start) << "only marked in a menu";
     EXPECT_EQ(PerkManager::GetCachedPurchasedIDList(), Ints{1});
 
     // The next scene. Resetting the world also drops the database templates, which a scene change
@@ -99,7 +110,9 @@ TEST_F(PerkUnlockTest, ANewTowerBoughtInAMenuBecomesBuildableAtTheNextLevelStart
     Level next;
     next.carryOver = true;
     StartLevel(next);
-    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), (Ints{0, 2, 4, 5, 6, 3}));
+    Ints withThree = start;
+    withThree.push_back(3);
+    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), withThree);
 }
 
 // The game's own tower templates read the tower perks for their prices and derived stats.
