@@ -59,7 +59,9 @@ bool CameraControl::IsCursorOnUI(int inputID) {
     return EventSystem::IsPointerOverUI(inputID);
 }
 
-float CameraControl::GetdeltaT() { return Time::fixedDeltaTime(); }
+float CameraControl::GetdeltaT() {
+    return Time::fixedDeltaTime();
+}
 
 void CameraControl::Awake() {
     thisT = transform();
@@ -82,8 +84,10 @@ void CameraControl::Start() {
 
 void CameraControl::Update() {
     RenderSettings::skybox().SetFloat("_Rotation", 2.0f * Time::time());
-    if (useTouchInput) TouchInput();
-    else MouseKeyboardInput();
+    if (useTouchInput)
+        TouchInput();
+    else
+        MouseKeyboardInput();
 }
 
 namespace {
@@ -125,7 +129,8 @@ void CameraControl::MouseKeyboardInput() {
 
     if (enableRotate) {
         if (Input::GetMouseButtonDown(1) && !IsCursorOnUI(-1)) dragRotating = true;
-        if (Input::GetMouseButton(1) && dragRotating) Orbit(-rotateSpeed * mouseDeltaPos.y, rotateSpeed * mouseDeltaPos.x);
+        if (Input::GetMouseButton(1) && dragRotating)
+            Orbit(-rotateSpeed * mouseDeltaPos.y, rotateSpeed * mouseDeltaPos.x);
         if (Input::GetMouseButtonUp(1) || !Input::GetMouseButton(1)) dragRotating = false;
     }
 
@@ -145,17 +150,22 @@ void CameraControl::MouseKeyboardInput() {
         }
         if (scrollCursorOnEdge) {
             const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-            if (mouse.x >= w - scrollCursorOnEdgeTH) dx = 1;
-            else if (mouse.x <= scrollCursorOnEdgeTH) dx = -1;
-            if (mouse.y >= h - scrollCursorOnEdgeTH) dz = 1;
-            else if (mouse.y <= scrollCursorOnEdgeTH) dz = -1;
+            if (mouse.x >= w - scrollCursorOnEdgeTH)
+                dx = 1;
+            else if (mouse.x <= scrollCursorOnEdgeTH)
+                dx = -1;
+            if (mouse.y >= h - scrollCursorOnEdgeTH)
+                dz = 1;
+            else if (mouse.y <= scrollCursorOnEdgeTH)
+                dz = -1;
         }
         if (dx != 0 || dz != 0) Pan(dx, dz);
     }
 
     if (enableZoom) {
         const float wheel = Input::GetAxis("Mouse ScrollWheel");
-        if (wheel != 0) currentZoom = std::clamp(currentZoom + wheel * zoomSpeed, -maxZoomDistance, -minZoomDistance);
+        if (wheel != 0)
+            currentZoom = std::clamp(currentZoom + wheel * zoomSpeed, -maxZoomDistance, -minZoomDistance);
         ApplyZoom();
     }
 }
@@ -165,8 +175,10 @@ void CameraControl::TouchInput() {
     if (scrollCursorDrag && scrollSpeed != 0) {
         if (count >= 1) {
             const Touch t = Input::GetTouch(0);
-            if (t.phase == TouchPhase::Began && !IsCursorOnUI(0)) dragScrolling = true;
-            else if (dragScrolling && count == 1 && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+            if (t.phase == TouchPhase::Began && !IsCursorOnUI(0))
+                dragScrolling = true;
+            else if (dragScrolling && count == 1 && t.phase != TouchPhase::Ended &&
+                     t.phase != TouchPhase::Canceled)
                 Pan(-0.1f * t.deltaPosition.x, -0.1f * t.deltaPosition.y);
             if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) dragScrolling = false;
         } else {
@@ -181,7 +193,8 @@ void CameraControl::TouchInput() {
                                 Angle(glm::vec3(q0, 0.0f), glm::vec3(q1, 0.0f)) < 15.0f;
         if (closeAngle) {
             const float change = glm::distance(q0, q1) - glm::distance(t0.position, t1.position);
-            currentZoom = std::clamp(currentZoom + change * zoomSpeed * 0.1f, -maxZoomDistance, -minZoomDistance);
+            currentZoom =
+                std::clamp(currentZoom + change * zoomSpeed * 0.1f, -maxZoomDistance, -minZoomDistance);
         }
         ApplyZoom();
     }
@@ -204,7 +217,8 @@ void CameraControl::ApplyZoom() {
         hasObstacle = dist > 0 && Physics::Raycast(Ray(transform()->position(), glm::normalize(dir)), dist,
                                                    LayerMask::All(), &hit);
         if (hasObstacle) {
-            const float z = Lerp(cam->localPosition.z, -0.85f * hit.distance, Clamp01(50.0f * Time::deltaTime()));
+            const float z =
+                Lerp(cam->localPosition.z, -0.85f * hit.distance, Clamp01(50.0f * Time::deltaTime()));
             cam->localPosition.z = z;
             return;
         }

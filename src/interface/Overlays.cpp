@@ -74,9 +74,13 @@ void UIHPOverlayItem::Update() {
     }
 }
 
-void UIOverlayHP::Fields(FieldList<UIOverlayHP>& f) { f.Add("rootOverlayItem", &UIOverlayHP::rootOverlayItem); }
+void UIOverlayHP::Fields(FieldList<UIOverlayHP>& f) {
+    f.Add("rootOverlayItem", &UIOverlayHP::rootOverlayItem);
+}
 
-void UIOverlayHP::Awake() { instance = this; }
+void UIOverlayHP::Awake() {
+    instance = this;
+}
 void UIOverlayHP::OnDestroy() {
     if (instance.get() == this) instance = {};
 }
@@ -84,9 +88,13 @@ void UIOverlayHP::OnDestroy() {
 void UIOverlayHP::OnEnable() {
     newUnitSub = Subscription(Vorn::onNewUnitE, Vorn::onNewUnitE.Subscribe([this](Unit* u) { AddUnit(u); }));
 }
-void UIOverlayHP::OnDisable() { newUnitSub.Release(); }
+void UIOverlayHP::OnDisable() {
+    newUnitSub.Release();
+}
 
-void UIOverlayHP::Start() { BuildPool(); }
+void UIOverlayHP::Start() {
+    BuildPool();
+}
 
 void UIOverlayHP::BuildPool() {
     if (!overlayItemList.empty()) return;
@@ -153,18 +161,21 @@ void UIOverlayText::Fields(FieldList<UIOverlayText>& f) {
     f.Add("rootOverlayItem", &UIOverlayText::rootOverlayItem);
 }
 
-void UIOverlayText::Awake() { instance = this; }
+void UIOverlayText::Awake() {
+    instance = this;
+}
 void UIOverlayText::OnDestroy() {
     if (instance.get() == this) instance = {};
 }
 
 void UIOverlayText::OnEnable() {
-    textSub = Subscription(Vorn::onTextOverlayE, Vorn::onTextOverlayE.Subscribe([this](const std::string& msg,
-                                                                                      const glm::vec3& pos) {
-        Show(msg, pos);
-    }));
+    textSub = Subscription(Vorn::onTextOverlayE,
+                           Vorn::onTextOverlayE.Subscribe(
+                               [this](const std::string& msg, const glm::vec3& pos) { Show(msg, pos); }));
 }
-void UIOverlayText::OnDisable() { textSub.Release(); }
+void UIOverlayText::OnDisable() {
+    textSub.Release();
+}
 
 void UIOverlayText::Start() {
     if (!UIControl::ShowTextOverlay()) {

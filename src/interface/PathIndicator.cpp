@@ -23,17 +23,23 @@ void PathIndicator::Awake() {
 }
 
 void PathIndicator::OnEnable() {
-    newTowerSub = Subscription(Vorn::onNewTowerE, Vorn::onNewTowerE.Subscribe([this](UnitTower* t) { UpdatePath(t); }));
+    newTowerSub =
+        Subscription(Vorn::onNewTowerE, Vorn::onNewTowerE.Subscribe([this](UnitTower* t) { UpdatePath(t); }));
 }
-void PathIndicator::OnDisable() { newTowerSub.Release(); }
+void PathIndicator::OnDisable() {
+    newTowerSub.Release();
+}
 
 void PathIndicator::Start() {
-    if (!path.get()) Log::Warning("UI: PathIndicator on " + gameObject()->name + " has no path; no route is drawn");
+    if (!path.get())
+        Log::Warning("UI: PathIndicator on " + gameObject()->name + " has no path; no route is drawn");
     if (!rend.get()) Log::Warning("UI: PathIndicator on " + gameObject()->name + " has no line renderer");
     StartRoutine(UpdatePathRoutine());
 }
 
-void PathIndicator::UpdatePath(UnitTower*) { StartRoutine(UpdatePathRoutine()); }
+void PathIndicator::UpdatePath(UnitTower*) {
+    StartRoutine(UpdatePathRoutine());
+}
 
 Routine PathIndicator::UpdatePathRoutine() {
     // The new tower's re-planning finishes within these frames.

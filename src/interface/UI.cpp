@@ -23,7 +23,9 @@ UIUtility* UIUtility::Get() {
     return instance.get();
 }
 
-UIUtility* UI::GetInstance() { return UIUtility::Get(); }
+UIUtility* UI::GetInstance() {
+    return UIUtility::Get();
+}
 
 float UI::GetScaleFactor() {
     const int width = Screen::width();
@@ -60,14 +62,17 @@ std::string UI::IntToString(int val) {
     if (val < 1000) return std::to_string(val);
     const int rest = val % 1000;
     std::string tail = std::to_string(rest);
-    if (rest < 10) tail = "00" + tail;
-    else if (rest < 100) tail = "0" + tail;
+    if (rest < 10)
+        tail = "00" + tail;
+    else if (rest < 100)
+        tail = "0" + tail;
     return std::to_string(val / 1000) + "," + tail;
 }
 
 namespace {
 
-Routine FadeRoutine(Ref<CanvasGroup> group, float duration, float startValue, float endValue, Ref<GameObject> obj) {
+Routine FadeRoutine(Ref<CanvasGroup> group, float duration, float startValue, float endValue,
+                    Ref<GameObject> obj) {
     if (endValue > 0 && obj.get()) obj->SetActive(true);
     float t = 0;
     while (t < 1) {
@@ -83,7 +88,8 @@ Routine FadeRoutine(Ref<CanvasGroup> group, float duration, float startValue, fl
 
 }  // namespace
 
-void UI::StartFade(CanvasGroup* canvasGroup, float duration, float startValue, float endValue, GameObject* obj) {
+void UI::StartFade(CanvasGroup* canvasGroup, float duration, float startValue, float endValue,
+                   GameObject* obj) {
     if (!canvasGroup) return;
     GetInstance()->StartRoutine(
         FadeRoutine(Ref<CanvasGroup>(canvasGroup), duration, startValue, endValue, Ref<GameObject>(obj)));
@@ -101,6 +107,8 @@ void UI::Fade(CanvasGroup* canvasGroup, float duration, float startValue, float 
 
 TD_REGISTER_COMPONENT(UIUtility);
 
-TD_PROCESS_RESET(ResetUIUtility) { UIUtility::instance = {}; }
+TD_PROCESS_RESET(ResetUIUtility) {
+    UIUtility::instance = {};
+}
 
 }  // namespace td

@@ -55,8 +55,10 @@ class UI {
         return 0;
     }
 
-    static void FadeIn(engine::CanvasGroup* canvasGroup, float duration = 0.25f, engine::GameObject* obj = nullptr);
-    static void FadeOut(engine::CanvasGroup* canvasGroup, float duration = 0.25f, engine::GameObject* obj = nullptr);
+    static void FadeIn(engine::CanvasGroup* canvasGroup, float duration = 0.25f,
+                       engine::GameObject* obj = nullptr);
+    static void FadeOut(engine::CanvasGroup* canvasGroup, float duration = 0.25f,
+                        engine::GameObject* obj = nullptr);
     static void Fade(engine::CanvasGroup* canvasGroup, float duration, float startValue, float endValue);
 
     static engine::WaitAwaiter WaitForRealSeconds(float time) { return engine::WaitRealSeconds(time); }

@@ -7,7 +7,6 @@
 #include "core/Vorn.h"
 #include "economy/RscManager.h"
 #include "economy/SelectInfo.h"
-#include "navigation/BuildPlatform.h"
 #include "economy/TowerManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Input.h"
@@ -27,6 +26,7 @@
 #include "interface/UI.h"
 #include "interface/UIControl.h"
 #include "interface/UITowerSelect.h"
+#include "navigation/BuildPlatform.h"
 #include "units/UnitTower.h"
 
 namespace td {
@@ -64,7 +64,9 @@ void UIBuildButton::OnDisable() {
     newTowerSub.Release();
 }
 
-int UIBuildButton::ButtonIndex(GameObject* butObj) const { return UI::GetItemIndex(butObj, buildButtons); }
+int UIBuildButton::ButtonIndex(GameObject* butObj) const {
+    return UI::GetItemIndex(butObj, buildButtons);
+}
 
 UnitTower* UIBuildButton::TowerOf(int idx) const {
     if (idx < 0) return nullptr;
@@ -78,7 +80,8 @@ void UIBuildButton::SetButtonLook(UIButton& button, UnitTower* tower) {
     if (!tower) return;
     if (Image* img = button.imgMain.get()) img->sprite = tower->icon;
     const std::vector<float> cost = tower->GetCost(-1);
-    if (Text* label = button.lbMain.get()) label->text = cost.empty() ? "" : std::to_string(static_cast<int>(cost[0]));
+    if (Text* label = button.lbMain.get())
+        label->text = cost.empty() ? "" : std::to_string(static_cast<int>(cost[0]));
 }
 
 void UIBuildButton::AddBuildButton(int idx, UnitTower* tower) {
@@ -89,19 +92,31 @@ void UIBuildButton::AddBuildButton(int idx, UnitTower* tower) {
     if (idx == 0) {
         buildButtons[0].Init();
     } else if (static_cast<std::size_t>(idx) >= buildButtons.size()) {
-        buildButtons.push_back(UIButton::Clone(buildButtons[0].rootObj.get(), "Button" + std::to_string(idx),
-                                               glm::vec3(0.0f)));
+        buildButtons.push_back(
+            UIButton::Clone(buildButtons[0].rootObj.get(), "Button" + std::to_string(idx), glm::vec3(0.0f)));
     }
     UIButton& button = buildButtons[static_cast<std::size_t>(idx)];
     SetButtonLook(button, tower);
     Ref<UIBuildButton> self(this);
     if (UIControl::InTouchMode() && UIControl::UsePointNBuildMode()) {
-        button.SetCallback(nullptr, nullptr, [self](GameObject* o, int id) { if (self.get()) self->OnBuildButton(o, id); },
-                           nullptr);
+        button.SetCallback(
+            nullptr, nullptr,
+            [self](GameObject* o, int id) {
+                if (self.get()) self->OnBuildButton(o, id);
+            },
+            nullptr);
     } else {
-        button.SetCallback([self](GameObject* o) { if (self.get()) self->OnHoverBuildButton(o); },
-                           [self](GameObject* o) { if (self.get()) self->OnExitBuildButton(o); },
-                           [self](GameObject* o, int id) { if (self.get()) self->OnBuildButton(o, id); }, nullptr);
+        button.SetCallback(
+            [self](GameObject* o) {
+                if (self.get()) self->OnHoverBuildButton(o);
+            },
+            [self](GameObject* o) {
+                if (self.get()) self->OnExitBuildButton(o);
+            },
+            [self](GameObject* o, int id) {
+                if (self.get()) self->OnBuildButton(o, id);
+            },
+            nullptr);
     }
 }
 
@@ -122,7 +137,8 @@ void UIBuildButton::UpdateBuildableStatus() {
     for (std::size_t i = 0; i < buildButtons.size() && i < buildableList.size(); i++) {
         UnitTower* tower = buildableList[i].get();
         Button* b = buildButtons[i].button.get();
-        if (tower && b) b->interactable = TowerManager::CheckTowerCounterLimit(tower->prefabID, tower->limitInScene);
+        if (tower && b)
+            b->interactable = TowerManager::CheckTowerCounterLimit(tower->prefabID, tower->limitInScene);
     }
 }
 
@@ -231,7 +247,8 @@ void UIBuildButton::UpdatePieMenu() {
     const float scale = UI::GetScaleFactor();
     const glm::vec3 screen = cam->WorldToScreenPoint(sInfo->GetPos() + glm::vec3(0, 1, 0));
     const glm::vec3 p = glm::vec3(screen.x, screen.y, 0) * scale;
-    const std::vector<glm::vec3> offsets = GetPieMenuPos(static_cast<int>(sInfo->buildableList.size()), scale);
+    const std::vector<glm::vec3> offsets =
+        GetPieMenuPos(static_cast<int>(sInfo->buildableList.size()), scale);
     for (std::size_t i = 0; i < offsets.size() && i < buildButtons.size(); i++)
         if (RectTransform* rt = buildButtons[i].rectT.get()) rt->SetLocalPosition(p + offsets[i]);
 }
@@ -270,6 +287,8 @@ void UIBuildButton::ReplaceBuildable(int idx, UnitTower* tower) {
 
 TD_REGISTER_COMPONENT(UIBuildButton);
 
-TD_PROCESS_RESET(ResetUIBuildButton) { UIBuildButton::instance = {}; }
+TD_PROCESS_RESET(ResetUIBuildButton) {
+    UIBuildButton::instance = {};
+}
 
 }  // namespace td

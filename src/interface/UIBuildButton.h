@@ -43,7 +43,8 @@ class UIBuildButton : public engine::ComponentT<UIBuildButton, UIScreen> {
     static void NewBuildable(UnitTower* tower);
     static void ReplaceBuildable(int idx, UnitTower* tower);
     // The buttons' screen-space offsets around a point for n towers (before adding the point).
-    static std::vector<glm::vec3> GetPieMenuPos(int n, float scaleFactor, float cutoff = 120, float size = 70);
+    static std::vector<glm::vec3> GetPieMenuPos(int n, float scaleFactor, float cutoff = 120,
+                                                float size = 70);
 
     void OnHoverBuildButton(engine::GameObject* butObj);
     void OnExitBuildButton(engine::GameObject* butObj);

@@ -7,7 +7,6 @@
 
 namespace td {
 
-
 // A clickable item: UIObject plus the alternate texts and images children may carry.
 struct UIButton : UIObject {
     static void Fields(engine::FieldList<UIButton>& f);

@@ -1,9 +1,9 @@
 #include "interface/UIControl.h"
 
+#include "abilities/AbilityManager.h"
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
 #include "economy/SelectInfo.h"
-#include "navigation/BuildPlatform.h"
 #include "economy/TowerManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Input.h"
@@ -14,6 +14,8 @@
 #include "interface/UIBuildButton.h"
 #include "interface/UIGameOverScreen.h"
 #include "interface/UITowerSelect.h"
+#include "navigation/BuildPlatform.h"
+#include "units/TargetingInfo.h"
 #include "units/UnitTower.h"
 
 namespace td {
@@ -48,7 +50,8 @@ void UIControl::Start() {
     if (TowerManager::UseFreeFormMode() && buildMode == _BuildMode::PointNBuild) {
         buildMode = _BuildMode::DragNDrop;
         Log::Warning(
-            "UI: PointNBuild mode is not supported when using FreeFormMode in TowerManager, changed to DragNDrop "
+            "UI: PointNBuild mode is not supported when using FreeFormMode in TowerManager, changed to "
+            "DragNDrop "
             "instead");
     }
 }
@@ -57,46 +60,107 @@ void UIControl::OnEnable() {
     subs.clear();
     subs.emplace_back(Vorn::onNewBuildableE,
                       Vorn::onNewBuildableE.Subscribe([](UnitTower* t) { UIBuildButton::NewBuildable(t); }));
-    subs.emplace_back(Vorn::onReplaceBuildableE, Vorn::onReplaceBuildableE.Subscribe([](int idx, UnitTower* t) {
-        UIBuildButton::ReplaceBuildable(idx, t);
-    }));
+    subs.emplace_back(Vorn::onReplaceBuildableE,
+                      Vorn::onReplaceBuildableE.Subscribe(
+                          [](int idx, UnitTower* t) { UIBuildButton::ReplaceBuildable(idx, t); }));
     subs.emplace_back(Vorn::onGameOverE, Vorn::onGameOverE.Subscribe([](bool playerWon) {
         if (UIGameOverScreen::instance.get()) UIGameOverScreen::Show(playerWon);
     }));
 }
 
-void UIControl::OnDisable() { subs.clear(); }
+void UIControl::OnDisable() {
+    subs.clear();
+}
 
 namespace {
-UIControl* Current() { return UIControl::instance.get(); }
+UIControl* Current() {
+    return UIControl::instance.get();
+}
 }  // namespace
 
-bool UIControl::IsGameScene() { return Current() && Current()->isGameScene; }
-bool UIControl::InTouchMode() { return Current() && Current()->touchMode; }
-bool UIControl::UsePointNBuildMode() { return Current() && Current()->buildMode == _BuildMode::PointNBuild; }
-bool UIControl::UseDragNDropMode() { return Current() && Current()->buildMode == _BuildMode::DragNDrop; }
-bool UIControl::UsePieMenuForBuild() { return Current() && Current()->usePieMenuForBuild; }
-bool UIControl::UseDragNDropTgtMode() { return Current() && Current()->targetMode == _TargetMode::DragNDrop; }
+bool UIControl::IsGameScene() {
+    return Current() && Current()->isGameScene;
+}
+bool UIControl::InTouchMode() {
+    return Current() && Current()->touchMode;
+}
+bool UIControl::UsePointNBuildMode() {
+    return Current() && Current()->buildMode == _BuildMode::PointNBuild;
+}
+bool UIControl::UseDragNDropMode() {
+    return Current() && Current()->buildMode == _BuildMode::DragNDrop;
+}
+bool UIControl::UsePieMenuForBuild() {
+    return Current() && Current()->usePieMenuForBuild;
+}
+bool UIControl::UseDragNDropTgtMode() {
+    return Current() && Current()->targetMode == _TargetMode::DragNDrop;
+}
 bool UIControl::UseSelectNDeployTgtMode() {
     return Current() && Current()->targetMode == _TargetMode::SelectNDeploy;
 }
-bool UIControl::AlwaysShowHPOverlay() { return Current() && Current()->alwaysShowHPOverlay; }
-bool UIControl::ShowTextOverlay() { return Current() && Current()->showTextOverlay; }
-float UIControl::GetScaleReferenceWidth() { return Current() ? Current()->scaleReferenceWidth : 1366.0f; }
-bool UIControl::InTargetSelectionMode() { return pendingAbilityIdx >= 0; }
+bool UIControl::AlwaysShowHPOverlay() {
+    return Current() && Current()->alwaysShowHPOverlay;
+}
+bool UIControl::ShowTextOverlay() {
+    return Current() && Current()->showTextOverlay;
+}
+float UIControl::GetScaleReferenceWidth() {
+    return Current() ? Current()->scaleReferenceWidth : 1366.0f;
+}
+bool UIControl::InTargetSelectionMode() {
+    return AbilityManager::InTargetSelectionMode() || pendingAbilityIdx >= 0;
+}
 
-void UIControl::ClearSelectedAbility() { pendingAbilityIdx = -1; }
+void UIControl::ClearSelectedAbility() {
+    pendingAbilityIdx = -1;
+    if (AbilityManager::InTargetSelectionMode()) AbilityManager::ClearSelect();
+}
+
+void UIControl::SelectAbility(int idx) {
+    UIControl* self = Current();
+    if (!self) return;
+    if (self->targetMode == _TargetMode::DragNDrop) {
+        AbilityManager::SelectAbility(idx);
+        return;
+    }
+    self->StartRoutine(self->SelectNDeployRoutine(idx));
+}
+
+engine::Routine UIControl::SelectNDeployRoutine(int idx) {
+    // The release that ends the tap on the ability button must not fire the ability.
+    while (!Input::GetMouseButtonUp(0)) co_await NextFrame();
+    co_await NextFrame();
+    pendingAbilityIdx = idx;
+}
+
+void UIControl::OnCursorDownAbilityTargetMode(int idx) {
+    glm::vec3 cursor = Input::mousePosition();
+    const TargetingInfo info = AbilityManager::OnCursorDown(cursor, idx);
+    if (info.valid)
+        AbilityManager::ActivateAbility(idx, info.pos);
+    else
+        Log::Info("UI: target not valid");
+}
 
 void UIControl::Update() {
     if (!isGameScene || TowerManager::InDragNDropPhase()) return;
 
     const bool touching = Input::touchCount() > 0;
     const int inputID = touching ? 0 : -1;
-    const bool pressed = Input::GetMouseButtonDown(0) ||
-                         (touching && Input::GetTouch(0).phase == TouchPhase::Began);
+    const bool pressed =
+        Input::GetMouseButtonDown(0) || (touching && Input::GetTouch(0).phase == TouchPhase::Began);
     if (pressed && !UI::IsCursorOnUI(inputID) && !InTargetSelectionMode()) OnCursorDown();
 
-    if (Input::GetMouseButtonUp(0) && !wasCursorOnUI && pendingAbilityIdx >= 0) pendingAbilityIdx = -1;
+    if (Input::GetMouseButtonUp(0) && !wasCursorOnUI) {
+        if (AbilityManager::InTargetSelectionMode()) {
+            OnCursorDownAbilityTargetMode(-1);
+        } else if (pendingAbilityIdx >= 0) {
+            const int idx = pendingAbilityIdx;
+            pendingAbilityIdx = -1;
+            OnCursorDownAbilityTargetMode(idx);
+        }
+    }
     if (Input::GetMouseButtonDown(1)) ClearSelectedAbility();
 
     wasCursorOnUI = UI::IsCursorOnUI(inputID);

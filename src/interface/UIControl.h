@@ -52,9 +52,14 @@ class UIControl : public engine::ComponentT<UIControl> {
     static bool InTargetSelectionMode();
 
     static void ClearSelectedAbility();
+    // Starts aiming ability idx: at once in drag-and-drop targeting, after the tap on its
+    // button ends in select-and-deploy targeting.
+    static void SelectAbility(int idx);
 
   private:
     void OnCursorDown();
+    void OnCursorDownAbilityTargetMode(int idx);
+    engine::Routine SelectNDeployRoutine(int idx);
     std::vector<Subscription> subs;
 };
 

@@ -52,7 +52,8 @@ void UIHUD::OnDestroy() {
 
 void UIHUD::OnEnable() {
     subs.clear();
-    subs.emplace_back(Vorn::onLifeChangedE, Vorn::onLifeChangedE.Subscribe([this](int v) { OnLifeChanged(v); }));
+    subs.emplace_back(Vorn::onLifeChangedE,
+                      Vorn::onLifeChangedE.Subscribe([this](int v) { OnLifeChanged(v); }));
     subs.emplace_back(Vorn::onNewWaveE, Vorn::onNewWaveE.Subscribe([this](int v) { OnNewWave(v); }));
     subs.emplace_back(Vorn::onRscChangedE,
                       Vorn::onRscChangedE.Subscribe([this](const std::vector<int>& l) { OnRscChanged(l); }));
@@ -61,7 +62,9 @@ void UIHUD::OnEnable() {
     // Ability energy has no manager in a level yet: its slider stays hidden (see Start).
 }
 
-void UIHUD::OnDisable() { subs.clear(); }
+void UIHUD::OnDisable() {
+    subs.clear();
+}
 
 namespace {
 void Hide(GameObject* obj) {
@@ -86,19 +89,22 @@ void UIHUD::Start() {
         Hide(spaceObjLife.get());
     }
 
-    if ((inLevel || PerkManager::UseRscManagerForCost()) && !rscItemList.empty() && rscItemList[0].rootObj.get()) {
+    if ((inLevel || PerkManager::UseRscManagerForCost()) && !rscItemList.empty() &&
+        rscItemList[0].rootObj.get()) {
         rscItemList.resize(1);
         rscItemList[0].Init();
         const int count = RscManager::GetResourceCount();
         for (int i = 1; i < count; i++) {
             GameObject* prev = rscItemList.back().rootObj.get();
-            UIObject item(UI::Clone(rscItemList[0].rootObj.get(), rscItemList[0].rootObj->name + std::to_string(i)));
+            UIObject item(
+                UI::Clone(rscItemList[0].rootObj.get(), rscItemList[0].rootObj->name + std::to_string(i)));
             item.rootObj->transform()->SetSiblingIndex(prev->transform()->GetSiblingIndex() + 1);
             item.Init();
             rscItemList.push_back(item);
         }
         for (int i = 0; i < static_cast<int>(rscItemList.size()) && i < count; i++)
-            if (Image* img = rscItemList[static_cast<std::size_t>(i)].imgMain.get()) img->sprite = RscManager::GetRscIcon(i);
+            if (Image* img = rscItemList[static_cast<std::size_t>(i)].imgMain.get())
+                img->sprite = RscManager::GetRscIcon(i);
         OnRscChanged(RscManager::GetResourceList());
     } else {
         if (!rscItemList.empty()) Hide(rscItemList[0].rootObj.get());
@@ -133,10 +139,14 @@ void UIHUD::OnRscChanged(const std::vector<int>& rscList) {
         SetText(rscItemList[i].lbMain, std::to_string(rscList[i]));
 }
 
-void UIHUD::OnPerkRscChanged(int rsc) { SetText(perkRscItem.lbMain, std::to_string(rsc)); }
+void UIHUD::OnPerkRscChanged(int rsc) {
+    SetText(perkRscItem.lbMain, std::to_string(rsc));
+}
 
 TD_REGISTER_COMPONENT(UIHUD);
 
-TD_PROCESS_RESET(ResetUIHUD) { UIHUD::instance = {}; }
+TD_PROCESS_RESET(ResetUIHUD) {
+    UIHUD::instance = {};
+}
 
 }  // namespace td

@@ -45,11 +45,14 @@ void UIHUDButton::OnDestroy() {
 void UIHUDButton::OnEnable() {
     subs.clear();
     subs.emplace_back(Vorn::onEnableSpawnE, Vorn::onEnableSpawnE.Subscribe([this] { OnEnableSpawn(); }));
-    subs.emplace_back(Vorn::onSpawnCountDownE, Vorn::onSpawnCountDownE.Subscribe([this] { OnSpawnCountDown(); }));
+    subs.emplace_back(Vorn::onSpawnCountDownE,
+                      Vorn::onSpawnCountDownE.Subscribe([this] { OnSpawnCountDown(); }));
     subs.emplace_back(Vorn::onNewWaveE, Vorn::onNewWaveE.Subscribe([this](int w) { OnNewWave(w); }));
 }
 
-void UIHUDButton::OnDisable() { subs.clear(); }
+void UIHUDButton::OnDisable() {
+    subs.clear();
+}
 
 void UIHUDButton::Start() {
     buttonSpawn.Init();
@@ -58,9 +61,13 @@ void UIHUDButton::Start() {
     buttonPause.Init();
     Ref<UIHUDButton> self(this);
     if (Button* b = buttonSpawn.button.get())
-        b->onClick.AddListener([self] { if (self.get()) self->OnSpawnButton(); });
+        b->onClick.AddListener([self] {
+            if (self.get()) self->OnSpawnButton();
+        });
     if (Button* b = buttonFF.button.get())
-        b->onClick.AddListener([self] { if (self.get()) self->OnFFButton(); });
+        b->onClick.AddListener([self] {
+            if (self.get()) self->OnFFButton();
+        });
     if (Button* b = buttonPause.button.get()) b->onClick.AddListener([] { UIPauseScreen::Show(); });
     if (Button* b = buttonPerk.button.get()) b->onClick.AddListener([] { UIPerkScreen::Show(); });
     buttonSpawn.SetActive(true);
@@ -79,9 +86,13 @@ void UIHUDButton::OnFFButton() {
     if (Text* label = buttonFF.lbMain.get()) label->text = normal ? ">>" : ">";
 }
 
-void UIHUDButton::OnEnableSpawn() { buttonSpawn.SetActive(true); }
+void UIHUDButton::OnEnableSpawn() {
+    buttonSpawn.SetActive(true);
+}
 
-void UIHUDButton::OnNewWave(int) { buttonSpawn.SetActive(false); }
+void UIHUDButton::OnNewWave(int) {
+    buttonSpawn.SetActive(false);
+}
 
 void UIHUDButton::OnSpawnCountDown() {
     coutingDown = true;
@@ -94,8 +105,10 @@ void UIHUDButton::Update() {
     if (Input::GetKeyDown(KeyCode::Space) && buttonSpawn.IsActive()) OnSpawnButton();
     if (Input::GetKeyDown(KeyCode::F)) OnFFButton();
     if (Input::GetKeyDown(KeyCode::Escape) && UIPauseScreen::instance.get()) {
-        if (UIPauseScreen::IsOn()) UIPauseScreen::Hide();
-        else UIPauseScreen::Show();
+        if (UIPauseScreen::IsOn())
+            UIPauseScreen::Hide();
+        else
+            UIPauseScreen::Show();
     }
     if (coutingDown) UpdateCountDown();
 }
@@ -118,6 +131,8 @@ void UIHUDButton::UpdateCountDown() {
 
 TD_REGISTER_COMPONENT(UIHUDButton);
 
-TD_PROCESS_RESET(ResetUIHUDButton) { UIHUDButton::instance = {}; }
+TD_PROCESS_RESET(ResetUIHUDButton) {
+    UIHUDButton::instance = {};
+}
 
 }  // namespace td

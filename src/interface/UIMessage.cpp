@@ -37,11 +37,14 @@ void UIMessage::OnDestroy() {
 }
 
 void UIMessage::OnEnable() {
-    popupSub = Subscription(Vorn::onPopupMessageE,
-                            Vorn::onPopupMessageE.Subscribe([this](const std::string& msg) { ShowMessage(msg); }));
+    popupSub =
+        Subscription(Vorn::onPopupMessageE,
+                     Vorn::onPopupMessageE.Subscribe([this](const std::string& msg) { ShowMessage(msg); }));
 }
 
-void UIMessage::OnDisable() { popupSub.Release(); }
+void UIMessage::OnDisable() {
+    popupSub.Release();
+}
 
 void UIMessage::Start() {
     // Messages never take clicks meant for the map or the buttons below them.
@@ -134,6 +137,8 @@ Routine UIMessage::MessageRoutine(std::size_t idx) {
 
 TD_REGISTER_COMPONENT(UIMessage);
 
-TD_PROCESS_RESET(ResetUIMessage) { UIMessage::instance = {}; }
+TD_PROCESS_RESET(ResetUIMessage) {
+    UIMessage::instance = {};
+}
 
 }  // namespace td

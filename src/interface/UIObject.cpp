@@ -15,7 +15,9 @@ namespace td {
 
 using namespace engine;
 
-void UIObject::Fields(FieldList<UIObject>& f) { f.Add("rootObj", &UIObject::rootObj); }
+void UIObject::Fields(FieldList<UIObject>& f) {
+    f.Add("rootObj", &UIObject::rootObj);
+}
 
 GameObject* UIObject::FindChild(GameObject* obj, const char* name) {
     for (Transform* child : obj->transform()->children())
@@ -41,7 +43,9 @@ void UIObject::SetActive(bool flag) const {
     if (GameObject* obj = rootObj.get()) obj->SetActive(flag);
 }
 
-bool UIObject::IsActive() const { return rootObj.get() && rootObj->activeSelf(); }
+bool UIObject::IsActive() const {
+    return rootObj.get() && rootObj->activeSelf();
+}
 
 void UIButton::Fields(FieldList<UIButton>& f) {
     f.Add("rootObj", static_cast<Ref<GameObject> UIButton::*>(&UIButton::rootObj));
@@ -50,8 +54,14 @@ void UIButton::Fields(FieldList<UIButton>& f) {
 bool UIButton::Init() {
     if (!UIObject::Init()) return false;
     GameObject* obj = rootObj.get();
-    auto text = [&](const char* name) { GameObject* c = FindChild(obj, name); return c ? c->GetComponent<Text>() : nullptr; };
-    auto image = [&](const char* name) { GameObject* c = FindChild(obj, name); return c ? c->GetComponent<Image>() : nullptr; };
+    auto text = [&](const char* name) {
+        GameObject* c = FindChild(obj, name);
+        return c ? c->GetComponent<Text>() : nullptr;
+    };
+    auto image = [&](const char* name) {
+        GameObject* c = FindChild(obj, name);
+        return c ? c->GetComponent<Image>() : nullptr;
+    };
     lbAlt = text("TextAlt");
     lbAlt2 = text("TextAlt2");
     imgAlt = image("ImageAlt");
@@ -74,7 +84,8 @@ void UIButton::SetCallback(ObjCallback enter, ObjCallback exit, PointerCallback 
     Ref<GameObject> obj = rootObj;
     if (enter) b->onPointerEnter.AddListener([obj, enter](const PointerEvent&) { enter(obj.get()); });
     if (exit) b->onPointerExit.AddListener([obj, exit](const PointerEvent&) { exit(obj.get()); });
-    if (down) b->onPointerDown.AddListener([obj, down](const PointerEvent& e) { down(obj.get(), e.pointerId); });
+    if (down)
+        b->onPointerDown.AddListener([obj, down](const PointerEvent& e) { down(obj.get(), e.pointerId); });
     if (up) b->onPointerUp.AddListener([obj, up](const PointerEvent& e) { up(obj.get(), e.pointerId); });
 }
 

@@ -9,7 +9,9 @@ namespace td {
 
 using namespace engine;
 
-void UIScreen::Fields(FieldList<UIScreen>& f) { f.Add("thisObj", &UIScreen::thisObj); }
+void UIScreen::Fields(FieldList<UIScreen>& f) {
+    f.Add("thisObj", &UIScreen::thisObj);
+}
 
 void UIScreen::Awake() {
     if (!thisObj.get()) thisObj = gameObject();
@@ -43,6 +45,8 @@ void UIScreen::_Hide(bool instant, float duration) {
     }
 }
 
-bool UIScreen::IsShown() const { return thisObj.get() && thisObj->activeSelf(); }
+bool UIScreen::IsShown() const {
+    return thisObj.get() && thisObj->activeSelf();
+}
 
 }  // namespace td

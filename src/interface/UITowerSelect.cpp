@@ -51,22 +51,31 @@ void UITowerSelect::Start() {
         upgradeButtons.resize(1);
         upgradeButtons[0].Init();
         for (int i = 2; i <= 3; i++)
-            upgradeButtons.push_back(
-                UIButton::Clone(upgradeButtons[0].rootObj.get(), "BuildButton" + std::to_string(i), glm::vec3(0.0f)));
+            upgradeButtons.push_back(UIButton::Clone(upgradeButtons[0].rootObj.get(),
+                                                     "BuildButton" + std::to_string(i), glm::vec3(0.0f)));
         for (std::size_t i = 0; i < upgradeButtons.size(); i++) {
             if (Button* b = upgradeButtons[i].button.get()) {
                 const int idx = static_cast<int>(i);
-                b->onClick.AddListener([self, idx] { if (self.get()) self->OnUpgradeButton(idx); });
+                b->onClick.AddListener([self, idx] {
+                    if (self.get()) self->OnUpgradeButton(idx);
+                });
             }
         }
     }
     buttonSell.Init();
-    if (Button* b = buttonSell.button.get()) b->onClick.AddListener([self] { if (self.get()) self->OnSellButton(); });
+    if (Button* b = buttonSell.button.get())
+        b->onClick.AddListener([self] {
+            if (self.get()) self->OnSellButton();
+        });
     buttonTargetMode.Init();
     if (Button* b = buttonTargetMode.button.get())
-        b->onClick.AddListener([self] { if (self.get()) self->OnTargetModeButton(); });
+        b->onClick.AddListener([self] {
+            if (self.get()) self->OnTargetModeButton();
+        });
     if (Slider* s = sliderTargetDir.get())
-        s->onValueChanged.AddListener([self](float v) { if (self.get()) self->OnTargetDirChanged(v); });
+        s->onValueChanged.AddListener([self](float v) {
+            if (self.get()) self->OnTargetDirChanged(v);
+        });
     _Hide(true);
 }
 
@@ -125,7 +134,8 @@ void UITowerSelect::UpdateDisplay() {
     if (GameObject* obj = targetModeObj.get()) obj->SetActive(tower->IsTurret() && allowTargetModeSwitch);
     SetText(buttonTargetMode.lbMain, TargetModeLabel(static_cast<int>(tower->targetMode)));
     const bool directional = tower->targetingFov > 0 && tower->targetingFov < 360;
-    if (GameObject* obj = targetDirObj.get()) obj->SetActive(tower->IsTurret() && directional && allowTargetDirSwitch);
+    if (GameObject* obj = targetDirObj.get())
+        obj->SetActive(tower->IsTurret() && directional && allowTargetDirSwitch);
     if (Slider* s = sliderTargetDir.get()) s->SetValueWithoutNotify(tower->targetingDir);
 }
 
@@ -166,6 +176,8 @@ void UITowerSelect::OnTargetDirChanged(float value) {
 
 TD_REGISTER_COMPONENT(UITowerSelect);
 
-TD_PROCESS_RESET(ResetUITowerSelect) { UITowerSelect::instance = {}; }
+TD_PROCESS_RESET(ResetUITowerSelect) {
+    UITowerSelect::instance = {};
+}
 
 }  // namespace td

@@ -4,6 +4,7 @@
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/GameObject.h"
 #include "units/CreepDB.h"
+#include "units/TowerDB.h"
 #include "units/Unit.h"
 
 namespace td {
@@ -28,6 +29,12 @@ int UnitIcons::Register(const std::vector<const Unit*>& templates, int size) {
 int UnitIcons::RegisterCreeps(int size) {
     std::vector<const Unit*> templates;
     for (const auto& creep : CreepDB::GetList()) templates.push_back(creep.get());
+    return Register(templates, size);
+}
+
+int UnitIcons::RegisterTowers(int size) {
+    std::vector<const Unit*> templates;
+    for (const auto& tower : TowerDB::GetList()) templates.push_back(tower.get());
     return Register(templates, size);
 }
 

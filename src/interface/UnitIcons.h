@@ -16,8 +16,9 @@ class UnitIcons {
     static std::string IconName(const Unit& unit);
     // Returns how many icons were made; null entries are skipped.
     static int Register(const std::vector<const Unit*>& templates, int size = 64);
-    // Every template of the creep database.
+    // Every template of the creep or the tower database.
     static int RegisterCreeps(int size = 64);
+    static int RegisterTowers(int size = 64);
 };
 
 }  // namespace td

@@ -3,9 +3,11 @@
 #include "interface/InterfaceFixture.h"
 #include "interface/RangeIndicator.h"
 #include "interface/SelectControl.h"
+#include "interface/UI.h"
 #include "interface/UIBuildButton.h"
 #include "interface/UIControl.h"
 #include "interface/UIMessage.h"
+#include "interface/UIOverlayConstruct.h"
 #include "interface/UITowerSelect.h"
 #include "units/TowerScene.h"
 
@@ -162,7 +164,8 @@ TEST_F(BuildFlowTest, DraggingATowerFromItsButtonOntoANodeBuildsIt) {
     const glm::vec2 from = ButtonScreen(0), to = NodeScreen(8);
     ScriptedInput script;
     script.At(0, InputEvent::PointerMove(from)).At(1, InputEvent::ButtonDown(0));
-    for (int f = 2; f <= 11; f++) script.At(f, InputEvent::PointerMove(from + (to - from) * ((f - 1) / 10.0f)));
+    for (int f = 2; f <= 11; f++)
+        script.At(f, InputEvent::PointerMove(from + (to - from) * ((f - 1) / 10.0f)));
     script.At(13, InputEvent::ButtonUp(0));
     Script(std::move(script));
     Frames(4);
@@ -186,6 +189,36 @@ TEST_F(BuildFlowTest, NumberKeysPressTheBuildButtons) {
     Frames(3);
     ASSERT_EQ(Towers().size(), 1u);
     EXPECT_NEAR(Towers()[0]->transform()->position().z, 2.5f, 1e-4f);
+}
+
+TEST_F(BuildFlowTest, AConstructionBarFollowsTheBuildAndLeavesWhenItIsDone) {
+    LoadLevel();
+    GameObject* canvas = MakeCanvas();
+    GameObject* root = MakeRect(canvas, "OverlayConstruct", {0, 0}, {1366, 768});
+    GameObject* templ = MakeRect(root, "ConstructItem", {0, 0}, {50, 6});
+    templ->AddComponent<Slider>();
+    auto* overlay = root->AddComponent<UIOverlayConstruct>();
+    overlay->rootOverlayItem = templ;
+    Frames(1);
+    ASSERT_EQ(overlay->overlayItemList.size(), 2u);
+
+    UnitTower* gun = Build(0, "Side", 3);  // one second to build
+    ASSERT_NE(gun, nullptr);
+    Frames(3);  // the tower starts building in its first frames
+    const UIConstructOverlayItem& item = overlay->overlayItemList[0];
+    ASSERT_EQ(item.tower.get(), gun);
+    EXPECT_TRUE(item.thisObj->activeSelf());
+    Seconds(0.5);
+    EXPECT_NEAR(item.slider->value(), gun->GetConstructionStatus(), 1e-5f);
+    EXPECT_GT(item.slider->value(), 0.3f);
+    EXPECT_LT(item.slider->value(), 0.7f);
+    const glm::vec3 screen = ScreenOf(gun->transform()->position());
+    EXPECT_NEAR(item.rectT->localPosition().y, (screen.y - 20) * UI::GetScaleFactor(), 1e-3f)
+        << "20 pixels below";
+    Seconds(1);
+    EXPECT_FALSE(gun->InConstruction());
+    EXPECT_EQ(item.tower.get(), nullptr);
+    EXPECT_FALSE(item.thisObj->activeSelf());
 }
 
 }  // namespace

@@ -34,8 +34,10 @@ TEST_F(CameraControlTest, KeyboardPanStopsAtThePositionLimits) {
     const struct {
         KeyCode key;
         glm::vec3 end;
-    } cases[] = {{KeyCode::RightArrow, {10, 0, 0}}, {KeyCode::LeftArrow, {-10, 0, 0}},
-                 {KeyCode::UpArrow, {0, 0, 10}}, {KeyCode::DownArrow, {0, 0, -10}}};
+    } cases[] = {{KeyCode::RightArrow, {10, 0, 0}},
+                 {KeyCode::LeftArrow, {-10, 0, 0}},
+                 {KeyCode::UpArrow, {0, 0, 10}},
+                 {KeyCode::DownArrow, {0, 0, -10}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(KeyCodeName(c.key)));
         ResetProcessState();
@@ -89,9 +91,11 @@ TEST_F(CameraControlTest, OrbitDragKeepsPitchWithinItsLimitsAndLeavesYawFree) {
     ScriptedInput script;
     script.At(0, InputEvent::PointerMove(kMiddle)).At(1, InputEvent::ButtonDown(1));
     // Drag up far (pitch down towards 10) and right (yaw grows freely).
-    for (int f = 2; f < 40; f++) script.At(f, InputEvent::PointerMove(kMiddle + glm::vec2((f - 1) * 10, (f - 1) * 5)));
+    for (int f = 2; f < 40; f++)
+        script.At(f, InputEvent::PointerMove(kMiddle + glm::vec2((f - 1) * 10, (f - 1) * 5)));
     script.At(40, InputEvent::ButtonUp(1));
-    for (int f = 41; f < 80; f++) script.At(f, InputEvent::PointerMove(kMiddle + glm::vec2(0, -(f - 40) * 8)));
+    for (int f = 41; f < 80; f++)
+        script.At(f, InputEvent::PointerMove(kMiddle + glm::vec2(0, -(f - 40) * 8)));
     Script(std::move(script));
     CameraControl* rig = MakeRig();
     Frames(41);
@@ -153,8 +157,10 @@ TEST_F(CameraControlTest, PinchOutMovesTheCameraAwayAndPinchInBringsItCloser) {
         rig->enableRotate = false;
         rig->scrollCursorDrag = false;
         Frames(8);
-        if (c.away) EXPECT_LT(rig->currentZoom, -15.0f);
-        else EXPECT_GT(rig->currentZoom, -15.0f);
+        if (c.away)
+            EXPECT_LT(rig->currentZoom, -15.0f);
+        else
+            EXPECT_GT(rig->currentZoom, -15.0f);
     }
 }
 
@@ -163,7 +169,8 @@ TEST_F(CameraControlTest, MainCameraIsCachedAndItsAbsenceReported) {
     EXPECT_TRUE(Log::Contains("Main camera not found"));
     CameraControl* rig = MakeRig();
     CameraControl::InitMainCamera();
-    EXPECT_EQ(CameraControl::GetMainCam(), rig->transform()->GetChild(0)->gameObject()->GetComponent<Camera>());
+    EXPECT_EQ(CameraControl::GetMainCam(),
+              rig->transform()->GetChild(0)->gameObject()->GetComponent<Camera>());
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ struct UiParts {
     static void Frames(int count, double dt = 0.02) {
         for (int i = 0; i < count; i++) engine::Engine::Tick(dt);
     }
-    static void Seconds(double seconds, double dt = 0.02) { Frames(static_cast<int>(seconds / dt + 0.5), dt); }
+    static void Seconds(double seconds, double dt = 0.02) {
+        Frames(static_cast<int>(seconds / dt + 0.5), dt);
+    }
 
     static engine::GameObject* MakeCanvas() {
         engine::GameObject* canvas = engine::World::CreateGameObject("Canvas");
@@ -48,8 +50,8 @@ struct UiParts {
     }
 
     // A rectangle at the parent's bottom-left corner plus `at`.
-    static engine::GameObject* MakeRect(engine::GameObject* parent, const std::string& name, glm::vec2 at = {0, 0},
-                                        glm::vec2 size = {100, 40}) {
+    static engine::GameObject* MakeRect(engine::GameObject* parent, const std::string& name,
+                                        glm::vec2 at = {0, 0}, glm::vec2 size = {100, 40}) {
         engine::GameObject* obj = engine::World::CreateGameObject(name);
         if (parent) obj->transform()->SetParent(parent->transform(), false);
         auto* rt = obj->AddComponent<engine::RectTransform>();
@@ -60,8 +62,8 @@ struct UiParts {
     }
 
     // An item as the HUD expects one: children "Image" and "Text".
-    static engine::GameObject* MakeItem(engine::GameObject* parent, const std::string& name, glm::vec2 at = {0, 0},
-                                        glm::vec2 size = {100, 40}) {
+    static engine::GameObject* MakeItem(engine::GameObject* parent, const std::string& name,
+                                        glm::vec2 at = {0, 0}, glm::vec2 size = {100, 40}) {
         engine::GameObject* obj = MakeRect(parent, name, at, size);
         MakeRect(obj, "Image")->AddComponent<engine::Image>();
         MakeRect(obj, "Text")->AddComponent<engine::Text>();
@@ -78,7 +80,8 @@ struct UiParts {
 
     static std::string TextOf(engine::GameObject* item) {
         for (engine::Transform* child : item->transform()->children())
-            if (child->gameObject()->name == "Text") return child->gameObject()->GetComponent<engine::Text>()->text;
+            if (child->gameObject()->name == "Text")
+                return child->gameObject()->GetComponent<engine::Text>()->text;
         return "<no Text child>";
     }
 };

@@ -33,7 +33,9 @@ class InterfaceLevelTest : public test::CreepSceneTest, public UiParts {
         return obj->AddComponent<engine::Camera>();
     }
 
-    static UIControl* MakeControl() { return engine::World::CreateGameObject("UIControl")->AddComponent<UIControl>(); }
+    static UIControl* MakeControl() {
+        return engine::World::CreateGameObject("UIControl")->AddComponent<UIControl>();
+    }
 };
 
 }  // namespace td::testing_interface

@@ -62,10 +62,8 @@ TEST_F(OverlayTest, HitPointBarShowsOnlyWhenDamagedOrShieldPartlyDown) {
         bool alwaysShow;
         float alpha;
     } cases[] = {
-        {"full, no shield", 10, 10, 0, 0, false, 0},
-        {"damaged", 5, 10, 0, 0, false, 1},
-        {"shield partly down", 10, 10, 2, 4, false, 1},
-        {"shield full", 10, 10, 4, 4, false, 0},
+        {"full, no shield", 10, 10, 0, 0, false, 0},    {"damaged", 5, 10, 0, 0, false, 1},
+        {"shield partly down", 10, 10, 2, 4, false, 1}, {"shield full", 10, 10, 4, 4, false, 0},
         {"full, always shown", 10, 10, 0, 0, true, 1},
     };
     UIOverlayHP* overlay = MakeHPOverlay();

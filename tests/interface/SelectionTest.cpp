@@ -129,9 +129,10 @@ TEST_F(SelectionTest, FreeFormPlacementTurnsPointAndBuildIntoDragAndDropOnce) {
     TowerManager::instance->freeFormMode = true;
     Frames(3);
     EXPECT_TRUE(UIControl::UseDragNDropMode());
-    EXPECT_EQ(Log::CountContaining("PointNBuild mode is not supported when using FreeFormMode in TowerManager, "
-                                   "changed to DragNDrop instead"),
-              1);
+    EXPECT_EQ(
+        Log::CountContaining("PointNBuild mode is not supported when using FreeFormMode in TowerManager, "
+                             "changed to DragNDrop instead"),
+        1);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ TEST_F(UIHelpersTest, IntToStringSeparatesOnlyTheLastGroupOfThousands) {
     const struct {
         int value;
         const char* text;
-    } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {1005, "1,005"}, {1050, "1,050"},
-                 {12345, "12,345"}, {1234567, "1234,567"}};
+    } cases[] = {{0, "0"},        {999, "999"},      {1000, "1,000"},      {1005, "1,005"},
+                 {1050, "1,050"}, {12345, "12,345"}, {1234567, "1234,567"}};
     for (const auto& c : cases) EXPECT_EQ(UI::IntToString(c.value), c.text) << c.value;
 }
 

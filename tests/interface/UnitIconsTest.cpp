@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "interface/UnitIcons.h"
 #include "units/CreepDB.h"
+#include "units/TowerDB.h"
 #include "units/UnitCreep.h"
 
 namespace td {
@@ -63,6 +64,27 @@ TEST_F(UnitIconsTest, EveryCreepTemplateGetsAPictureOfItself) {
     ASSERT_NE(grunt, creeps.end());
     const auto& image = engine::TextureLibrary::Find("Grunt")->image;
     EXPECT_GT(Share(image, [](glm::vec4 p) { return p.x > 1.5f * p.y && p.x > 1.5f * p.z; }), 0.9f);
+}
+
+TEST_F(UnitIconsTest, TowerIconsShowTheirPartsAboveEachOther) {
+    const auto& towers = TowerDB::GetList();
+    ASSERT_FALSE(towers.empty());
+    EXPECT_EQ(UnitIcons::RegisterTowers(64), static_cast<int>(towers.size()));
+    const auto cannon =
+        std::find_if(towers.begin(), towers.end(), [](const auto& t) { return t->unitName == "Cannon"; });
+    ASSERT_NE(cannon, towers.end());
+    // The game's cannon: a grey base under a green turret.
+    const auto& image = engine::TextureLibrary::Find(UnitIcons::IconName(**cannon))->image;
+    int greenTop = -1, greyBottom = image.height;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const glm::vec4 p = image.GetPixel(x, y);
+            if (p.w < 0.5f) continue;
+            if (p.y > 1.3f * p.x && p.y > 1.3f * p.z) greenTop = std::max(greenTop, y);
+            if (std::abs(p.x - p.y) < 0.04f && p.z > p.x) greyBottom = std::min(greyBottom, y);
+        }
+    EXPECT_GE(greenTop, 0);
+    EXPECT_LT(greyBottom, greenTop);
 }
 
 TEST_F(UnitIconsTest, ATemplatesOwnIconNameWins) {

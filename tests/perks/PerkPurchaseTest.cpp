@@ -1,6 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioManager.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/HeadlessAudioBackend.h"
 #include "perks/PerkFixture.h"
 
 namespace td::test {
@@ -157,6 +160,36 @@ TEST_F(PerkPurchaseTest, APerkLeftOutOfTheLevelIsNeitherBoughtNorGranted) {
     EXPECT_EQ(PerkManager::GetPerk(6), nullptr);
     EXPECT_EQ(PerkManager::GetModUnitHP(11, 0), 0);
     EXPECT_EQ(PerkManager::GetPurchasedPrefabIDList(), Ints{6}) << "kept on the list";
+}
+
+// A purchase on the perk screen is heard; a perk granted for a cleared wave is not.
+TEST_F(PerkPurchaseTest, OnlyAPurchaseMakesThePurchaseSound) {
+    auto backend = std::make_unique<engine::HeadlessAudioBackend>();
+    engine::HeadlessAudioBackend* audio = backend.get();
+    engine::AudioBackend::Install(std::move(backend));
+    AudioManager* sounds = engine::World::CreateGameObject("Audio")->AddComponent<AudioManager>();
+    sounds->perkPurchased = engine::AudioClip::Create("bought", 5);
+    sounds->invalidAction = engine::AudioClip::Create("refused", 5);
+    auto heard = [&](const std::string& clip) {
+        int count = 0;
+        for (const auto& source : sounds->audioSourceList)
+            if (source->isPlaying() && audio->CurrentClip(*source)->name() == clip) ++count;
+        return count;
+    };
+    LevelSetup setup;
+    setup.perkRsc = 5;
+    StartLevel(setup);
+
+    ASSERT_TRUE(Buy(1));
+    EXPECT_EQ(heard("bought"), 1);
+    PerkManager::WaveCleared(3);
+    ASSERT_TRUE(IsBought(6));
+    EXPECT_EQ(heard("bought"), 1) << "granted silently";
+    EXPECT_FALSE(Buy(0));
+    EXPECT_EQ(heard("refused"), 1);
+    EXPECT_EQ(heard("bought"), 1);
+    engine::World::Reset();
+    engine::AudioBackend::Reset();
 }
 
 TEST_F(PerkPurchaseTest, WithoutAManagerNothingCanBeBought) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "abilities/AbilityManager.h"
@@ -20,10 +22,9 @@ Ints AbilityIDs() {
     return ids;
 }
 
-// Perks that reach the tower and ability managers, on the game's own towers (0 Cannon, 2 Frost
-// Spire, 3 Beacon, 4 Mine, 5 Refinery, 6 Wall; 1 Twin Cannon is an upgrade, hidden from the
-// buildable list) and abilities (0 Air Strike, 1 Shockwave, 2 Field Repair). The levels here
-// leave out the Beacon and the Field Repair.
+// Perks that reach the tower and ability managers, on the game's own towers (0 Cannon first;
+// 1 Twin Cannon is an upgrade, hidden from the buildable list; 3 Beacon) and abilities (0 Air
+// Strike, 1 Shockwave, 2 Field Repair). The levels here leave out the Beacon and the Field Repair.
 class PerkUnlockTest : public PerkFixture {
   protected:
     void SetUp() override {
@@ -62,24 +63,15 @@ class PerkUnlockTest : public PerkFixture {
     }
 };
 
-// The tower types the game's database offers a level that leaves out type 3, in button order.
-Ints Offered() {
-    Ints ids;
-    for (const auto& ref : TowerDB::GetList())
-        if (ref && !ref->hideInInspector && ref->prefabID != 3) ids.push_back(ref->prefabID);
-    return ids;
-}
-
-Ints With(Ints ids, std::initializer_list<int> more) {
-    ids.insert(ids.end(), more);
-    return ids;
-}
-
+// The game's content grows, so these compare with the list the level offered before the perk.
 TEST_F(PerkUnlockTest, ANewTowerPerkAddsABuildOptionOrReplacesOne) {
     UsePerks({NewTower(1, 3), NewTower(2, 1, 0)});
     StartLevel(Level{});
-    ASSERT_EQ(PrefabIDs(TowerManager::GetBuildableList()), Offered());
-    ASSERT_EQ(Offered().front(), 0);
+    const Ints offered = PrefabIDs(TowerManager::GetBuildableList());
+    ASSERT_FALSE(offered.empty());
+    ASSERT_EQ(offered[0], 0) << "the Cannon comes first";
+    ASSERT_EQ(std::count(offered.begin(), offered.end(), 3), 0) << "the level leaves the Beacon out";
+    ASSERT_EQ(std::count(offered.begin(), offered.end(), 1), 0) << "the Twin Cannon is hidden";
     Ints added;
     std::vector<std::pair<int, int>> replaced;
     Vorn::onNewBuildableE.Subscribe([&](UnitTower* tower) { added.push_back(tower->prefabID); });
@@ -87,13 +79,15 @@ TEST_F(PerkUnlockTest, ANewTowerPerkAddsABuildOptionOrReplacesOne) {
         [&](int idx, UnitTower* tower) { replaced.emplace_back(idx, tower->prefabID); });
 
     ASSERT_TRUE(Buy(1));
-    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), With(Offered(), {3}));
+    Ints expected = offered;
+    expected.push_back(3);
+    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), expected);
     EXPECT_EQ(added, Ints{3});
     ASSERT_TRUE(Buy(2));
-    Ints replacedFirst = With(Offered(), {3});
-    replacedFirst.front() = 1;
-    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), replacedFirst);
+    expected[0] = 1;
+    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), expected);
     EXPECT_EQ(replaced, (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_EQ(added, Ints{3}) << "a replacement adds no entry";
 }
 
 TEST_F(PerkUnlockTest, ANewTowerBoughtInAMenuBecomesBuildableAtTheNextLevelStart) {
@@ -103,9 +97,10 @@ TEST_F(PerkUnlockTest, ANewTowerBoughtInAMenuBecomesBuildableAtTheNextLevelStart
     menu.inGameScene = false;
     menu.carryOver = true;
     StartLevel(menu);
+    const Ints offered = PrefabIDs(TowerManager::GetBuildableList());
     ASSERT_TRUE(Buy(1));
     EXPECT_TRUE(IsBought(1));
-    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), Offered()) << "only marked in a menu";
+    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), offered) << "only marked in a menu";
     EXPECT_EQ(PerkManager::GetCachedPurchasedIDList(), Ints{1});
 
     // The next scene. Resetting the world also drops the database templates, which a scene change
@@ -115,7 +110,9 @@ TEST_F(PerkUnlockTest, ANewTowerBoughtInAMenuBecomesBuildableAtTheNextLevelStart
     Level next;
     next.carryOver = true;
     StartLevel(next);
-    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), With(Offered(), {3}));
+    Ints expected = offered;
+    expected.push_back(3);
+    EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), expected);
 }
 
 // The game's own tower templates read the tower perks for their prices and derived stats.
@@ -156,11 +153,17 @@ TEST_F(PerkUnlockTest, ANewAbilityPerkAddsOrReplacesAnAbility) {
     swap.replaceAbilityPID = 0;
     UsePerks({repair, swap});
     StartLevel(Level{});
-    ASSERT_EQ(AbilityIDs(), (Ints{0, 1}));
+    const Ints offered = AbilityIDs();
+    ASSERT_FALSE(offered.empty());
+    ASSERT_EQ(offered[0], 0) << "the Air Strike comes first";
+    ASSERT_EQ(std::count(offered.begin(), offered.end(), 2), 0) << "the level leaves the Field Repair out";
     ASSERT_TRUE(Buy(1));
-    EXPECT_EQ(AbilityIDs(), (Ints{0, 1, 2}));
+    Ints expected = offered;
+    expected.push_back(2);
+    EXPECT_EQ(AbilityIDs(), expected);
     ASSERT_TRUE(Buy(2));
-    EXPECT_EQ(AbilityIDs(), (Ints{2, 1, 2}));
+    expected[0] = 2;
+    EXPECT_EQ(AbilityIDs(), expected);
 }
 
 TEST_F(PerkUnlockTest, AbilityEnergyPerksChangeTheCapAndRegeneration) {

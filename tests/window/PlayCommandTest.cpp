@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -114,7 +116,7 @@ TEST(PlayCommandTest, ScreenshotOfTheSandboxShowsItsScene) {
     Screen::Reset();
 }
 
-TEST(PlayCommandTest, WithoutASceneTheFirstOfTheIndexPlaysAtTheAskedSize) {
+TEST(PlayCommandTest, WithoutASceneTheMainMenuPlaysAtTheAskedSize) {
     if (!td::testing::XvfbDisplay::UnavailableReason().empty()) {
         std::printf("Skipping window test: %s\n", td::testing::XvfbDisplay::UnavailableReason().c_str());
         GTEST_SKIP() << td::testing::XvfbDisplay::UnavailableReason();
@@ -137,16 +139,15 @@ TEST(PlayCommandTest, WithoutASceneTheFirstOfTheIndexPlaysAtTheAskedSize) {
     EXPECT_EQ(png.width, 400);
     EXPECT_EQ(png.height, 240);
 
-    // The index has no "Main" yet, so its first scene played: the Sandbox's ground shows where
-    // its camera puts it at this size.
-    ASSERT_EQ(SceneManager::BuildList().front(), "Sandbox");
-    ASSERT_FALSE(SceneManager::SceneExists("Main"));
-    Engine::ResetAll();
-    Screen::SetResolution(400, 240);
-    ASSERT_TRUE(SceneManager::LoadScene("Sandbox")) << SceneManager::LastError();
-    const glm::vec3 ground = png.At(glm::vec2(Camera::main()->WorldToScreenPoint({-6, 0, -4})));
-    EXPECT_TRUE(Near(ground, LitFromAbove({0.34f, 0.48f, 0.27f}), 0.05f)) << "ground";
-    Engine::ResetAll();
+    // Without a scene the front end plays: "Main" is in the index, so it is what was drawn.
+    ASSERT_TRUE(SceneManager::SceneExists("Main"));
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < png.rgba.size(); i += 4)
+        colours.insert(png.rgba[i] | png.rgba[i + 1] << 8 | png.rgba[i + 2] << 16);
+    EXPECT_GT(colours.size(), 8u) << "the menu drew more than a cleared screen";
+    std::ifstream logFile(log);
+    const std::string output((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(output.find("unknown scene"), std::string::npos) << output;
 }
 
 }  // namespace

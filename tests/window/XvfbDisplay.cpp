@@ -71,8 +71,10 @@ void XvfbDisplay::SetUp() {
         }
         const std::string fd = std::to_string(pipeFds[1]);
         // -displayfd lets the server pick a free display number and tell us once it accepts clients.
+        // -noreset: by default the server resets when its last client leaves, and a window opened
+        // by the next test during that reset fails to connect.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeFds[1]);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
 #include <limits>
 #include <span>
 #include <vector>
@@ -148,8 +150,8 @@ std::uint64_t HashName(std::string_view name) {
 }
 
 struct Triangle {
-    std::array<glm::vec3, 3> view;  // x, y on the picture; z away from the eye
-    glm::vec4 color;
+    std::array<glm::vec3, 3> view;   // x, y on the picture; z away from the eye
+    std::array<glm::vec4, 3> color;  // lit at each corner, blended across (smooth shapes stay smooth)
 };
 
 }  // namespace
@@ -214,6 +216,12 @@ TextureData IconPainter::Template(const GameObject& root, int size, glm::vec4 ba
         const glm::vec4 color = renderer->drawColor();
         if (!(color.w > 0.0f)) continue;
         const glm::mat4 model = rootInverse * renderer->transform()->localToWorldMatrix();
+        // Normals go through the cofactor of the placement, which keeps them perpendicular
+        // under uneven scale (normalising removes its size).
+        const glm::mat3 linear(model);
+        const glm::mat3 normalMatrix(glm::cross(linear[1], linear[2]), glm::cross(linear[2], linear[0]),
+                                     glm::cross(linear[0], linear[1]));
+        const float handedness = glm::determinant(linear) < 0.0f ? -1.0f : 1.0f;
         const MeshData& mesh = PrimitiveMeshData(renderer->mesh);
         for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
             std::array<glm::vec3, 3> world;
@@ -224,14 +232,18 @@ TextureData IconPainter::Template(const GameObject& root, int size, glm::vec4 ba
                 low = glm::min(low, glm::vec2(triangle.view[k]));
                 high = glm::max(high, glm::vec2(triangle.view[k]));
             }
-            glm::vec3 normal = glm::cross(world[1] - world[0], world[2] - world[0]);
-            if (glm::length(normal) < 1e-12f) continue;
-            normal = glm::normalize(normal);
+            const glm::vec3 face = glm::cross(world[1] - world[0], world[2] - world[0]);
+            if (glm::length(face) < 1e-12f) continue;
             // Only faces turned to the eye survive the depth test; light them as seen.
-            if (glm::dot(normal, eye * glm::vec3(0, 0, 1)) > 0.0f) normal = -normal;
-            const float diffuse = std::max(glm::dot(normal, towardsLight), 0.0f);
-            triangle.color =
-                glm::vec4(glm::min(glm::vec3(color) * (0.38f + 0.72f * diffuse), glm::vec3(1.0f)), color.w);
+            const float facing = glm::dot(face, eye * glm::vec3(0, 0, 1)) > 0.0f ? -1.0f : 1.0f;
+            for (int k = 0; k < 3; ++k) {
+                glm::vec3 normal = handedness * (normalMatrix * mesh.normals[mesh.indices[i + k]]);
+                normal = glm::length(normal) > 1e-12f ? glm::normalize(normal) : glm::normalize(face);
+                if (glm::dot(normal, face) * facing < 0.0f) normal = -normal;
+                const float diffuse = std::max(glm::dot(normal, towardsLight), 0.0f);
+                triangle.color[k] = glm::vec4(
+                    glm::min(glm::vec3(color) * (0.38f + 0.72f * diffuse), glm::vec3(1.0f)), color.w);
+            }
             triangles.push_back(triangle);
         }
     }
@@ -266,7 +278,9 @@ TextureData IconPainter::Template(const GameObject& root, int size, glm::vec4 ba
                     const std::size_t index = static_cast<std::size_t>(y) * raster + x;
                     if (z >= depth[index]) continue;
                     depth[index] = z;
-                    colour[index] = Over(triangle.color, background);
+                    const glm::vec4 shaded =
+                        wa * triangle.color[0] + wb * triangle.color[1] + wc * triangle.color[2];
+                    colour[index] = Over(shaded, background);
                 }
             }
         }

@@ -1,0 +1,50 @@
+#include "core/GameControl.h"
+#include "core/Vorn.h"
+#include "engine/scene/SceneManager.h"
+#include "interface/InterfaceFixture.h"
+#include "interface/RangeIndicator.h"
+#include "interface/SelectControl.h"
+#include "interface/UIBuildButton.h"
+#include "interface/UIControl.h"
+#include "interface/UIHUD.h"
+#include "interface/UIHUDButton.h"
+#include "interface/UIMessage.h"
+#include "interface/UIOverlayHP.h"
+#include "interface/UITowerSelect.h"
+#include "units/Unit.h"
+
+namespace td::testing_interface {
+namespace {
+
+using namespace engine;
+
+class HudPrefabTest : public InterfaceTest {};
+
+// The shipped HUD prefab, as the Sandbox level includes it.
+TEST_F(HudPrefabTest, SandboxLoadsTheHudAndItsPartsAreWired) {
+    ASSERT_TRUE(SceneManager::LoadScene("Sandbox")) << SceneManager::LastError();
+    Frames(2);
+    for (const Log::Entry& e : Log::Entries()) EXPECT_EQ(e.text.find("UI:"), std::string::npos) << e.text;
+    ASSERT_NE(UIControl::instance.get(), nullptr);
+    ASSERT_NE(UIHUD::instance.get(), nullptr);
+    ASSERT_NE(UIHUDButton::instance.get(), nullptr);
+    ASSERT_NE(UIBuildButton::instance.get(), nullptr);
+    ASSERT_NE(UITowerSelect::instance.get(), nullptr);
+    ASSERT_NE(UIMessage::instance.get(), nullptr);
+    ASSERT_NE(UIOverlayHP::instance.get(), nullptr);
+    ASSERT_NE(SelectControl::instance.get(), nullptr);
+    EXPECT_NE(SelectControl::instance->rIndicator.get(), nullptr);
+
+    UIHUD* hud = UIHUD::instance.get();
+    EXPECT_EQ(TextOf(hud->lifeItem.rootObj.get()), std::to_string(GameControl::GetLife()) + "/20");
+    EXPECT_EQ(TextOf(hud->waveItem.rootObj.get()), "1/2");
+    EXPECT_EQ(UIOverlayHP::instance->overlayItemList.size(), 30u);
+    EXPECT_EQ(UIMessage::instance->msgList.size(), 5u);
+    EXPECT_FALSE(UITowerSelect::instance->IsShown());
+
+    Vorn::PopupMessage("hello");
+    EXPECT_EQ(UIMessage::instance->msgList[0].label->text, "hello");
+}
+
+}  // namespace
+}  // namespace td::testing_interface
