@@ -16,9 +16,13 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/random/Random.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "navigation/Path.h"
 #include "units/UnitCreep.h"
 #include "waves/SpawnManager.h"
@@ -66,6 +70,22 @@ class LogCapture {
     std::vector<std::string> lines;
 };
 
+// The interface: every scene root holding a canvas (the HUD, the menu screens) or an event
+// system. Game logic never calls the interface, so the game plays on without it.
+void SwitchOffInterface() {
+    std::vector<engine::GameObject*> roots;
+    auto addRootOf = [&roots](engine::Component* c) {
+        engine::Transform* t = c->transform();
+        while (t->parent()) t = t->parent();
+        if (std::find(roots.begin(), roots.end(), t->gameObject()) == roots.end())
+            roots.push_back(t->gameObject());
+    };
+    for (engine::Canvas* canvas : engine::World::FindObjectsOfType<engine::Canvas>()) addRootOf(canvas);
+    for (engine::EventSystem* events : engine::World::FindObjectsOfType<engine::EventSystem>())
+        addRootOf(events);
+    for (engine::GameObject* o : roots) o->SetActive(false);
+}
+
 }  // namespace
 
 const char* LevelRunner::OutcomeName(Outcome outcome) {
@@ -105,6 +125,7 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
     engine::Engine::Tick(options.frameSeconds);
     result.loadWarnings = log.lines;
     const std::size_t loadLines = log.lines.size();
+    if (!options.keepInterface) SwitchOffInterface();
 
     result.hasLevel = GameControl::instance && SpawnManager::instance;
     result.endless = SpawnManager::IsEndlessMode();

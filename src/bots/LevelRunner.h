@@ -30,6 +30,10 @@ class LevelRunner {
         // The bot describes its actions, and every creep that gets through is named, on
         // standard error.
         bool trace = false;
+        // Keep the level's interface running. A headless run has nobody to show it to, and
+        // laying it out every frame costs far more than the game itself, so it is switched off
+        // after the load unless asked for.
+        bool keepInterface = false;
     };
 
     enum class Outcome { Won, Lost, Survived, TimeUp, NotLoaded };
