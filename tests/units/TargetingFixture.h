@@ -30,16 +30,16 @@ class TargetingTest : public CombatFixture {
         float distToTargetPos = 0;
     };
 
-    Dummy* Creep(const CreepSpec& spec) {
-        Dummy* creep = MakeUnit(spec.pos, [&](Dummy& u) {
+    Dummy* Creep(const CreepSpec& setup) {
+        Dummy* creep = MakeUnit(setup.pos, [&](Dummy& u) {
             u.kind.creep = true;
-            u.pathDist = spec.pathDist;
-            u.wpIdx = spec.wpIdx;
-            u.subWpIdx = spec.subWpIdx;
-            u.distToTargetPos = spec.distToTargetPos;
+            u.pathDist = setup.pathDist;
+            u.wpIdx = setup.wpIdx;
+            u.subWpIdx = setup.subWpIdx;
+            u.distToTargetPos = setup.distToTargetPos;
         });
-        creep->hp = spec.hp;
-        creep->sh = spec.sh;
+        creep->hp = setup.hp;
+        creep->sh = setup.sh;
         SpawnManager::instance->AddActiveUnit(creep);
         return creep;
     }

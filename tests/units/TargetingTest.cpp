@@ -56,7 +56,7 @@ TEST_F(TargetingTest, ModesPickByTheirRuleAndTheEarlierCandidateWinsTies) {
         ResetProcessState();
         SetUp();
         std::vector<Dummy*> creeps;
-        for (const CreepSpec& spec : c.creeps) creeps.push_back(Creep(spec));
+        for (const CreepSpec& setup : c.creeps) creeps.push_back(Creep(setup));
         Dummy* tower = Tower([&](Dummy& u) { u.targetMode = c.mode; });
         tower->ScanForTarget();
         EXPECT_EQ(tower->attackTarget.get(), c.expected < 0 ? nullptr : creeps[c.expected]);
