@@ -24,6 +24,7 @@
 namespace td {
 namespace {
 
+// Builds and upgrades per think: enough to spend a level's starting purse at once.
 constexpr int kActionsPerThink = 4;
 // A crystal is worth this much gold when prices are compared.
 constexpr float kCrystalInGold = 15;
@@ -35,7 +36,9 @@ constexpr float kSupportBoost = 0.2f;
 // Clusters worth an area strike: this many creeps, or this much hit points and shield.
 constexpr int kStrikeCrowd = 3;
 constexpr float kStrikeHP = 150;
+// Creeps in play that are worth the map-wide blast (half as many once life is below half).
 constexpr int kBlastCrowd = 12;
+// A tower below this share of its hit points calls for the repair.
 constexpr float kRepairBelow = 0.6f;
 
 float Price(const std::vector<float>& cost) {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "bots/Bot.h"
 #include "bots/RouteMap.h"
-#include "engine/scene/Ref.h"
 
 namespace td {
 
@@ -15,7 +15,7 @@ class UnitTower;
 struct Stats;
 
 // A plain but sensible player. Every half second it:
-// - buys the perks it can afford, in a fixed order of preference;
+// - buys every perk it may and can afford, cheapest first;
 // - fires its abilities: the area strike on the thickest crowd, the blast when many creeps are
 //   in play, the repair when a tower is hurt;
 // - spends its resources on whatever adds the most expected damage per coin: a new turret where
@@ -31,6 +31,8 @@ class BasicBot : public Bot {
     void Think() override;
 
   private:
+    // A build or upgrade, rated. The pointers stay valid while the situation it was rated in
+    // stands (a tower that goes changes the situation).
     struct Action {
         enum class Kind { Build, Upgrade } kind = Kind::Build;
         float value = 0;  // expected extra damage per coin
@@ -67,12 +69,14 @@ class BasicBot : public Bot {
     // damage adds to the firepower already there. `replaced` (a tower being upgraded) is taken
     // out first.
     float AddedWorth(const UnitTower& type, const Stats& s, int site);
+    float AddedWorth(const UnitTower& type, const Stats& s, const glm::vec3& pos, const UnitTower* replaced);
     // Route weight within reach of a site, each sample counted by how much firepower it still
     // lacks (1 for none there yet), summed nearest first: entry k covers the k+1 nearest samples.
     const std::vector<float>& Lacking(int site, bool air);
-    float AddedWorth(const UnitTower& type, const Stats& s, const glm::vec3& pos, const UnitTower* replaced);
     // Damage per second of the turrets that reach the point.
     float FirepowerAt(const glm::vec3& pos) const;
+    // How much longer the creeps' way gets with a tower on the site: 0 off the route or off a
+    // walkable platform, negative when the tower would cut it (cached until the routes change).
     float Gain(int site);
     bool SiteFree(int site) const;
     bool CanBuildAt(const UnitTower& prefab, int site) const;
