@@ -26,9 +26,6 @@ void BuildPlatform::Awake() {
 void BuildPlatform::Format(float gridSize, bool autoAdjustTextureToGrid) {
     if (formatted) return;
     formatted = true;
-    // Formatting runs before the platform's own creation step; its collider must not count as
-    // an obstacle of its own grid.
-    gameObject()->layer = Vorn::GetLayerPlatform();
     thisT = transform();
     // Game control formats platforms before they wake; paths look for them on their layer.
     gameObject()->layer = Vorn::GetLayerPlatform();
