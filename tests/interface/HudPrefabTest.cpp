@@ -46,5 +46,36 @@ TEST_F(HudPrefabTest, SandboxLoadsTheHudAndItsPartsAreWired) {
     EXPECT_EQ(UIMessage::instance->msgList[0].label->text, "hello");
 }
 
+
+// Between them the shipped levels play both build modes, the pie menu and both ability
+// targeting modes; each level tunes the shared HUD's controller.
+TEST_F(HudPrefabTest, EachLevelTunesTheSharedControllerToItsModes) {
+    using BM = UIControl::_BuildMode;
+    using TM = UIControl::_TargetMode;
+    struct Case {
+        const char* level;
+        BM build;
+        bool pie;
+        TM target;
+    };
+    const Case cases[] = {
+        {"Demo_Linear", BM::PointNBuild, false, TM::DragNDrop},
+        {"Demo_LinearLoop", BM::PointNBuild, true, TM::SelectNDeploy},
+        {"Demo_BranchingPath", BM::DragNDrop, false, TM::DragNDrop},
+        {"Demo_Platform", BM::DragNDrop, false, TM::SelectNDeploy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        ASSERT_TRUE(SceneManager::LoadScene(c.level)) << SceneManager::LastError();
+        Frames(1);
+        ASSERT_EQ(World::FindObjectsOfType<UIControl>().size(), 1u);
+        const UIControl* control = UIControl::instance.get();
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->buildMode, c.build);
+        EXPECT_EQ(control->usePieMenuForBuild, c.pie);
+        EXPECT_EQ(control->targetMode, c.target);
+    }
+}
+
 }  // namespace
 }  // namespace td::testing_interface
