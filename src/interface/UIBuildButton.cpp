@@ -1,3 +1,4 @@
+#include "interface/UnitIcons.h"
 #include "interface/UIBuildButton.h"
 
 #include <cmath>
@@ -78,7 +79,7 @@ UnitTower* UIBuildButton::TowerOf(int idx) const {
 
 void UIBuildButton::SetButtonLook(UIButton& button, UnitTower* tower) {
     if (!tower) return;
-    if (Image* img = button.imgMain.get()) img->sprite = tower->icon;
+    if (Image* img = button.imgMain.get()) img->sprite = UnitIcons::IconFor(*tower);
     const std::vector<float> cost = tower->GetCost(-1);
     if (Text* label = button.lbMain.get())
         label->text = cost.empty() ? "" : std::to_string(static_cast<int>(cost[0]));
