@@ -1,0 +1,430 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/GameControl.h"
+#include "economy/RscManager.h"
+#include "economy/SelectInfo.h"
+#include "economy/TowerManager.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "interface/UIBuildButton.h"
+#include "interface/UIGameOverScreen.h"
+#include "interface/UIHUD.h"
+#include "interface/UIHUDButton.h"
+#include "interface/UIPauseScreen.h"
+#include "interface/UIPerkScreen.h"
+#include "navigation/BuildPlatform.h"
+#include "navigation/NodeTD.h"
+#include "perks/PerkManager.h"
+#include "units/UnitTower.h"
+#include "waves/SpawnManager.h"
+#include "window/PlayFixture.h"
+#include "frontend/PlayPopupOpener.h"
+#include "perks/LevelCheck.h"
+
+// Third-party code: its own warnings are not ours to fix.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace td::testing {
+namespace {
+
+using namespace engine;
+
+// A PNG as the screen has it: rows bottom first.
+TextureData ReadPng(const std::filesystem::path& file) {
+    TextureData image;
+    int channels = 0;
+    stbi_set_flip_vertically_on_load(1);
+    unsigned char* pixels = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
+    if (!pixels) {
+        ADD_FAILURE() << file << ": " << stbi_failure_reason();
+        return {};
+    }
+    image.pixels.assign(pixels, pixels + static_cast<std::size_t>(image.width) * image.height * 4);
+    stbi_image_free(pixels);
+    return image;
+}
+
+struct BuildNode {
+    BuildPlatform* platform = nullptr;
+    int nodeID = -1;
+    glm::vec3 world{0.0f};
+    glm::vec2 screen{0.0f};
+};
+
+class PlayThroughTest : public PlayFixture {
+  protected:
+    // The free build node drawn nearest the middle of the view, clear of the interface, that a
+    // press at its drawn position selects.
+    static BuildNode NodeNearTheMiddle() {
+        BuildNode best;
+        float bestDistance = std::numeric_limits<float>::max();
+        const glm::vec2 middle(Screen::width() * 0.5f, Screen::height() * 0.5f);
+        for (BuildPlatform* platform : World::FindObjectsOfType<BuildPlatform>()) {
+            for (const NodeTD& node : platform->nodeGraph) {
+                const glm::vec2 at = ScreenOf(node.pos);
+                if (at.x < 150 || at.x > Screen::width() - 150 || at.y < 170 || at.y > Screen::height() - 100)
+                    continue;
+                if (EventSystem::Raycast(at)) continue;
+                const auto info = TowerManager::GetSelectInfo(glm::vec3(at, 0.0f));
+                if (!info || info->platform.get() != platform || info->nodeID != node.ID ||
+                    !info->AvailableForBuild())
+                    continue;
+                const float distance = glm::length(at - middle);
+                if (distance < bestDistance) {
+                    bestDistance = distance;
+                    best = {platform, node.ID, node.pos, at};
+                }
+            }
+        }
+        return best;
+    }
+
+    static int Rsc0() { return RscManager::GetResourceList().empty() ? 0 : RscManager::GetResourceList()[0]; }
+
+    // The level loaded with its waves cut to its first wave's first group of `creeps` creeps: the
+    // shipped map, interface and rules, over in a few seconds of game time.
+    static void LoadShortLevel(const std::string& scene, int creeps) {
+        ASSERT_TRUE(SceneManager::LoadScene(scene)) << SceneManager::LastError();
+        SpawnManager* spawner = SpawnManager::instance.get();
+        ASSERT_NE(spawner, nullptr);
+        ASSERT_FALSE(spawner->waveList.empty());
+        spawner->waveList.resize(1);
+        Wave& wave = spawner->waveList[0];
+        ASSERT_FALSE(wave.subWaveList.empty());
+        wave.subWaveList.resize(1);
+        wave.subWaveList[0].spawnCount = creeps;
+        Frames(2);
+    }
+
+    // Calls the wave with the spawn button, fast-forwards, and waits for the end of the level.
+    static void PlayShortLevelToTheEnd() {
+        ClickOn(UIHUDButton::instance->buttonSpawn);
+        ASSERT_TRUE(GameControl::HasGameStarted());
+        ClickOn(UIHUDButton::instance->buttonFF);
+        ASSERT_EQ(Time::timeScale(), 3.0f);
+        // Frames of a tenth of a second at three times the speed: half a minute of the game in
+        // a hundred frames.
+        ASSERT_TRUE(FramesUntil([] { return GameControl::IsGameOver(); }, 400, 0.1)) << "the wave never ended";
+        ASSERT_TRUE(GameControl::HasPlayerWon());
+        // The game-over panel fades in on real time.
+        Frames(20);
+    }
+};
+
+TEST_F(PlayThroughTest, ClickingABuildNodeThenTheBuildButtonBuildsThereAndCharges) {
+    Load("Demo_Linear");
+    ASSERT_NE(UIBuildButton::instance.get(), nullptr);
+    const BuildNode node = NodeNearTheMiddle();
+    ASSERT_NE(node.platform, nullptr) << "no build node is drawn clear of the interface";
+    const TextureData before = Draw();
+
+    Click(node.screen);
+    UIBuildButton* bar = UIBuildButton::instance.get();
+    ASSERT_TRUE(bar->IsShown()) << "a press on a free node opens the build buttons";
+    ASSERT_NE(bar->sInfo, nullptr);
+    EXPECT_EQ(bar->sInfo->platform.get(), node.platform);
+    EXPECT_EQ(bar->sInfo->nodeID, node.nodeID);
+    ASSERT_FALSE(bar->buildButtons.empty());
+    ASSERT_FALSE(bar->sInfo->buildableList.empty());
+    UnitTower* prefab = bar->sInfo->buildableList[0].get();
+    const int price = static_cast<int>(prefab->GetCost(-1).at(0));
+    const int held = Rsc0();
+    ASSERT_GE(held, price) << "the level starts with enough for its first tower";
+    Frames(15);  // the bar fades in
+
+    ClickOn(bar->buildButtons[0]);
+    ASSERT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
+    UnitTower* tower = TowerManager::GetActiveTowerList()[0].get();
+    ASSERT_NE(tower, nullptr);
+    EXPECT_EQ(tower->prefabID, prefab->prefabID);
+    EXPECT_EQ(node.platform->GetNode(node.nodeID)->occupiedTower.get(), tower);
+    EXPECT_LT(glm::length(tower->transform()->position() - node.world), 0.01f);
+    EXPECT_EQ(Rsc0(), held - price);
+    EXPECT_FALSE(bar->IsShown()) << "the buttons close after the build";
+    // Held game time lets the construction finish.
+    ASSERT_TRUE(FramesUntil([tower] { return !tower->InConstruction(); }, 300, 0.1));
+    Frames(2);
+
+    // The tower stands where the node was drawn: the picture changed around it and nowhere
+    // much on the open ground beside it.
+    const TextureData after = Draw();
+    Save(after, "play-point-and-build.png");
+    const glm::vec2 body = ScreenOf(node.world + glm::vec3(0, 0.4f, 0));
+    const glm::vec2 half(6.0f);
+    const float atTower = ChangedFraction(before, after, body - half, body + half);
+    EXPECT_GT(atTower, 0.5f) << "the tower is drawn at its node";
+    // Two cells along the platform the ground looks as it did.
+    const glm::vec2 beside = ScreenOf(node.world + glm::vec3(0, 0.4f, 2.0f));
+    const float besideTower = ChangedFraction(before, after, beside - half, beside + half);
+    EXPECT_LT(besideTower, 0.1f) << "away from it the map looks the same";
+}
+
+TEST_F(PlayThroughTest, DraggingFromABuildButtonOntoACellBuildsThere) {
+    Load("Demo_BranchingPath");  // a level whose interface places towers by drag-and-drop
+    UIBuildButton* bar = UIBuildButton::instance.get();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsShown()) << "the bar is always shown in drag-and-drop";
+    ASSERT_FALSE(bar->buildableList.empty());
+    const BuildNode node = NodeNearTheMiddle();
+    ASSERT_NE(node.platform, nullptr);
+    UnitTower* prefab = bar->buildableList[0].get();
+    const int price = static_cast<int>(prefab->GetCost(-1).at(0));
+    const int held = Rsc0();
+    ASSERT_GE(held, price);
+
+    Drag(CentreOf(bar->buildButtons[0]), node.screen);
+    ASSERT_EQ(TowerManager::GetActiveTowerList().size(), 1u) << "the drop builds";
+    UnitTower* tower = TowerManager::GetActiveTowerList()[0].get();
+    EXPECT_EQ(tower->prefabID, prefab->prefabID);
+    EXPECT_FALSE(tower->IsPreview());
+    EXPECT_EQ(node.platform->GetNode(node.nodeID)->occupiedTower.get(), tower);
+    EXPECT_EQ(Rsc0(), held - price);
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr) << "the dragged copy became the tower";
+
+    // A drop back onto the bar builds nothing and charges nothing.
+    Frames(15);
+    const glm::vec2 button = CentreOf(bar->buildButtons[0]);
+    Drag(button, button + glm::vec2(30, 0));
+    EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
+    EXPECT_EQ(Rsc0(), held - price);
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+}
+
+TEST_F(PlayThroughTest, TheSpawnButtonStartsTheFirstWave) {
+    Load("Demo_Linear");
+    UIHUDButton* hud = UIHUDButton::instance.get();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(hud->buttonSpawn.IsActive());
+    ASSERT_EQ(SpawnManager::GetCurrentWaveIndex(), -1);
+    ASSERT_FALSE(GameControl::HasGameStarted());
+
+    ClickOn(hud->buttonSpawn);
+    EXPECT_TRUE(GameControl::HasGameStarted());
+    EXPECT_EQ(SpawnManager::GetCurrentWaveIndex(), 0);
+    EXPECT_FALSE(hud->buttonSpawn.IsActive()) << "the button hides while the wave is called";
+    EXPECT_TRUE(FramesUntil([] { return !SpawnManager::GetActiveUnitList().empty(); }, 100, 0.1))
+        << "creeps come";
+    EXPECT_EQ(UIHUD::instance->waveItem.lbMain->text, "1/10");
+}
+
+TEST_F(PlayThroughTest, FastForwardAndPauseButtonsSetTheGameClock) {
+    Load("Demo_Linear");
+    UIHUDButton* hud = UIHUDButton::instance.get();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(UIPauseScreen::instance.get(), nullptr);
+    UIPauseScreen* pause = UIPauseScreen::instance.get();
+    const TextureData playing = Draw();
+
+    ClickOn(hud->buttonFF);
+    EXPECT_EQ(Time::timeScale(), 3.0f);
+    EXPECT_EQ(hud->buttonFF.lbMain->text, ">>");
+    ClickOn(hud->buttonFF);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(hud->buttonFF.lbMain->text, ">");
+
+    ClickOn(hud->buttonPause);
+    EXPECT_TRUE(UIPauseScreen::IsOn());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    const float gameTime = Time::time();
+    Frames(20);  // the panel fades in on real time while the game clock stands
+    EXPECT_EQ(Time::time(), gameTime);
+    const TextureData paused = Draw();
+    Save(paused, "play-paused.png");
+    // The dark panel covers the middle of the view, with the resume button on it.
+    const glm::vec2 resume = CentreOf(pause->buttonResume);
+    const glm::vec2 panelPoint = resume + glm::vec2(0, 50);
+    EXPECT_TRUE(ColourNear(MeanColour(paused, panelPoint - glm::vec2(60, 4), panelPoint + glm::vec2(60, 4)),
+                           {0.1f, 0.12f, 0.16f}, 0.05f))
+        << "the pause panel is drawn";
+    EXPECT_GT(ChangedFraction(playing, paused, {0, 0}, {kWidth, kHeight}), 0.5f) << "the view is dimmed";
+
+    ClickOn(pause->buttonResume);
+    EXPECT_FALSE(UIPauseScreen::IsOn());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    Frames(20);
+    EXPECT_GT(Time::time(), gameTime);
+    EXPECT_LT(ChangedFraction(playing, Draw(), {0, 0}, {kWidth, kHeight}), 0.1f) << "the panel is gone";
+
+    // Paused while fast-forwarding, the game resumes fast.
+    ClickOn(hud->buttonFF);
+    ClickOn(hud->buttonPause);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Frames(20);
+    ClickOn(pause->buttonResume);
+    EXPECT_EQ(Time::timeScale(), 3.0f);
+}
+
+TEST_F(PlayThroughTest, APerkBoughtOnThePerkScreenCountsAndCosts) {
+    Load("Demo_Linear");
+    ASSERT_TRUE(PerkManager::IsEnabled());
+    PerkManager::GainRsc(3);  // as if earlier levels had paid out
+    UIHUD* hud = UIHUD::instance.get();
+    Frames(1);
+    EXPECT_EQ(hud->perkRscItem.lbMain->text, "3");
+    UIPerkScreen* screen = UIPerkScreen::instance.get();
+    ASSERT_NE(screen, nullptr);
+
+    ClickOn(UIHUDButton::instance->buttonPerk);
+    ASSERT_TRUE(UIPerkScreen::IsOn());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Frames(20);
+    const TextureData open = Draw();
+    Save(open, "play-perks.png");
+
+    // The second item: its perk needs nothing first, and it is not the one selected on opening.
+    ASSERT_GE(screen->itemList.size(), 2u);
+    Perk* perk = PerkManager::GetPerkFromList(screen->itemList[1].linkedPerkIdx);
+    ASSERT_NE(perk, nullptr);
+    ASSERT_TRUE(perk->IsAvailable()) << perk->name;
+    const int price = perk->GetPurchaseCost();
+    ClickOn(screen->itemList[1]);
+    EXPECT_EQ(screen->selectedIdx, 1);
+    EXPECT_EQ(screen->lbPerkName->text, perk->name);
+    ClickOn(screen->buttonPurchase);
+    EXPECT_TRUE(perk->IsPurchased());
+    EXPECT_EQ(PerkManager::GetPurchasedPerkCount(), 1);
+    EXPECT_EQ(PerkManager::GetRsc(), 3 - price);
+    EXPECT_EQ(screen->lbPerkCount->text, "Purchased Perk: 1");
+    EXPECT_FALSE(screen->buttonPurchase.IsActive());
+    EXPECT_EQ(hud->perkRscItem.lbMain->text, std::to_string(3 - price));
+
+    ClickOn(screen->buttonClose);
+    EXPECT_FALSE(UIPerkScreen::IsOn());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(PlayThroughTest, AWonLevelShowsTheGameOverScreenAndContinueLoadsTheNextLevel) {
+    LoadShortLevel("Demo_Linear", 2);
+    PlayShortLevelToTheEnd();
+    UIGameOverScreen* over = UIGameOverScreen::instance.get();
+    ASSERT_NE(over, nullptr);
+    EXPECT_TRUE(over->IsShown());
+    EXPECT_EQ(over->lbGameOverMsg->text, "Level Completed");
+    EXPECT_TRUE(over->buttonContinue.IsActive());
+    EXPECT_FALSE(over->buttonRestart.IsActive());
+    EXPECT_EQ(Prefs::GetString("lvl_Demo_LinearLoop"), "UnLocked");
+
+    const TextureData shown = Draw();
+    Save(shown, "play-level-completed.png");
+    // The green continue button is drawn where it is laid out (its left end, clear of the label).
+    const ScreenRect button = over->buttonContinue.rectT->GetScreenRect();
+    const glm::vec3 green = MeanColour(shown, {button.min.x + 3, button.min.y + 4},
+                                       {button.min.x + 20, button.max.y - 4});
+    EXPECT_TRUE(green.y > green.x + 0.2f && green.y > green.z + 0.15f)
+        << green.x << ", " << green.y << ", " << green.z;
+
+    ClickOn(over->buttonContinue);
+    Frames(2);
+    const std::vector<std::string> levels = SceneManager::BuildList();
+    const auto won = std::find(levels.begin(), levels.end(), "Demo_Linear");
+    ASSERT_NE(won, levels.end());
+    ASSERT_NE(won + 1, levels.end());
+    EXPECT_EQ(SceneManager::GetActiveScene().name, *(won + 1));
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    ASSERT_NE(GameControl::instance.get(), nullptr);
+    EXPECT_FALSE(GameControl::HasGameStarted()) << "a fresh level";
+}
+
+
+// The game as a separate program: `td play SCENE` on a save folder, its last frame as a picture.
+TextureData PlayInAnotherRun(const std::filesystem::path& saveFolder, const std::string& scene,
+                             const std::string& shotName) {
+    const std::filesystem::path td = std::filesystem::path(TD_BINARY_DIR) / "td";
+    const std::filesystem::path shot = std::filesystem::path(TD_BINARY_DIR) / shotName;
+    std::filesystem::remove(shot);
+    const std::string command = "TD_DATA_HOME='" + saveFolder.string() + "' '" + td.string() + "' play " + scene +
+                                " --screenshot '" + shot.string() + "' --frames 20 --width " +
+                                std::to_string(PlayFixture::kWidth) + " --height " +
+                                std::to_string(PlayFixture::kHeight) + " --seed 1 > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << command << " gave " << status;
+        return {};
+    }
+    return ReadPng(shot);
+}
+
+TEST_F(PlayThroughTest, AfterARestartTheLevelSelectOpensTheLevelAfterTheWonOne) {
+    if (!std::filesystem::exists(std::filesystem::path(TD_BINARY_DIR) / "td")) GTEST_SKIP() << "td is not built";
+    // The level select on a fresh save, after the frames the other runs below draw (so the
+    // carousel stands where it stands there).
+    Load("LevelSelect");
+    Frames(18);
+    const TextureData fresh = Draw();
+    ASSERT_TRUE(World::Find("Page2")->GetComponent<LevelCheck>()->IsLocked());
+
+    LoadShortLevel("Demo_Linear", 1);
+    PlayShortLevelToTheEnd();
+    ASSERT_TRUE(std::filesystem::exists(SaveFile())) << "the win is saved";
+    const TextureData afterWin = PlayInAnotherRun(SaveFolder(), "LevelSelect", "play-level-select-after-win.png");
+    ASSERT_EQ(afterWin.width, kWidth);
+    ASSERT_EQ(afterWin.height, kHeight);
+
+    // Here too the program starts again and reads the save from its file.
+    RestartProgram();
+    Load("LevelSelect");
+    Frames(18);
+    const auto check = [](const char* page) -> LevelCheck* {
+        GameObject* object = World::Find(page);
+        return object ? object->GetComponent<LevelCheck>() : nullptr;
+    };
+    ASSERT_NE(World::Find("Page1"), nullptr);
+    EXPECT_EQ(check("Page1"), nullptr) << "the first level is always open";
+    ASSERT_NE(check("Page2"), nullptr);
+    EXPECT_FALSE(check("Page2")->IsLocked());
+    EXPECT_FALSE(check("Page2")->LockedbackGroundGO->activeSelf());
+    for (const char* page : {"Page3", "Page4"}) {
+        ASSERT_NE(check(page), nullptr) << page;
+        EXPECT_TRUE(check(page)->IsLocked()) << page;
+        EXPECT_TRUE(check(page)->LockedbackGroundGO->activeSelf()) << page;
+    }
+
+    // The second level's card: locked on a fresh save, open after the win, and the restarted
+    // program draws it as this one does.
+    const TextureData here = Draw();
+    Save(here, "play-level-select-restarted.png");
+    const ScreenRect card = World::Find("Page2")->GetComponent<RectTransform>()->GetScreenRect();
+    ASSERT_GT(card.max.x - card.min.x, 40.0f);
+    ASSERT_LT(card.max.x, static_cast<float>(kWidth)) << "the second card is in view";
+    EXPECT_GT(ChangedFraction(fresh, afterWin, card.min, card.max), 0.05f) << "the lock is gone";
+    EXPECT_LT(ChangedFraction(here, afterWin, card.min, card.max), 0.02f);
+    const ScreenRect first = World::Find("Page1")->GetComponent<RectTransform>()->GetScreenRect();
+    EXPECT_LT(ChangedFraction(fresh, afterWin, first.min, first.max), 0.02f) << "the first card is as it was";
+
+    // The player's tap: the open level offers to play it (and no "locked" notice comes up).
+    ASSERT_EQ(World::Find("PlayPopup"), nullptr);
+    Click(CentreOf(World::Find("Page2")));
+    GameObject* playPopup = World::Find("PlayPopup");
+    ASSERT_NE(playPopup, nullptr);
+    EXPECT_EQ(World::Find("LockedPopup"), nullptr);
+    const Transform* heading = nullptr;
+    for (const Transform* child : playPopup->transform()->children())
+        if (child->gameObject()->name == "Heading") heading = child;
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->gameObject()->GetComponent<Text>()->text, "Level # 2");
+}
+
+}  // namespace
+}  // namespace td::testing
