@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "interface/UI.h"
 #include "interface/UIControl.h"
+#include "perks/PerkDB.h"
 #include "perks/PerkManager.h"
 #include "waves/SpawnManager.h"
 
@@ -144,6 +145,9 @@ void UIHUD::Start() {
 
     if (PerkManager::IsEnabled() && !PerkManager::UseRscManagerForCost()) {
         perkRscItem.Init();
+        // The currency's own icon, the one the perk screen shows its prices with.
+        if (Image* img = perkRscItem.imgMain.get())
+            if (const std::string icon = PerkDB::GetRscIcon(); !icon.empty()) img->sprite = icon;
         OnPerkRscChanged(PerkManager::GetRsc());
     } else {
         Hide(perkRscItem.rootObj.get());

@@ -30,6 +30,7 @@
 #include "interface/UIPerkScreen.h"
 #include "navigation/BuildPlatform.h"
 #include "navigation/NodeTD.h"
+#include "perks/PerkDB.h"
 #include "perks/PerkManager.h"
 #include "units/UnitTower.h"
 #include "waves/SpawnManager.h"
@@ -292,6 +293,21 @@ TEST_F(PlayThroughTest, APerkBoughtOnThePerkScreenCountsAndCosts) {
     Frames(20);
     const TextureData open = Draw();
     Save(open, "play-perks.png");
+    // The currency on the HUD and on the prices is one currency with one icon.
+    ASSERT_FALSE(screen->costItemList.empty());
+    ASSERT_NE(hud->perkRscItem.imgMain.get(), nullptr);
+    EXPECT_EQ(hud->perkRscItem.imgMain->sprite, PerkDB::GetRscIcon());
+    EXPECT_EQ(screen->costItemList[0].imgMain->sprite, PerkDB::GetRscIcon());
+    const auto iconColour = [&open](const UIObject& item) {
+        const ScreenRect r = item.imgMain->GetComponent<RectTransform>()->GetScreenRect();
+        const glm::vec2 inset = (r.max - r.min) * 0.2f;
+        return MeanColour(open, r.min + inset, r.max - inset);
+    };
+    // The HUD lies under the screen's dimmed backdrop; the price does not.
+    const glm::vec3 onHud = iconColour(hud->perkRscItem), onPrice = iconColour(screen->costItemList[0]);
+    const float hudLevel = onHud.x + onHud.y + onHud.z, priceLevel = onPrice.x + onPrice.y + onPrice.z;
+    ASSERT_GT(hudLevel, 0.05f);
+    EXPECT_TRUE(ColourNear(onHud / hudLevel, onPrice / priceLevel, 0.06f)) << "both icons have the same hue";
 
     // The second item: its perk needs nothing first, and it is not the one selected on opening.
     ASSERT_GE(screen->itemList.size(), 2u);
