@@ -293,6 +293,15 @@ TEST_F(PlayThroughTest, APerkBoughtOnThePerkScreenCountsAndCosts) {
     Frames(20);
     const TextureData open = Draw();
     Save(open, "play-perks.png");
+    // Every perk shows a picture of its own, not a blank plate.
+    for (const UIPerkItem& item : screen->itemList) {
+        ASSERT_NE(item.imgMain.get(), nullptr);
+        SCOPED_TRACE(item.imgMain->sprite);
+        EXPECT_FALSE(item.imgMain->sprite.empty());
+        const ScreenRect r = item.imgMain->GetComponent<RectTransform>()->GetScreenRect();
+        const glm::vec3 mean = MeanColour(open, r.min, r.max);
+        EXPECT_LT(std::min({mean.x, mean.y, mean.z}), 0.6f) << "drawn as a plain white square";
+    }
     // The currency on the HUD and on the prices is one currency with one icon.
     ASSERT_FALSE(screen->costItemList.empty());
     ASSERT_NE(hud->perkRscItem.imgMain.get(), nullptr);
