@@ -340,6 +340,48 @@ TEST_F(PlayThroughTest, APerkBoughtOnThePerkScreenCountsAndCosts) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
+// The menu keeps the perk screen open; a level opens it from the HUD.
+TEST_F(PlayThroughTest, TheSelectionRingCirclesThePerkThePlayerPicked) {
+    for (const char* scene : {"Main", "Demo_Linear"}) {
+        SCOPED_TRACE(scene);
+        RestartProgram();
+        Load(scene);
+        UIPerkScreen* screen = UIPerkScreen::instance.get();
+        ASSERT_NE(screen, nullptr);
+        if (UIHUDButton* hud = UIHUDButton::instance.get()) ClickOn(hud->buttonPerk);
+        Frames(20);
+        // A pressable item away from the first (which starts selected): one of the second row.
+        int pick = -1;
+        for (std::size_t i = 8; i < screen->itemList.size() && pick < 0; ++i) {
+            Perk* perk = PerkManager::GetPerkFromList(screen->itemList[i].linkedPerkIdx);
+            if (perk && perk->IsAvailable()) pick = static_cast<int>(i);
+        }
+        ASSERT_GE(pick, 0) << "no perk of the second row can be picked";
+        const UIPerkItem& picked = screen->itemList[static_cast<std::size_t>(pick)];
+        ClickOn(picked);
+        ASSERT_EQ(screen->selectedIdx, pick);
+        const glm::vec2 item = CentreOf(picked);
+        const ScreenRect ring = screen->selectHighlightT->GetScreenRect();
+        EXPECT_LT(glm::length((ring.min + ring.max) * 0.5f - item), 3.0f) << "the ring is centred on the item";
+        const ScreenRect itemRect = picked.rectT->GetScreenRect();
+        EXPECT_GT(ring.max.x - ring.min.x, itemRect.max.x - itemRect.min.x) << "and goes round it";
+
+        // Its gold is drawn round the item, left and right of it.
+        const TextureData image = Draw();
+        const auto gold = [&image](glm::vec2 from, glm::vec2 to) {
+            int count = 0;
+            for (float t = 0; t <= 1.0f; t += 0.05f) {
+                const glm::vec4 p = image.GetPixel(static_cast<int>(glm::mix(from, to, t).x),
+                                                   static_cast<int>(glm::mix(from, to, t).y));
+                count += p.x > 0.6f && p.y > 0.45f && p.z < 0.4f;
+            }
+            return count;
+        };
+        EXPECT_GT(gold({ring.min.x, item.y}, {itemRect.min.x, item.y}), 0) << "left of the item";
+        EXPECT_GT(gold({itemRect.max.x, item.y}, {ring.max.x, item.y}), 0) << "right of the item";
+    }
+}
+
 TEST_F(PlayThroughTest, AWonLevelShowsTheGameOverScreenAndContinueLoadsTheNextLevel) {
     LoadShortLevel("Demo_Linear", 2);
     PlayShortLevelToTheEnd();
