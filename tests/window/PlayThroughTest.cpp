@@ -23,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "interface/UIBuildButton.h"
+#include "interface/UIControl.h"
 #include "interface/UIGameOverScreen.h"
 #include "interface/UIHUD.h"
 #include "interface/UIHUDButton.h"
@@ -135,51 +136,59 @@ class PlayThroughTest : public PlayFixture {
 };
 
 TEST_F(PlayThroughTest, ClickingABuildNodeThenTheBuildButtonBuildsThereAndCharges) {
-    Load("Demo_Linear");
-    ASSERT_NE(UIBuildButton::instance.get(), nullptr);
-    const BuildNode node = NodeNearTheMiddle();
-    ASSERT_NE(node.platform, nullptr) << "no build node is drawn clear of the interface";
-    const TextureData before = Draw();
+    struct Case {
+        const char* scene;
+        bool pieMenu;  // the buttons fan out round the node instead of sitting in the bar
+    };
+    for (const Case& c : {Case{"Demo_Linear", false}, Case{"Demo_LinearLoop", true}}) {
+        SCOPED_TRACE(c.scene);
+        RestartProgram();
+        Load(c.scene);
+        ASSERT_NE(UIBuildButton::instance.get(), nullptr);
+        ASSERT_EQ(UIControl::UsePieMenuForBuild(), c.pieMenu);
+        const BuildNode node = NodeNearTheMiddle();
+        ASSERT_NE(node.platform, nullptr) << "no build node is drawn clear of the interface";
+        const TextureData before = Draw();
 
-    Click(node.screen);
-    UIBuildButton* bar = UIBuildButton::instance.get();
-    ASSERT_TRUE(bar->IsShown()) << "a press on a free node opens the build buttons";
-    ASSERT_NE(bar->sInfo, nullptr);
-    EXPECT_EQ(bar->sInfo->platform.get(), node.platform);
-    EXPECT_EQ(bar->sInfo->nodeID, node.nodeID);
-    ASSERT_FALSE(bar->buildButtons.empty());
-    ASSERT_FALSE(bar->sInfo->buildableList.empty());
-    UnitTower* prefab = bar->sInfo->buildableList[0].get();
-    const int price = static_cast<int>(prefab->GetCost(-1).at(0));
-    const int held = Rsc0();
-    ASSERT_GE(held, price) << "the level starts with enough for its first tower";
-    Frames(15);  // the bar fades in
+        Click(node.screen);
+        UIBuildButton* bar = UIBuildButton::instance.get();
+        ASSERT_TRUE(bar->IsShown()) << "a press on a free node opens the build buttons";
+        ASSERT_NE(bar->sInfo, nullptr);
+        EXPECT_EQ(bar->sInfo->platform.get(), node.platform);
+        EXPECT_EQ(bar->sInfo->nodeID, node.nodeID);
+        ASSERT_FALSE(bar->buildButtons.empty());
+        ASSERT_FALSE(bar->sInfo->buildableList.empty());
+        UnitTower* prefab = bar->sInfo->buildableList[0].get();
+        const int price = static_cast<int>(prefab->GetCost(-1).at(0));
+        const int held = Rsc0();
+        ASSERT_GE(held, price) << "the level starts with enough for its first tower";
+        Frames(15);  // the buttons fade in
+        const glm::vec2 button = CentreOf(bar->buildButtons[0]);
+        if (c.pieMenu) EXPECT_LT(glm::length(button - node.screen), 300.0f) << "the fan is round the node";
 
-    ClickOn(bar->buildButtons[0]);
-    ASSERT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
-    UnitTower* tower = TowerManager::GetActiveTowerList()[0].get();
-    ASSERT_NE(tower, nullptr);
-    EXPECT_EQ(tower->prefabID, prefab->prefabID);
-    EXPECT_EQ(node.platform->GetNode(node.nodeID)->occupiedTower.get(), tower);
-    EXPECT_LT(glm::length(tower->transform()->position() - node.world), 0.01f);
-    EXPECT_EQ(Rsc0(), held - price);
-    EXPECT_FALSE(bar->IsShown()) << "the buttons close after the build";
-    // Held game time lets the construction finish.
-    ASSERT_TRUE(FramesUntil([tower] { return !tower->InConstruction(); }, 300, 0.1));
-    Frames(2);
+        Click(button);
+        ASSERT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
+        UnitTower* tower = TowerManager::GetActiveTowerList()[0].get();
+        ASSERT_NE(tower, nullptr);
+        EXPECT_EQ(tower->prefabID, prefab->prefabID);
+        EXPECT_EQ(node.platform->GetNode(node.nodeID)->occupiedTower.get(), tower);
+        EXPECT_LT(glm::length(tower->transform()->position() - node.world), 0.01f);
+        EXPECT_EQ(Rsc0(), held - price);
+        EXPECT_FALSE(bar->IsShown()) << "the buttons close after the build";
+        ASSERT_TRUE(FramesUntil([tower] { return !tower->InConstruction(); }, 300, 0.1));
+        Frames(2);
 
-    // The tower stands where the node was drawn: the picture changed around it and nowhere
-    // much on the open ground beside it.
-    const TextureData after = Draw();
-    Save(after, "play-point-and-build.png");
-    const glm::vec2 body = ScreenOf(node.world + glm::vec3(0, 0.4f, 0));
-    const glm::vec2 half(6.0f);
-    const float atTower = ChangedFraction(before, after, body - half, body + half);
-    EXPECT_GT(atTower, 0.5f) << "the tower is drawn at its node";
-    // Two cells along the platform the ground looks as it did.
-    const glm::vec2 beside = ScreenOf(node.world + glm::vec3(0, 0.4f, 2.0f));
-    const float besideTower = ChangedFraction(before, after, beside - half, beside + half);
-    EXPECT_LT(besideTower, 0.1f) << "away from it the map looks the same";
+        // The tower stands where the node was drawn: the picture changed there, and two cells
+        // along the platform the ground looks as it did.
+        const TextureData after = Draw();
+        Save(after, std::string("play-point-and-build-") + c.scene + ".png");
+        const glm::vec2 half(6.0f);
+        const glm::vec2 body = ScreenOf(node.world + glm::vec3(0, 0.4f, 0));
+        EXPECT_GT(ChangedFraction(before, after, body - half, body + half), 0.5f) << "the tower is drawn at its node";
+        const glm::vec2 beside = ScreenOf(node.world + glm::vec3(0, 0.4f, 2.0f));
+        EXPECT_LT(ChangedFraction(before, after, beside - half, beside + half), 0.1f)
+            << "away from it the map looks the same";
+    }
 }
 
 TEST_F(PlayThroughTest, DraggingFromABuildButtonOntoACellBuildsThere) {
