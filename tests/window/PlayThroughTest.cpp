@@ -29,6 +29,8 @@
 #include "interface/UIHUDButton.h"
 #include "interface/UIPauseScreen.h"
 #include "interface/UIPerkScreen.h"
+#include "interface/UITowerSelect.h"
+#include "interface/SceneFader.h"
 #include "navigation/BuildPlatform.h"
 #include "navigation/NodeTD.h"
 #include "perks/PerkDB.h"
@@ -101,6 +103,17 @@ class PlayThroughTest : public PlayFixture {
             }
         }
         return best;
+    }
+
+    // The player's point-and-build: a press on the node, then on the first build button.
+    static UnitTower* BuildByClicks(const BuildNode& node) {
+        Click(node.screen);
+        UIBuildButton* bar = UIBuildButton::instance.get();
+        if (!bar || !bar->IsShown() || bar->buildButtons.empty()) return nullptr;
+        Frames(15);
+        Click(CentreOf(bar->buildButtons[0]));
+        const auto& towers = TowerManager::GetActiveTowerList();
+        return towers.empty() ? nullptr : towers.back().get();
     }
 
     static int Rsc0() { return RscManager::GetResourceList().empty() ? 0 : RscManager::GetResourceList()[0]; }
@@ -347,6 +360,119 @@ TEST_F(PlayThroughTest, APerkBoughtOnThePerkScreenCountsAndCosts) {
     ClickOn(screen->buttonClose);
     EXPECT_FALSE(UIPerkScreen::IsOn());
     EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(PlayThroughTest, ClickingABuiltTowerOpensItsPanelAndSellingRefunds) {
+    Load("Demo_Linear");
+    const BuildNode node = NodeNearTheMiddle();
+    ASSERT_NE(node.platform, nullptr);
+    const int start = Rsc0();
+    UnitTower* tower = BuildByClicks(node);
+    ASSERT_NE(tower, nullptr);
+    ASSERT_TRUE(FramesUntil([tower] { return !tower->InConstruction(); }, 300, 0.1));
+    const int afterBuild = Rsc0();
+    ASSERT_LT(afterBuild, start);
+
+    Click(ScreenOf(node.world + glm::vec3(0, 0.3f, 0)));
+    UITowerSelect* panel = UITowerSelect::instance.get();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(UITowerSelect::IsShowing()) << "a press on a tower opens its panel";
+    EXPECT_EQ(panel->sTower.get(), tower);
+    EXPECT_EQ(panel->lbTowerName->text, tower->unitName);
+    EXPECT_FALSE(UIBuildButton::instance->IsShown()) << "not the build buttons";
+    const std::vector<float> value = tower->GetSellValue();
+    ASSERT_FALSE(value.empty());
+    EXPECT_EQ(panel->buttonSell.lbMain->text, std::to_string(static_cast<int>(value[0])));
+    Frames(15);
+    const TextureData shown = Draw();
+    Save(shown, "play-tower-panel.png");
+    const ScreenRect sell = panel->buttonSell.rectT->GetScreenRect();
+    EXPECT_LT(MeanColour(shown, sell.min, sell.max).x, 0.9f) << "the sell button is drawn";
+
+    ClickOn(panel->buttonSell);
+    EXPECT_FALSE(UITowerSelect::IsShowing());
+    ASSERT_TRUE(FramesUntil([] { return TowerManager::GetActiveTowerList().empty(); }, 300, 0.1))
+        << "the tower goes once sold";
+    EXPECT_EQ(Rsc0(), afterBuild + static_cast<int>(value[0]));
+    EXPECT_EQ(node.platform->GetNode(node.nodeID)->occupiedTower.get(), nullptr) << "the node is free again";
+}
+
+TEST_F(PlayThroughTest, ThePauseScreenRestartsTheLevelOrGoesToTheMainMenu) {
+    struct Case {
+        const char* button;
+        const char* scene;
+    };
+    for (const Case& c : {Case{"restart", "Demo_Linear"}, Case{"main menu", "Main"}}) {
+        SCOPED_TRACE(c.button);
+        RestartProgram();
+        Load("Demo_Linear");
+        ClickOn(UIHUDButton::instance->buttonSpawn);
+        ClickOn(UIHUDButton::instance->buttonFF);
+        ClickOn(UIHUDButton::instance->buttonPause);
+        ASSERT_EQ(Time::timeScale(), 0.0f);
+        Frames(20);
+        UIPauseScreen* pause = UIPauseScreen::instance.get();
+        ClickOn(std::string(c.button) == "restart" ? pause->buttonRestart : pause->buttonMainMenu);
+        Frames(3);
+        EXPECT_EQ(SceneManager::GetActiveScene().name, c.scene);
+        EXPECT_EQ(Time::timeScale(), 1.0f) << "the clock runs again";
+        EXPECT_FALSE(GameControl::HasGameStarted()) << "nothing of the left level goes on";
+        EXPECT_FALSE(UIPauseScreen::IsOn());
+    }
+}
+
+TEST_F(PlayThroughTest, ALostLevelOffersARestartThatStartsItAfresh) {
+    LoadShortLevel("Demo_Linear", 1);
+    GameControl::instance->life = 1;  // the one creep that gets through ends it
+    ClickOn(UIHUDButton::instance->buttonSpawn);
+    ClickOn(UIHUDButton::instance->buttonFF);
+    ASSERT_TRUE(FramesUntil([] { return GameControl::IsGameOver(); }, 400, 0.1));
+    EXPECT_FALSE(GameControl::HasPlayerWon());
+    Frames(20);
+    UIGameOverScreen* over = UIGameOverScreen::instance.get();
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(over->lbGameOverMsg->text, "Game Over");
+    EXPECT_FALSE(over->buttonContinue.IsActive());
+    EXPECT_FALSE(Prefs::HasKey("lvl_Demo_LinearLoop")) << "a loss opens nothing";
+    Save(Draw(), "play-game-over.png");
+
+    ClickOn(over->buttonRestart);
+    Frames(2);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Demo_Linear");
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(GameControl::IsGameOver());
+    EXPECT_EQ(GameControl::GetLife(), 20) << "the level as shipped again";
+    EXPECT_EQ(SpawnManager::GetTotalWaveCount(), 10);
+}
+
+TEST_F(PlayThroughTest, FromTheMainMenuThroughTheLevelSelectIntoALevel) {
+    Load("Main");
+    Click(CentreOf(World::Find("LevelSelect")));
+    Frames(2);
+    ASSERT_EQ(SceneManager::GetActiveScene().name, "LevelSelect");
+    Frames(30);
+    Click(CentreOf(World::Find("Page1")));
+    GameObject* popup = World::Find("PlayPopup");
+    ASSERT_NE(popup, nullptr);
+    Frames(10);
+    GameObject* play = nullptr;
+    for (Transform* child : popup->transform()->children())
+        if (child->gameObject()->name == "Play") play = child->gameObject();
+    ASSERT_NE(play, nullptr);
+    Click(CentreOf(play));
+    ASSERT_TRUE(FramesUntil([] { return SceneManager::GetActiveScene().name == "Demo_Linear" && !SceneFader::IsFading(); },
+                            200))
+        << "the level comes up behind the fade";
+    Frames(2);
+
+    // Nothing of the fade is left over the level: it is drawn, and it takes the player's clicks.
+    const TextureData image = Draw();
+    Save(image, "play-from-the-menu.png");
+    const glm::vec3 middle = MeanColour(image, {kWidth * 0.3f, kHeight * 0.3f}, {kWidth * 0.7f, kHeight * 0.7f});
+    EXPECT_GT(middle.y, 0.25f) << "the green map shows";
+    ASSERT_NE(UIHUDButton::instance.get(), nullptr);
+    ClickOn(UIHUDButton::instance->buttonSpawn);
+    EXPECT_TRUE(GameControl::HasGameStarted());
 }
 
 // The menu keeps the perk screen open; a level opens it from the HUD.
