@@ -12,6 +12,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "interface/UIControl.h"
+#include "interface/UIPauseScreen.h"
+#include "interface/UIPerkScreen.h"
 
 namespace td {
 
@@ -36,6 +38,10 @@ float UI::GetScaleFactor() {
 bool UI::IsCursorOnUI(int inputID) {
     if (!EventSystem::current()) return false;
     return EventSystem::IsPointerOverUI(inputID);
+}
+
+bool UI::IsHUDCovered() {
+    return UIPauseScreen::IsOn() || UIPerkScreen::IsOn();
 }
 
 GameObject* UI::Clone(GameObject* srcObj, const std::string& name, const glm::vec3& posOffset) {

@@ -27,6 +27,9 @@ class UI {
 
     static float GetScaleFactor();
     static bool IsCursorOnUI(int inputID);
+    // A screen that stops the game clock (pause, or the perk screen in a level) covers the HUD:
+    // the keys that stand in for HUD buttons are then ignored, as the buttons are.
+    static bool IsHUDCovered();
     static engine::GameObject* Clone(engine::GameObject* srcObj, const std::string& name = "",
                                      const glm::vec3& posOffset = glm::vec3(0.0f));
     static glm::vec3 GetCorner(const engine::RectTransform* rectT, int corner);

@@ -260,6 +260,7 @@ void UIBuildButton::UpdatePieMenu() {
 void UIBuildButton::Update() {
     UpdatePieMenu();
     // Number keys pick the buttons in order, as a press on them would.
+    if (UI::IsHUDCovered()) return;
     for (int k = 0; k < 9 && static_cast<std::size_t>(k) < buildButtons.size(); k++) {
         if (!Input::GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + k))) continue;
         UIButton& button = buildButtons[static_cast<std::size_t>(k)];

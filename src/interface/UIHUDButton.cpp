@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "interface/UI.h"
 #include "interface/UIPauseScreen.h"
 #include "interface/UIPerkScreen.h"
 #include "perks/PerkManager.h"
@@ -102,8 +103,9 @@ void UIHUDButton::OnSpawnCountDown() {
 
 void UIHUDButton::Update() {
     // Desktop keys do what the buttons do, and only while the button could be pressed.
-    if (Input::GetKeyDown(KeyCode::Space) && buttonSpawn.IsActive()) OnSpawnButton();
-    if (Input::GetKeyDown(KeyCode::F)) OnFFButton();
+    const bool covered = UI::IsHUDCovered();
+    if (Input::GetKeyDown(KeyCode::Space) && buttonSpawn.IsActive() && !covered) OnSpawnButton();
+    if (Input::GetKeyDown(KeyCode::F) && !covered) OnFFButton();
     if (Input::GetKeyDown(KeyCode::Escape) && UIPauseScreen::instance.get()) {
         if (UIPauseScreen::IsOn())
             UIPauseScreen::Hide();

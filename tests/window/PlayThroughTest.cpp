@@ -12,6 +12,9 @@
 #include "economy/RscManager.h"
 #include "economy/SelectInfo.h"
 #include "economy/TowerManager.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/input/KeyCode.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
@@ -297,6 +300,48 @@ TEST_F(PlayThroughTest, FastForwardAndPauseButtonsSetTheGameClock) {
     Frames(20);
     ClickOn(pause->buttonResume);
     EXPECT_EQ(Time::timeScale(), 3.0f);
+}
+
+// The desktop keys stand in for HUD buttons; while a screen covers those buttons, the keys do
+// nothing either.
+TEST_F(PlayThroughTest, HudKeysDoNothingWhileAScreenCoversTheHud) {
+    struct Case {
+        const char* scene;
+        bool pause;  // else the perk screen
+    };
+    const auto press = [](std::initializer_list<KeyCode> keys) {
+        ScriptedInput script;
+        int frame = 0;
+        for (KeyCode key : keys) script.KeyPress(frame += 2, key);
+        Input::SetBackend(std::make_unique<ScriptedInput>(script));
+        Frames(frame + 3);
+    };
+    // Demo_BranchingPath builds by drag-and-drop: its bar is always up, so 1 would start a drag.
+    for (const Case& c : {Case{"Demo_Linear", true}, Case{"Demo_Linear", false}, Case{"Demo_BranchingPath", true}}) {
+        SCOPED_TRACE(std::string(c.scene) + (c.pause ? " paused" : " on the perk screen"));
+        RestartProgram();
+        Load(c.scene);
+        UIHUDButton* hud = UIHUDButton::instance.get();
+        ClickOn(c.pause ? hud->buttonPause : hud->buttonPerk);
+        ASSERT_EQ(Time::timeScale(), 0.0f);
+        Frames(20);
+        press({KeyCode::F, KeyCode::Space, KeyCode::Alpha1});
+        EXPECT_EQ(Time::timeScale(), 0.0f) << "the game stays stopped under the screen";
+        EXPECT_FALSE(GameControl::HasGameStarted()) << "no wave is called from under the screen";
+        EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr) << "no tower is picked up from under it";
+        if (c.pause) {
+            ClickOn(UIPauseScreen::instance->buttonResume);
+        } else {
+            ClickOn(UIPerkScreen::instance->buttonClose);
+        }
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+        EXPECT_EQ(hud->buttonFF.lbMain->text, ">");
+
+        // With the screen gone the keys work.
+        press({KeyCode::F, KeyCode::Space});
+        EXPECT_EQ(Time::timeScale(), 3.0f);
+        EXPECT_TRUE(GameControl::HasGameStarted());
+    }
 }
 
 TEST_F(PlayThroughTest, APerkBoughtOnThePerkScreenCountsAndCosts) {
