@@ -187,10 +187,12 @@ void PlayFixture::ClickOn(const UIObject& item, int after) {
     Click(CentreOf(item), after);
 }
 
-float ChangedFraction(const TextureData& a, const TextureData& b, glm::vec2 min, glm::vec2 max, float threshold) {
+float ChangedFraction(const TextureData& a, const TextureData& b, glm::vec2 min, glm::vec2 max,
+                      float threshold) {
     int changed = 0, total = 0;
     for (int y = std::max(0, static_cast<int>(min.y)); y < std::min(a.height, static_cast<int>(max.y)); ++y)
-        for (int x = std::max(0, static_cast<int>(min.x)); x < std::min(a.width, static_cast<int>(max.x)); ++x) {
+        for (int x = std::max(0, static_cast<int>(min.x)); x < std::min(a.width, static_cast<int>(max.x));
+             ++x) {
             const glm::vec4 d = glm::abs(a.GetPixel(x, y) - b.GetPixel(x, y));
             changed += std::max({d.x, d.y, d.z}) > threshold;
             ++total;
@@ -201,7 +203,8 @@ float ChangedFraction(const TextureData& a, const TextureData& b, glm::vec2 min,
 glm::vec3 MeanColour(const TextureData& image, glm::vec2 min, glm::vec2 max) {
     glm::vec3 sum(0.0f);
     int count = 0;
-    for (int y = std::max(0, static_cast<int>(min.y)); y < std::min(image.height, static_cast<int>(max.y)); ++y)
+    for (int y = std::max(0, static_cast<int>(min.y)); y < std::min(image.height, static_cast<int>(max.y));
+         ++y)
         for (int x = std::max(0, static_cast<int>(min.x)); x < std::min(image.width, static_cast<int>(max.x));
              ++x) {
             sum += glm::vec3(image.GetPixel(x, y));
@@ -213,8 +216,9 @@ glm::vec3 MeanColour(const TextureData& image, glm::vec2 min, glm::vec2 max) {
 ::testing::AssertionResult ColourNear(glm::vec3 actual, glm::vec3 expected, float tolerance) {
     if (glm::all(glm::lessThanEqual(glm::abs(actual - expected), glm::vec3(tolerance))))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") vs ("
-                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") vs (" << expected.x << ", "
+           << expected.y << ", " << expected.z << ")";
 }
 
 }  // namespace td::testing

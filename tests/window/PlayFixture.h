@@ -43,7 +43,6 @@ class PlayFixture : public ::testing::Test {
     static constexpr double kFrame = 1.0 / 60.0;
 
   protected:
-
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
@@ -88,8 +87,8 @@ class PlayFixture : public ::testing::Test {
 
 // The fraction of pixels inside a screen rectangle that differ between two pictures by more than
 // `threshold` in some channel.
-float ChangedFraction(const engine::TextureData& a, const engine::TextureData& b, glm::vec2 min, glm::vec2 max,
-                      float threshold = 0.1f);
+float ChangedFraction(const engine::TextureData& a, const engine::TextureData& b, glm::vec2 min,
+                      glm::vec2 max, float threshold = 0.1f);
 // Mean colour of a screen rectangle.
 glm::vec3 MeanColour(const engine::TextureData& image, glm::vec2 min, glm::vec2 max);
 ::testing::AssertionResult ColourNear(glm::vec3 actual, glm::vec3 expected, float tolerance);

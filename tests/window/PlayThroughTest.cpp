@@ -13,8 +13,8 @@
 #include "economy/SelectInfo.h"
 #include "economy/TowerManager.h"
 #include "engine/input/Input.h"
-#include "engine/input/ScriptedInput.h"
 #include "engine/input/KeyCode.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
@@ -25,6 +25,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "interface/SceneFader.h"
 #include "interface/UIBuildButton.h"
 #include "interface/UIControl.h"
 #include "interface/UIGameOverScreen.h"
@@ -33,16 +34,14 @@
 #include "interface/UIPauseScreen.h"
 #include "interface/UIPerkScreen.h"
 #include "interface/UITowerSelect.h"
-#include "interface/SceneFader.h"
 #include "navigation/BuildPlatform.h"
 #include "navigation/NodeTD.h"
+#include "perks/LevelCheck.h"
 #include "perks/PerkDB.h"
 #include "perks/PerkManager.h"
 #include "units/UnitTower.h"
 #include "waves/SpawnManager.h"
 #include "window/PlayFixture.h"
-#include "frontend/PlayPopupOpener.h"
-#include "perks/LevelCheck.h"
 
 // Third-party code: its own warnings are not ours to fix.
 #pragma GCC diagnostic push
@@ -144,7 +143,8 @@ class PlayThroughTest : public PlayFixture {
         ASSERT_EQ(Time::timeScale(), 3.0f);
         // Frames of a tenth of a second at three times the speed: half a minute of the game in
         // a hundred frames.
-        ASSERT_TRUE(FramesUntil([] { return GameControl::IsGameOver(); }, 400, 0.1)) << "the wave never ended";
+        ASSERT_TRUE(FramesUntil([] { return GameControl::IsGameOver(); }, 400, 0.1))
+            << "the wave never ended";
         ASSERT_TRUE(GameControl::HasPlayerWon());
         // The game-over panel fades in on real time.
         Frames(20);
@@ -200,7 +200,8 @@ TEST_F(PlayThroughTest, ClickingABuildNodeThenTheBuildButtonBuildsThereAndCharge
         Save(after, std::string("play-point-and-build-") + c.scene + ".png");
         const glm::vec2 half(6.0f);
         const glm::vec2 body = ScreenOf(node.world + glm::vec3(0, 0.4f, 0));
-        EXPECT_GT(ChangedFraction(before, after, body - half, body + half), 0.5f) << "the tower is drawn at its node";
+        EXPECT_GT(ChangedFraction(before, after, body - half, body + half), 0.5f)
+            << "the tower is drawn at its node";
         const glm::vec2 beside = ScreenOf(node.world + glm::vec3(0, 0.4f, 2.0f));
         EXPECT_LT(ChangedFraction(before, after, beside - half, beside + half), 0.1f)
             << "away from it the map looks the same";
@@ -317,7 +318,8 @@ TEST_F(PlayThroughTest, HudKeysDoNothingWhileAScreenCoversTheHud) {
         Frames(frame + 3);
     };
     // Demo_BranchingPath builds by drag-and-drop: its bar is always up, so 1 would start a drag.
-    for (const Case& c : {Case{"Demo_Linear", true}, Case{"Demo_Linear", false}, Case{"Demo_BranchingPath", true}}) {
+    for (const Case& c :
+         {Case{"Demo_Linear", true}, Case{"Demo_Linear", false}, Case{"Demo_BranchingPath", true}}) {
         SCOPED_TRACE(std::string(c.scene) + (c.pause ? " paused" : " on the perk screen"));
         RestartProgram();
         Load(c.scene);
@@ -505,15 +507,16 @@ TEST_F(PlayThroughTest, FromTheMainMenuThroughTheLevelSelectIntoALevel) {
         if (child->gameObject()->name == "Play") play = child->gameObject();
     ASSERT_NE(play, nullptr);
     Click(CentreOf(play));
-    ASSERT_TRUE(FramesUntil([] { return SceneManager::GetActiveScene().name == "Demo_Linear" && !SceneFader::IsFading(); },
-                            200))
+    ASSERT_TRUE(FramesUntil(
+        [] { return SceneManager::GetActiveScene().name == "Demo_Linear" && !SceneFader::IsFading(); }, 200))
         << "the level comes up behind the fade";
     Frames(2);
 
     // Nothing of the fade is left over the level: it is drawn, and it takes the player's clicks.
     const TextureData image = Draw();
     Save(image, "play-from-the-menu.png");
-    const glm::vec3 middle = MeanColour(image, {kWidth * 0.3f, kHeight * 0.3f}, {kWidth * 0.7f, kHeight * 0.7f});
+    const glm::vec3 middle =
+        MeanColour(image, {kWidth * 0.3f, kHeight * 0.3f}, {kWidth * 0.7f, kHeight * 0.7f});
     EXPECT_GT(middle.y, 0.25f) << "the green map shows";
     ASSERT_NE(UIHUDButton::instance.get(), nullptr);
     ClickOn(UIHUDButton::instance->buttonSpawn);
@@ -542,7 +545,8 @@ TEST_F(PlayThroughTest, TheSelectionRingCirclesThePerkThePlayerPicked) {
         ASSERT_EQ(screen->selectedIdx, pick);
         const glm::vec2 item = CentreOf(picked);
         const ScreenRect ring = screen->selectHighlightT->GetScreenRect();
-        EXPECT_LT(glm::length((ring.min + ring.max) * 0.5f - item), 3.0f) << "the ring is centred on the item";
+        EXPECT_LT(glm::length((ring.min + ring.max) * 0.5f - item), 3.0f)
+            << "the ring is centred on the item";
         const ScreenRect itemRect = picked.rectT->GetScreenRect();
         EXPECT_GT(ring.max.x - ring.min.x, itemRect.max.x - itemRect.min.x) << "and goes round it";
 
@@ -577,8 +581,8 @@ TEST_F(PlayThroughTest, AWonLevelShowsTheGameOverScreenAndContinueLoadsTheNextLe
     Save(shown, "play-level-completed.png");
     // The green continue button is drawn where it is laid out (its left end, clear of the label).
     const ScreenRect button = over->buttonContinue.rectT->GetScreenRect();
-    const glm::vec3 green = MeanColour(shown, {button.min.x + 3, button.min.y + 4},
-                                       {button.min.x + 20, button.max.y - 4});
+    const glm::vec3 green =
+        MeanColour(shown, {button.min.x + 3, button.min.y + 4}, {button.min.x + 20, button.max.y - 4});
     EXPECT_TRUE(green.y > green.x + 0.2f && green.y > green.z + 0.15f)
         << green.x << ", " << green.y << ", " << green.z;
 
@@ -594,15 +598,14 @@ TEST_F(PlayThroughTest, AWonLevelShowsTheGameOverScreenAndContinueLoadsTheNextLe
     EXPECT_FALSE(GameControl::HasGameStarted()) << "a fresh level";
 }
 
-
 // The game as a separate program: `td play SCENE` on a save folder, its last frame as a picture.
 TextureData PlayInAnotherRun(const std::filesystem::path& saveFolder, const std::string& scene,
                              const std::string& shotName) {
     const std::filesystem::path td = std::filesystem::path(TD_BINARY_DIR) / "td";
     const std::filesystem::path shot = std::filesystem::path(TD_BINARY_DIR) / shotName;
     std::filesystem::remove(shot);
-    const std::string command = "TD_DATA_HOME='" + saveFolder.string() + "' '" + td.string() + "' play " + scene +
-                                " --screenshot '" + shot.string() + "' --frames 20 --width " +
+    const std::string command = "TD_DATA_HOME='" + saveFolder.string() + "' '" + td.string() + "' play " +
+                                scene + " --screenshot '" + shot.string() + "' --frames 20 --width " +
                                 std::to_string(PlayFixture::kWidth) + " --height " +
                                 std::to_string(PlayFixture::kHeight) + " --seed 1 > /dev/null 2>&1";
     const int status = std::system(command.c_str());
@@ -614,7 +617,8 @@ TextureData PlayInAnotherRun(const std::filesystem::path& saveFolder, const std:
 }
 
 TEST_F(PlayThroughTest, AfterARestartTheLevelSelectOpensTheLevelAfterTheWonOne) {
-    if (!std::filesystem::exists(std::filesystem::path(TD_BINARY_DIR) / "td")) GTEST_SKIP() << "td is not built";
+    if (!std::filesystem::exists(std::filesystem::path(TD_BINARY_DIR) / "td"))
+        GTEST_SKIP() << "td is not built";
     // The level select on a fresh save, after the frames the other runs below draw (so the
     // carousel stands where it stands there).
     Load("LevelSelect");
@@ -625,7 +629,8 @@ TEST_F(PlayThroughTest, AfterARestartTheLevelSelectOpensTheLevelAfterTheWonOne) 
     LoadShortLevel("Demo_Linear", 1);
     PlayShortLevelToTheEnd();
     ASSERT_TRUE(std::filesystem::exists(SaveFile())) << "the win is saved";
-    const TextureData afterWin = PlayInAnotherRun(SaveFolder(), "LevelSelect", "play-level-select-after-win.png");
+    const TextureData afterWin =
+        PlayInAnotherRun(SaveFolder(), "LevelSelect", "play-level-select-after-win.png");
     ASSERT_EQ(afterWin.width, kWidth);
     ASSERT_EQ(afterWin.height, kHeight);
 
