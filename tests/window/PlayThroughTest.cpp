@@ -409,7 +409,7 @@ TEST_F(PlayThroughTest, APerkBoughtOnThePerkScreenCountsAndCosts) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
-TEST_F(PlayThroughTest, ClickingABuiltTowerOpensItsPanelAndSellingRefunds) {
+TEST_F(PlayThroughTest, ClickingABuiltTowerOpensItsPanelToUpgradeAndSellIt) {
     Load("Demo_Linear");
     const BuildNode node = NodeNearTheMiddle();
     ASSERT_NE(node.platform, nullptr);
@@ -417,30 +417,50 @@ TEST_F(PlayThroughTest, ClickingABuiltTowerOpensItsPanelAndSellingRefunds) {
     UnitTower* tower = BuildByClicks(node);
     ASSERT_NE(tower, nullptr);
     ASSERT_TRUE(FramesUntil([tower] { return !tower->InConstruction(); }, 300, 0.1));
-    const int afterBuild = Rsc0();
-    ASSERT_LT(afterBuild, start);
-
-    Click(ScreenOf(node.world + glm::vec3(0, 0.3f, 0)));
+    ASSERT_LT(Rsc0(), start);
     UITowerSelect* panel = UITowerSelect::instance.get();
     ASSERT_NE(panel, nullptr);
+    const glm::vec2 onTower = ScreenOf(node.world + glm::vec3(0, 0.3f, 0));
+
+    // Upgrade: the first option, paid for, and the same tower (or its conversion) on the node.
+    Click(onTower);
     ASSERT_TRUE(UITowerSelect::IsShowing()) << "a press on a tower opens its panel";
     EXPECT_EQ(panel->sTower.get(), tower);
     EXPECT_EQ(panel->lbTowerName->text, tower->unitName);
     EXPECT_FALSE(UIBuildButton::instance->IsShown()) << "not the build buttons";
+    ASSERT_TRUE(tower->CanUpgrade());
+    ASSERT_FALSE(panel->upgradeButtons.empty());
+    const int upgradePrice = static_cast<int>(tower->GetUpgradeCost(0).at(0));
+    ASSERT_GE(Rsc0(), upgradePrice);
+    const int beforeUpgrade = Rsc0(), level = tower->level, prefabID = tower->prefabID;
+    Frames(15);
+    Save(Draw(), "play-tower-panel.png");
+    ClickOn(panel->upgradeButtons[0]);
+    EXPECT_FALSE(UITowerSelect::IsShowing());
+    EXPECT_EQ(Rsc0(), beforeUpgrade - upgradePrice);
+    ASSERT_TRUE(FramesUntil(
+        [&node] {
+            UnitTower* t = node.platform->GetNode(node.nodeID)->occupiedTower.get();
+            return t && !t->InConstruction();
+        },
+        300, 0.1));
+    tower = node.platform->GetNode(node.nodeID)->occupiedTower.get();
+    ASSERT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
+    EXPECT_TRUE(tower->level > level || tower->prefabID != prefabID) << "upgraded";
+
+    // Sell: the panel shows the value, and it comes back once the tower is gone.
+    Click(onTower);
+    ASSERT_TRUE(UITowerSelect::IsShowing());
     const std::vector<float> value = tower->GetSellValue();
     ASSERT_FALSE(value.empty());
     EXPECT_EQ(panel->buttonSell.lbMain->text, std::to_string(static_cast<int>(value[0])));
+    const int beforeSale = Rsc0();
     Frames(15);
-    const TextureData shown = Draw();
-    Save(shown, "play-tower-panel.png");
-    const ScreenRect sell = panel->buttonSell.rectT->GetScreenRect();
-    EXPECT_LT(MeanColour(shown, sell.min, sell.max).x, 0.9f) << "the sell button is drawn";
-
     ClickOn(panel->buttonSell);
     EXPECT_FALSE(UITowerSelect::IsShowing());
     ASSERT_TRUE(FramesUntil([] { return TowerManager::GetActiveTowerList().empty(); }, 300, 0.1))
         << "the tower goes once sold";
-    EXPECT_EQ(Rsc0(), afterBuild + static_cast<int>(value[0]));
+    EXPECT_EQ(Rsc0(), beforeSale + static_cast<int>(value[0]));
     EXPECT_EQ(node.platform->GetNode(node.nodeID)->occupiedTower.get(), nullptr) << "the node is free again";
 }
 
@@ -586,6 +606,8 @@ TEST_F(PlayThroughTest, AWonLevelShowsTheGameOverScreenAndContinueLoadsTheNextLe
     EXPECT_TRUE(green.y > green.x + 0.2f && green.y > green.z + 0.15f)
         << green.x << ", " << green.y << ", " << green.z;
 
+    const int perkCurrency = PerkManager::GetRsc();
+    ASSERT_GT(perkCurrency, 0) << "a won level pays perk currency";
     ClickOn(over->buttonContinue);
     Frames(2);
     const std::vector<std::string> levels = SceneManager::BuildList();
@@ -596,6 +618,8 @@ TEST_F(PlayThroughTest, AWonLevelShowsTheGameOverScreenAndContinueLoadsTheNextLe
     EXPECT_EQ(Time::timeScale(), 1.0f);
     ASSERT_NE(GameControl::instance.get(), nullptr);
     EXPECT_FALSE(GameControl::HasGameStarted()) << "a fresh level";
+    EXPECT_EQ(PerkManager::GetRsc(), perkCurrency) << "perk currency carries into the next level";
+    EXPECT_EQ(UIHUD::instance->perkRscItem.lbMain->text, std::to_string(perkCurrency));
 }
 
 // The game as a separate program: `td play SCENE` on a save folder, its last frame as a picture.
