@@ -148,8 +148,11 @@ void CameraControl::MouseKeyboardInput() {
             }
             if (!Input::GetMouseButton(0)) dragScrolling = false;
         }
-        if (scrollCursorOnEdge) {
-            const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+        const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+        // Only a pointer on the view scrolls it: one outside the window may last have been seen
+        // on its edge.
+        const bool onView = mouse.x >= 0 && mouse.y >= 0 && mouse.x <= w && mouse.y <= h;
+        if (scrollCursorOnEdge && onView) {
             if (mouse.x >= w - scrollCursorOnEdgeTH)
                 dx = 1;
             else if (mouse.x <= scrollCursorOnEdgeTH)

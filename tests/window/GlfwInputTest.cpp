@@ -147,5 +147,26 @@ TEST_F(GlfwInputTest, LosingFocusReleasesWhatIsHeld) {
     EXPECT_FALSE(Input::GetMouseButtonUp(0));
 }
 
+TEST_F(GlfwInputTest, APointerThatLeavesTheWindowIsNoLongerOnTheView) {
+    input_->OnCursor({310, 100});  // near the right edge, where the map would scroll
+    Input::NewFrame();
+    const glm::ivec2 framebuffer = window_->FramebufferSize();
+    const auto onView = [framebuffer] {
+        const glm::vec3 p = Input::mousePosition();
+        return p.x >= 0 && p.y >= 0 && p.x <= framebuffer.x && p.y <= framebuffer.y;
+    };
+    ASSERT_TRUE(onView());
+    input_->OnCursorEnter(false);
+    Input::NewFrame();
+    EXPECT_FALSE(onView());
+    EXPECT_EQ(glm::vec2(Input::mousePosition()), GlfwInput::kPointerOutside);
+    // Back in, the pointer is where the window saw it come in.
+    input_->OnCursorEnter(true);
+    input_->OnCursor({5, 100});
+    Input::NewFrame();
+    EXPECT_EQ(glm::vec2(Input::mousePosition()),
+              GlfwInput::ToFramebufferPixels({5, 100}, window_->WindowSize(), framebuffer));
+}
+
 }  // namespace
 }  // namespace td::engine

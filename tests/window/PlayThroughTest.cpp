@@ -303,6 +303,18 @@ TEST_F(PlayThroughTest, FastForwardAndPauseButtonsSetTheGameClock) {
     EXPECT_EQ(Time::timeScale(), 3.0f);
 }
 
+TEST_F(PlayThroughTest, TheMapScrollsWhileThePointerRestsOnTheEdgeOfTheViewButNotFromOutsideIt) {
+    Load("Demo_Linear");
+    const Transform* rig = World::Find("CameraRig")->transform();
+    ASSERT_NE(rig, nullptr);
+    const glm::vec3 start = rig->position();
+    // Outside the window, left of the view, where a pointer that left it is kept.
+    MoveTo({-1, kHeight * 0.5f}, 30);
+    EXPECT_LT(glm::length(rig->position() - start), 0.01f) << "the view stays";
+    MoveTo({2, kHeight * 0.5f}, 30);
+    EXPECT_LT(rig->position().x, start.x - 0.5f) << "on the left edge the view scrolls left";
+}
+
 // The desktop keys stand in for HUD buttons; while a screen covers those buttons, the keys do
 // nothing either.
 TEST_F(PlayThroughTest, HudKeysDoNothingWhileAScreenCoversTheHud) {

@@ -67,10 +67,15 @@ GlfwInput::GlfwInput(Window& window) : window_(window) {
     glfwSetCursorPosCallback(handle, [](GLFWwindow* w, double x, double y) { From(w)->OnCursor({x, y}); });
     glfwSetScrollCallback(handle, [](GLFWwindow* w, double x, double y) { From(w)->OnScroll({x, y}); });
     glfwSetWindowFocusCallback(handle, [](GLFWwindow* w, int focused) { From(w)->OnFocus(focused != 0); });
+    glfwSetCursorEnterCallback(handle,
+                               [](GLFWwindow* w, int entered) { From(w)->OnCursorEnter(entered != 0); });
     // Start from where the pointer is, not from the origin.
     glm::dvec2 cursor{0.0};
     glfwGetCursorPos(handle, &cursor.x, &cursor.y);
-    OnCursor(cursor);
+    if (glfwGetWindowAttrib(handle, GLFW_HOVERED))
+        OnCursor(cursor);
+    else
+        OnCursorEnter(false);
 }
 
 GlfwInput::~GlfwInput() {
@@ -80,6 +85,7 @@ GlfwInput::~GlfwInput() {
     glfwSetCursorPosCallback(handle, nullptr);
     glfwSetScrollCallback(handle, nullptr);
     glfwSetWindowFocusCallback(handle, nullptr);
+    glfwSetCursorEnterCallback(handle, nullptr);
     glfwSetWindowUserPointer(handle, nullptr);
 }
 
@@ -136,6 +142,11 @@ void GlfwInput::OnCursor(glm::dvec2 cursor) {
 
 void GlfwInput::OnScroll(glm::dvec2 offset) {
     Input::Feed(InputEvent::Wheel(glm::vec2(offset)));
+}
+
+void GlfwInput::OnCursorEnter(bool entered) {
+    // Coming back, the position callback reports where the pointer came in.
+    if (!entered) Input::Feed(InputEvent::PointerMove(kPointerOutside));
 }
 
 void GlfwInput::OnFocus(bool focused) {

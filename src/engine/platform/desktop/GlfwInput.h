@@ -15,7 +15,9 @@ class Window;
 // pumps GLFW's events; its callbacks translate them into InputEvents: keys by their US-layout
 // meaning, mouse buttons 0 left, 1 right, 2 middle, and the pointer in framebuffer pixels with
 // the origin at the bottom-left. Losing focus releases everything held, so no key sticks while
-// another window has the keyboard. Desktop windows have no touches.
+// another window has the keyboard. A pointer that leaves the window is put outside the view
+// (kPointerOutside), so nothing goes on acting on the last place it was seen in the window (the
+// map scrolling from its edge, a button staying hovered). Desktop windows have no touches.
 //
 // One per window; it takes the window's user pointer and callbacks until destroyed. The window
 // must outlive it.
@@ -42,6 +44,10 @@ class GlfwInput final : public InputBackend {
     void OnCursor(glm::dvec2 cursor);
     void OnScroll(glm::dvec2 offset);
     void OnFocus(bool focused);
+    void OnCursorEnter(bool entered);
+
+    // Where the pointer is while it is outside the window: left of and below the view.
+    static constexpr glm::vec2 kPointerOutside{-1.0f, -1.0f};
 
   private:
     static constexpr int kButtons = 8;
