@@ -1,5 +1,7 @@
 #include "interface/UIHUD.h"
 
+#include "abilities/AbilityDB.h"
+#include "abilities/AbilityManager.h"
 #include "core/GameControl.h"
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "interface/UI.h"
 #include "interface/UIControl.h"
+#include "perks/PerkDB.h"
 #include "perks/PerkManager.h"
 #include "waves/SpawnManager.h"
 
@@ -59,7 +62,8 @@ void UIHUD::OnEnable() {
                       Vorn::onRscChangedE.Subscribe([this](const std::vector<int>& l) { OnRscChanged(l); }));
     subs.emplace_back(Vorn::onPerkRscChangedE,
                       Vorn::onPerkRscChangedE.Subscribe([this](int v) { OnPerkRscChanged(v); }));
-    // Ability energy has no manager in a level yet: its slider stays hidden (see Start).
+    subs.emplace_back(Vorn::onAbilityRscChangedE,
+                      Vorn::onAbilityRscChangedE.Subscribe([this](int v) { OnAbilityRscChanged(v); }));
 }
 
 void UIHUD::OnDisable() {
@@ -111,11 +115,20 @@ void UIHUD::Start() {
         Hide(spaceObjRsc.get());
     }
 
-    if (Slider* slider = sliderAbilityRsc.get()) Hide(slider->gameObject());
-    Hide(spaceObjAbility.get());
+    if (inLevel && AbilityManager::IsEnabled() && !AbilityManager::UseRscManagerForCost()) {
+        // The prefab's picture stays when the database names none.
+        const std::string icon = AbilityDB::GetRscIcon();
+        if (Image* img = imgAbilityRsc.get(); img && !icon.empty()) img->sprite = icon;
+        OnAbilityRscChanged(AbilityManager::GetRsc());
+    } else {
+        if (Slider* slider = sliderAbilityRsc.get()) Hide(slider->gameObject());
+        Hide(spaceObjAbility.get());
+    }
 
     if (PerkManager::IsEnabled() && !PerkManager::UseRscManagerForCost()) {
         perkRscItem.Init();
+        const std::string icon = PerkDB::GetRscIcon();
+        if (Image* img = perkRscItem.imgMain.get(); img && !icon.empty()) img->sprite = icon;
         OnPerkRscChanged(PerkManager::GetRsc());
     } else {
         Hide(perkRscItem.rootObj.get());
@@ -137,6 +150,11 @@ void UIHUD::OnNewWave(int waveID) {
 void UIHUD::OnRscChanged(const std::vector<int>& rscList) {
     for (std::size_t i = 0; i < rscItemList.size() && i < rscList.size(); i++)
         SetText(rscItemList[i].lbMain, std::to_string(rscList[i]));
+}
+
+void UIHUD::OnAbilityRscChanged(int rsc) {
+    SetText(lbAbilityRsc, std::to_string(rsc) + "/" + std::to_string(AbilityManager::GetRscCap()));
+    if (Slider* slider = sliderAbilityRsc.get()) slider->SetValue(AbilityManager::GetRscRatio());
 }
 
 void UIHUD::OnPerkRscChanged(int rsc) {

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "interface/SelectControl.h"
 #include "interface/UI.h"
+#include "interface/UITooltip.h"
 #include "units/UnitTower.h"
 
 namespace td {
@@ -60,6 +61,12 @@ void UITowerSelect::Start() {
                     if (self.get()) self->OnUpgradeButton(idx);
                 });
             }
+            const int idx = static_cast<int>(i);
+            upgradeButtons[i].SetCallback(
+                [self, idx](GameObject*) {
+                    if (self.get()) self->OnHoverUpgradeButton(idx);
+                },
+                [](GameObject*) { UITooltip::Hide(); }, nullptr, nullptr);
         }
     }
     buttonSell.Init();
@@ -67,6 +74,11 @@ void UITowerSelect::Start() {
         b->onClick.AddListener([self] {
             if (self.get()) self->OnSellButton();
         });
+    buttonSell.SetCallback(
+        [self](GameObject*) {
+            if (self.get()) self->OnHoverSellButton();
+        },
+        [](GameObject*) { UITooltip::Hide(); }, nullptr, nullptr);
     buttonTargetMode.Init();
     if (Button* b = buttonTargetMode.button.get())
         b->onClick.AddListener([self] {
@@ -141,6 +153,7 @@ void UITowerSelect::UpdateDisplay() {
 
 void UITowerSelect::OnUpgradeButton(int idx) {
     if (!showing) return;
+    UITooltip::Hide();
     UnitTower* tower = sTower.get();
     if (!tower) return;
     if (!RscManager::HasSufficientRsc(tower->GetUpgradeCost(idx))) {
@@ -154,9 +167,21 @@ void UITowerSelect::OnUpgradeButton(int idx) {
 
 void UITowerSelect::OnSellButton() {
     if (!showing) return;
+    UITooltip::Hide();
     if (UnitTower* tower = sTower.get()) tower->Sell();
     SelectControl::ClearUnit();
     Hide(false);
+}
+
+void UITowerSelect::OnHoverUpgradeButton(int idx) {
+    if (idx < 0 || static_cast<std::size_t>(idx) >= upgradeButtons.size()) return;
+    UITooltip::ShowUpgrade(sTower.get(), idx,
+                           UI::GetCorner(upgradeButtons[static_cast<std::size_t>(idx)].rectT.get(), 2), 0,
+                           glm::vec3(0, 0.25f, 0));
+}
+
+void UITowerSelect::OnHoverSellButton() {
+    UITooltip::ShowSell(sTower.get(), UI::GetCorner(buttonSell.rectT.get(), 2), 0, glm::vec3(0, 0.25f, 0));
 }
 
 void UITowerSelect::OnTargetModeButton() {
