@@ -133,7 +133,10 @@ void UITowerSelect::UpdateDisplay() {
         const bool shown = static_cast<int>(i) < options;
         b.SetActive(shown);
         if (!shown) continue;
-        if (UnitTower* target = tower->GetUpgradeTower(static_cast<int>(i))) {
+        // Conversions are offered only at the top level; below it the option is the next level.
+        UnitTower* target =
+            tower->GetUpgradeType() == 1 ? tower->GetUpgradeTower(static_cast<int>(i)) : nullptr;
+        if (target) {
             if (Image* img = b.imgMain.get()) img->sprite = target->icon;
             SetText(b.lbMain, FirstEntry(target->GetCost(-1)));
         } else {

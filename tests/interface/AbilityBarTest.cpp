@@ -3,6 +3,7 @@
 #include "abilities/AbilityManager.h"
 #include "abilities/AbilityScene.h"
 #include "audio/AudioManager.h"
+#include "economy/RscManager.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -208,13 +209,21 @@ TEST_F(AbilityBarTest, PressingTheAimedAbilityAgainCancelsAndAnotherAbilityTakes
         EXPECT_FALSE(Highlighted(strike));
         EXPECT_TRUE(Highlighted(pick));
 
+        Press(12);  // an ability without target replaces the aim too
+        EXPECT_FALSE(UIControl::InTargetSelectionMode());
+        EXPECT_FALSE(Highlighted(pick));
+        EXPECT_EQ(activated.back(), 12);
+
+        Press(16);
+        ASSERT_EQ(Aimed(), pick);
         ClickAt({600, 400}, 1);  // a secondary click over the map
         EXPECT_FALSE(UIControl::InTargetSelectionMode());
         EXPECT_FALSE(Highlighted(pick));
         EXPECT_FALSE(clearObj->activeSelf());
         EXPECT_EQ(bar->pendingTgtSelectIdx, -1);
+        Seconds(1.1);  // Nuke's cooldown
     }
-    EXPECT_TRUE(activated.empty());
+    EXPECT_EQ(activated, (std::vector<int>{12, 12})) << "nothing aimed was fired";
     EXPECT_EQ(Manager().rsc, 100) << "aiming costs nothing";
 }
 
@@ -337,6 +346,21 @@ TEST_F(AbilityBarTest, HoveringAButtonShowsTheAbilityTooltipAboveItsTopRightCorn
     Script(std::move(leave));
     Frames(2);
     EXPECT_FALSE(UITooltip::IsShowing());
+
+    // Paid in resources, an ability lists its price per resource type.
+    Manager().useRscManagerForCost = true;
+    RscManager::rscItemList[0].icon = "gold";
+    UITooltip::Show(&Get(14), glm::vec3(600, 300, 0), 3, glm::vec3(0.0f));
+    ASSERT_EQ(tooltip->rscItemList.size(), 2u);
+    EXPECT_EQ(tooltip->rscItemList[0].imgMain->sprite, "gold");
+    EXPECT_EQ(TextOf(tooltip->rscItemList[0].rootObj.get()), "4");
+    EXPECT_TRUE(tooltip->rscItemList[1].IsActive());
+    EXPECT_EQ(TextOf(tooltip->rscItemList[1].rootObj.get()), "0");
+    UITooltip::Show(&Get(10), glm::vec3(600, 300, 0), 3, glm::vec3(0.0f));
+    Manager().useRscManagerForCost = false;
+    UITooltip::Show(&Get(10), glm::vec3(600, 300, 0), 3, glm::vec3(0.0f));
+    EXPECT_EQ(tooltip->rscItemList[0].imgMain->sprite, "test_energy");
+    EXPECT_FALSE(tooltip->rscItemList[1].IsActive()) << "energy is one price";
 }
 
 }  // namespace

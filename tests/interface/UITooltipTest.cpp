@@ -259,6 +259,8 @@ TEST_F(UITooltipTest, BuildButtonsAndTheTowerPanelShowTheirTooltipsWhileHovered)
         Frames(3);
         EXPECT_FALSE(UITooltip::IsShowing()) << "leaving the button hides it";
     }
+    EXPECT_EQ(TextOf(upgrade), "20") << "the upgrade button names the level's price, as its tooltip does";
+    EXPECT_EQ(PriceTexts(), (std::vector<std::string>{"40", "0"})) << "the sell tooltip was the last";
 }
 
 }  // namespace
