@@ -1,3 +1,4 @@
+#include "interface/UnitIcons.h"
 #include "interface/UITowerSelect.h"
 
 #include "core/ProcessState.h"
@@ -137,7 +138,7 @@ void UITowerSelect::UpdateDisplay() {
         UnitTower* target =
             tower->GetUpgradeType() == 1 ? tower->GetUpgradeTower(static_cast<int>(i)) : nullptr;
         if (target) {
-            if (Image* img = b.imgMain.get()) img->sprite = target->icon;
+            if (Image* img = b.imgMain.get()) img->sprite = UnitIcons::IconFor(*target);
             SetText(b.lbMain, FirstEntry(target->GetCost(-1)));
         } else {
             SetText(b.lbMain, FirstEntry(tower->GetUpgradeCost(static_cast<int>(i))));
