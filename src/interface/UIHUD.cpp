@@ -43,6 +43,16 @@ std::string RscIcon(int idx) {
         TextureLibrary::Register(name, IconPainter::Symbol(kLooks[idx]), TextureLibrary::kSpriteSampling);
     return name;
 }
+
+// The energy gets its own look too, so it is never taken for a resource.
+std::string AbilityRscIcon() {
+    std::string name = AbilityDB::GetRscIcon();
+    static const SymbolIcon kLook{
+        IconShape::Ring, {0.45f, 0.8f, 1.0f, 1.0f}, {0.05f, 0.05f, 0.08f, 0.9f}, {0.08f, 0.14f, 0.3f, 1.0f}};
+    if (!name.empty() && !TextureLibrary::Find(name))
+        TextureLibrary::Register(name, IconPainter::Symbol(kLook), TextureLibrary::kSpriteSampling);
+    return name;
+}
 }  // namespace
 
 void UIHUD::Fields(FieldList<UIHUD>& f) {
@@ -145,7 +155,7 @@ void UIHUD::Start() {
 
     if (inLevel && AbilityManager::IsEnabled() && !AbilityManager::UseRscManagerForCost()) {
         // The prefab's picture stays when the database names none.
-        const std::string icon = AbilityDB::GetRscIcon();
+        const std::string icon = AbilityRscIcon();
         if (Image* img = imgAbilityRsc.get(); img && !icon.empty()) img->sprite = icon;
         OnAbilityRscChanged(AbilityManager::GetRsc());
     } else {

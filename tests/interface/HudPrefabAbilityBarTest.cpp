@@ -1,10 +1,15 @@
 #include "abilities/AbilityManager.h"
 #include "economy/RscManager.h"
+#include "economy/TowerManager.h"
 #include "engine/scene/SceneManager.h"
 #include "interface/InterfaceFixture.h"
+#include "interface/UI.h"
 #include "interface/UIAbilityButton.h"
+#include "interface/UIBuildButton.h"
 #include "interface/UIHUD.h"
 #include "interface/UITooltip.h"
+#include "interface/UITowerSelect.h"
+#include "units/UnitTower.h"
 
 namespace td::testing_interface {
 namespace {
@@ -68,6 +73,46 @@ TEST_F(HudPrefabAbilityBarTest, EachLevelShowsItsAbilitiesEnergyAndAHiddenToolti
         EXPECT_FALSE(
             Overlap(RectOf(hud->rscItemList[0].rootObj.get()), RectOf(hud->rscItemList[1].rootObj.get())))
             << "the copied resource item sits beside the first";
+    }
+}
+
+// The tooltip opens beside the button that asks for it and must stay whole on the screen.
+TEST_F(HudPrefabAbilityBarTest, TooltipsOfTheHudButtonsStayOnTheScreen) {
+    for (const char* level : {"Demo_Linear", "Demo_BranchingPath"}) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(SceneManager::LoadScene(level)) << SceneManager::LastError();
+        Frames(3);
+        const UITooltip* tooltip = UITooltip::instance.get();
+        ASSERT_NE(tooltip, nullptr);
+        const UnitTower* tower = TowerManager::GetBuildableList().at(0).get();
+        ASSERT_NE(tower, nullptr);
+        const glm::vec3 up(0, 0.25f, 0);
+        auto expectOnScreen = [&](const std::string& what) {
+            Frames(1);
+            const ScreenRect r = tooltip->rectT->GetScreenRect();
+            EXPECT_GE(r.min.x, -0.5f) << what;
+            EXPECT_GE(r.min.y, -0.5f) << what;
+            EXPECT_LE(r.max.x, Screen::width() + 0.5f) << what;
+            EXPECT_LE(r.max.y, Screen::height() + 0.5f) << what;
+        };
+
+        UITowerSelect* panel = UITowerSelect::instance.get();
+        ASSERT_NE(panel, nullptr);
+        UITooltip::ShowSell(tower, UI::GetCorner(panel->buttonSell.rectT.get(), 2), 0, up);
+        expectOnScreen("sell");
+        UITooltip::ShowUpgrade(tower, 0, UI::GetCorner(panel->upgradeButtons[0].rectT.get(), 2), 0, up);
+        expectOnScreen("upgrade");
+        for (const UIButton& button : UIAbilityButton::instance->abilityButtons) {
+            UITooltip::Show(&AbilityManager::GetAbilityList()[0], UI::GetCorner(button.rectT.get(), 2), 3,
+                            up);
+            expectOnScreen(button.rootObj->name + " of the ability bar");
+        }
+        for (const UIButton& button : UIBuildButton::instance->buildButtons) {
+            UITooltip::Show(tower, UI::GetCorner(button.rectT.get(), 1), 0, up);
+            expectOnScreen(button.rootObj->name + " of the build bar");
+        }
+        UITooltip::Show(tower);
+        expectOnScreen("default place");
     }
 }
 
