@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/HeadlessAudioBackend.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "interface/InterfaceFixture.h"
 #include "interface/UI.h"
@@ -225,6 +226,56 @@ TEST_F(AbilityBarTest, PressingTheAimedAbilityAgainCancelsAndAnotherAbilityTakes
     }
     EXPECT_EQ(activated, (std::vector<int>{12, 12})) << "nothing aimed was fired";
     EXPECT_EQ(Manager().rsc, 100) << "aiming costs nothing";
+}
+
+// Both targeting modes end at the map: the ability fires there and its button goes idle.
+TEST_F(AbilityBarTest, AnAimedAbilityFiresAtTheMapAndItsButtonGoesIdle) {
+    LoadLevel();
+    BuildBar();
+    const int strike = Index(10);
+    const glm::vec2 target(Camera::main()->WorldToScreenPoint({0, 0, 12}));
+    struct Case {
+        UIControl::_TargetMode mode;
+        std::function<ScriptedInput(glm::vec2 button)> gesture;
+    };
+    const Case cases[] = {
+        // Press on the button, drag to the map, release there after the selecting tap's guard.
+        {UIControl::_TargetMode::DragNDrop,
+         [target](glm::vec2 button) {
+             ScriptedInput s;
+             s.At(0, InputEvent::PointerMove(button)).At(1, InputEvent::ButtonDown(0));
+             for (int f = 2; f <= 6; f++)
+                 s.At(f, InputEvent::PointerMove(button +
+                                                 (target - button) * (static_cast<float>(f - 1) / 5.0f)));
+             s.At(20, InputEvent::ButtonUp(0));
+             return s;
+         }},
+        // Tap the button, then tap the map.
+        {UIControl::_TargetMode::SelectNDeploy,
+         [target](glm::vec2 button) {
+             ScriptedInput s;
+             s.At(0, InputEvent::PointerMove(button)).Click(1, button).At(5, InputEvent::PointerMove(target));
+             s.Click(8, target);
+             return s;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        control->targetMode = c.mode;
+        Get(10).currentCD = 0;
+        activated.clear();
+        Script(c.gesture(ButtonScreen(strike)));
+        Frames(6);
+        EXPECT_TRUE(Highlighted(strike)) << "aimed, not yet fired";
+        EXPECT_TRUE(activated.empty());
+        Frames(18);
+        EXPECT_EQ(activated, std::vector<int>{10});
+        EXPECT_FALSE(UIControl::InTargetSelectionMode());
+        EXPECT_FALSE(Highlighted(strike));
+        EXPECT_TRUE(Overlaid(strike)) << "cooling down";
+        EXPECT_FALSE(clearObj->activeSelf());
+        EXPECT_EQ(bar->pendingTgtSelectIdx, -1);
+    }
 }
 
 TEST_F(AbilityBarTest, TheClearButtonCancelsTheAim) {
