@@ -307,7 +307,14 @@ async function steps(page, context, origin, warnings) {
   // A won level unlocks the next one through the game's own save.
   await page.goto(`${origin}/index.html?scene=${firstLevel}&testhooks=1`);
   must((await waitForFirstFrame(page)).stage !== 'error', 'the level starts again with the test hooks on');
-  await loadScene(page, firstLevel, `${firstLevel} runs`);
+  const direct = await loadScene(page, firstLevel, `${firstLevel} runs`);
+  // Opened straight into the level, untouched: a phone's pointer is no mouse resting in a
+  // corner, so nothing scrolls the map.
+  await page.waitForTimeout(1000);
+  const still = await state(page);
+  const drift = Math.hypot(...still.camera.rig.map((v, i) => v - direct.camera.rig[i]));
+  check(direct.camera.touchInput === true && drift < 0.01, 'the map stays still until the player touches it',
+        `touch input ${direct.camera.touchInput}, the camera moved ${drift.toFixed(2)} units in 1 s`);
   const ended = await page.evaluate(() => Module.ccall('td_test_end_level', 'number', [], []));
   const won = await waitForState(page, (st) => st.game.over, 3000);
   must(ended === 1 && won.ok && won.state.game.won, `${firstLevel} is won`,

@@ -173,7 +173,10 @@ int StandingTowers() {
 json CameraState() {
     const CameraControl* control = CameraControl::instance.get();
     if (!control) return nullptr;
-    json out{{"zoom", -control->currentZoom}, {"touchInput", control->useTouchInput}};
+    const glm::vec3 rig = control->transform()->position();
+    json out{{"zoom", -control->currentZoom},
+             {"touchInput", control->useTouchInput},
+             {"rig", {rig.x, rig.y, rig.z}}};
     if (const engine::Transform* cam = control->camT.get()) out["distance"] = -cam->localPosition.z;
     return out;
 }

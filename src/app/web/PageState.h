@@ -16,7 +16,8 @@ namespace td::web {
 //   playPopup  the level select's play pop-up while it is open: its heading
 //   towers     standing towers; rsc: the player's resources
 //   buildNodes free build points on screen that a tap would pick: platform, node, screen point
-//   camera     zoom (target camera distance from the rig), distance (now), touchInput
+//   camera     zoom (target camera distance from the rig), distance (now), touchInput, rig
+//              (the rig's world position, which pans move)
 //   ui         scaleFactor (reference width / screen width), referenceWidth, canvasScale
 //   game       playing, over, won
 nlohmann::json SceneStateForPage();

@@ -173,6 +173,9 @@ int main() {
     }
     engine::Input::SetBackend(std::make_unique<engine::WebInput>());
     engine::Engine::AddFrameStartHook(FollowPointerKind);
+    // A phone has no mouse: until one shows up, its resting pointer in the corner must not
+    // scroll the map (the camera's edge scrolling).
+    page.fingers = engine::Input::touchSupported();
     page.testHooks = engine::PageQueryParameter("testhooks") == "1";
     engine::FitCanvasToPage(page.runtime->window());
     engine::Random::Seed(static_cast<std::uint64_t>(emscripten_get_now() * 1000.0));
