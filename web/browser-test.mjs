@@ -276,7 +276,9 @@ async function steps(page, context, origin, warnings) {
   await waitForState(page, (st) => st.screen[0] === phone.width * phone.ratio, 5000);
 
   const cdp = await context.newCDPSession(page);
-  const zoomStart = (await state(page)).camera.zoom;
+  const rig = await state(page);
+  must(rig.camera !== null, 'the level has a camera rig for the pinch');
+  const zoomStart = rig.camera.zoom;
   await pinch(cdp, page, [20, 40, 60, 80]);
   const apart = await waitForState(page, (st) => st.camera.zoom > zoomStart + 1 && st.camera.distance > zoomStart, 3000);
   check(apart.state.mostTouches === 2, 'two fingers are two touches at once', `at most ${apart.state.mostTouches} at once`);
@@ -308,6 +310,7 @@ async function steps(page, context, origin, warnings) {
   await page.goto(`${origin}/index.html?scene=${firstLevel}&testhooks=1`);
   must((await waitForFirstFrame(page)).stage !== 'error', 'the level starts again with the test hooks on');
   const direct = await loadScene(page, firstLevel, `${firstLevel} runs`);
+  must(direct.camera !== null, `${firstLevel} has a camera rig`);
   // Opened straight into the level, untouched: a phone's pointer is no mouse resting in a
   // corner, so nothing scrolls the map.
   await page.waitForTimeout(1000);
@@ -382,6 +385,6 @@ async function main() {
 }
 
 main().then(() => {
-  console.log(`browser test: ${passed} passed, ${failures.length} failed`);
+  console.log(`browser-test: ${passed} passed, ${failures.length} failed`);
   if (failures.length) { console.error(`browser test: failed: ${failures.join('; ')}`); process.exit(1); }
 }, (e) => { console.error(`browser test: ${e.message}`); process.exit(1); });
