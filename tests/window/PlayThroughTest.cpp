@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "abilities/Ability.h"
+#include "abilities/AbilityManager.h"
+#include "core/Event.h"
 #include "core/GameControl.h"
+#include "core/Vorn.h"
 #include "economy/RscManager.h"
 #include "economy/SelectInfo.h"
 #include "economy/TowerManager.h"
@@ -26,6 +30,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "interface/SceneFader.h"
+#include "interface/UIAbilityButton.h"
 #include "interface/UIBuildButton.h"
 #include "interface/UIControl.h"
 #include "interface/UIGameOverScreen.h"
@@ -595,6 +600,56 @@ TEST_F(PlayThroughTest, TheSelectionRingCirclesThePerkThePlayerPicked) {
         };
         EXPECT_GT(gold({ring.min.x, item.y}, {itemRect.min.x, item.y}), 0) << "left of the item";
         EXPECT_GT(gold({itemRect.max.x, item.y}, {ring.max.x, item.y}), 0) << "right of the item";
+    }
+}
+
+// An ability that needs a target, aimed the way each level's interface asks for: dragged from
+// its button onto the map, or tapped and then placed with a second tap.
+TEST_F(PlayThroughTest, AnAimedAbilityFiresWhereThePlayerPutsItOnTheMap) {
+    struct Case {
+        const char* scene;
+        UIControl::_TargetMode mode;
+    };
+    for (const Case& c : {Case{"Demo_Linear", UIControl::_TargetMode::DragNDrop},
+                          Case{"Demo_Platform", UIControl::_TargetMode::SelectNDeploy}}) {
+        SCOPED_TRACE(c.scene);
+        RestartProgram();
+        Load(c.scene);
+        ASSERT_EQ(UIControl::instance->targetMode, c.mode);
+        UIAbilityButton* bar = UIAbilityButton::instance.get();
+        ASSERT_NE(bar, nullptr);
+        const std::vector<Ability>& abilities = AbilityManager::GetAbilityList();
+        int idx = -1;
+        for (std::size_t i = 0; i < abilities.size() && idx < 0; ++i)
+            if (abilities[i].requireTargetSelection) idx = static_cast<int>(i);
+        ASSERT_GE(idx, 0) << "the level offers an ability to aim";
+        ASSERT_LT(static_cast<std::size_t>(idx), bar->abilityButtons.size());
+        std::vector<int> fired;
+        const Subscription heard(
+            Vorn::onActivateAbilityE,
+            Vorn::onActivateAbilityE.Subscribe([&](Ability* a) { fired.push_back(a->prefabID); }));
+        const int energy = AbilityManager::GetRsc();
+        const glm::vec2 button = CentreOf(bar->abilityButtons[static_cast<std::size_t>(idx)]);
+        // Open ground a little south of the middle of the map.
+        const glm::vec2 target = ScreenOf({0, 0, -4});
+        ASSERT_EQ(EventSystem::Raycast(target), nullptr) << "the target point is not under the interface";
+
+        if (c.mode == UIControl::_TargetMode::DragNDrop) {
+            Drag(button, target, 12, 20);
+        } else {
+            Click(button);
+            EXPECT_TRUE(fired.empty()) << "the tap on the button only picks the ability";
+            MoveTo(target, 3);
+            Click(target);
+        }
+        Frames(3);
+        ASSERT_EQ(fired.size(), 1u) << "fired once";
+        EXPECT_EQ(fired[0], abilities[static_cast<std::size_t>(idx)].prefabID);
+        EXPECT_EQ(AbilityManager::GetRsc(), energy - abilities[static_cast<std::size_t>(idx)].GetCost())
+            << "paid for with ability energy";
+        EXPECT_TRUE(AbilityManager::GetAbility(idx)->OnCooldown());
+        EXPECT_FALSE(UIControl::InTargetSelectionMode()) << "nothing is left aimed";
+        EXPECT_TRUE(TowerManager::GetActiveTowerList().empty()) << "the press on the map built nothing";
     }
 }
 
