@@ -36,6 +36,7 @@
 #include "interface/UIGameOverScreen.h"
 #include "interface/UIHUD.h"
 #include "interface/UIHUDButton.h"
+#include "interface/UIMessage.h"
 #include "interface/UIPauseScreen.h"
 #include "interface/UIPerkScreen.h"
 #include "interface/UITowerSelect.h"
@@ -601,6 +602,31 @@ TEST_F(PlayThroughTest, TheSelectionRingCirclesThePerkThePlayerPicked) {
         EXPECT_GT(gold({ring.min.x, item.y}, {itemRect.min.x, item.y}), 0) << "left of the item";
         EXPECT_GT(gold({itemRect.max.x, item.y}, {ring.max.x, item.y}), 0) << "right of the item";
     }
+}
+
+TEST_F(PlayThroughTest, InTheMenuABuyThePlayerCannotAffordSaysSo) {
+    Load("Main");
+    ASSERT_EQ(PerkManager::GetRsc(), 0) << "a fresh save has no perk currency";
+    UIPerkScreen* screen = UIPerkScreen::instance.get();
+    ASSERT_NE(screen, nullptr);
+    Frames(2);
+    ASSERT_TRUE(screen->buttonPurchase.IsActive());
+    const TextureData before = Draw();
+    ClickOn(screen->buttonPurchase);
+    EXPECT_EQ(PerkManager::GetPurchasedPerkCount(), 0);
+    ASSERT_NE(UIMessage::instance.get(), nullptr) << "the menu has somewhere to say it";
+    const auto& messages = UIMessage::instance->msgList;
+    const auto shown = std::find_if(messages.begin(), messages.end(), [](const auto& m) {
+        return m.rootObj->activeSelf() && m.label->text == "Insufficient Resource";
+    });
+    ASSERT_NE(shown, messages.end());
+    Frames(10);
+    const TextureData after = Draw();
+    Save(after, "play-menu-insufficient.png");
+    const ScreenRect r = shown->rectT->GetScreenRect();
+    EXPECT_GT(ChangedFraction(before, after, r.min, r.max), 0.02f) << "the message is drawn";
+    // Clear of the perk panel's own texts, above it.
+    EXPECT_GT(r.min.y, screen->lbPerkCount->GetComponent<RectTransform>()->GetScreenRect().max.y);
 }
 
 // An ability that needs a target, aimed the way each level's interface asks for: dragged from
