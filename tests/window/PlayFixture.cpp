@@ -83,7 +83,11 @@ void PlayFixture::FreshProcess() {
     // when asked.
     runtime_->Reinstall();
     runtime_->sceneRenderer().Detach();
-    Input::SetBackend(std::make_unique<ScriptedInput>());
+    // The player's hand rests on the middle of the view; the engine's default, the bottom-left
+    // corner, would scroll the map from its edge.
+    ScriptedInput rest;
+    rest.At(0, InputEvent::PointerMove({kWidth * 0.5f, kHeight * 0.5f}));
+    Input::SetBackend(std::make_unique<ScriptedInput>(std::move(rest)));
 }
 
 void PlayFixture::RestartProgram() {
