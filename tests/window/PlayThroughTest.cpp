@@ -78,6 +78,28 @@ TextureData ReadPng(const std::filesystem::path& file) {
     return image;
 }
 
+// Whether a label's text fits its rectangle as laid out, without running over its edges.
+::testing::AssertionResult Fits(const Text* label) {
+    if (!label) return ::testing::AssertionFailure() << "no label";
+    const UiRect r = label->gameObject()->GetComponent<RectTransform>()->rect();
+    // Wrapped text breaks at the width; only its height can run over.
+    const bool wraps = label->horizontalOverflow == Text::HorizontalOverflow::Wrap;
+    if ((wraps || label->preferredWidth() <= r.width() + 0.5f) &&
+        label->preferredHeight() <= r.height() + 0.5f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "\"" << label->text << "\" needs " << label->preferredWidth() << " x "
+           << label->preferredHeight() << " in " << r.width() << " x " << r.height();
+}
+
+// The texts under an interface object, by what they read.
+std::vector<std::string> TextsUnder(const GameObject* object) {
+    std::vector<std::string> texts;
+    for (const Transform* child : object->transform()->children())
+        if (const Text* text = child->gameObject()->GetComponent<Text>()) texts.push_back(text->text);
+    return texts;
+}
+
 struct BuildNode {
     BuildPlatform* platform = nullptr;
     int nodeID = -1;
@@ -453,6 +475,23 @@ TEST_F(PlayThroughTest, ClickingABuiltTowerOpensItsPanelToUpgradeAndSellIt) {
     const int beforeUpgrade = Rsc0(), level = tower->level, prefabID = tower->prefabID;
     Frames(15);
     Save(Draw(), "play-tower-panel.png");
+    // The buttons say what they do, and every label fits its button: each target mode in turn.
+    const auto says = [](const UIButton& b, const std::string& what) {
+        const std::vector<std::string> texts = TextsUnder(b.rootObj.get());
+        return std::find(texts.begin(), texts.end(), what) != texts.end();
+    };
+    EXPECT_TRUE(says(panel->upgradeButtons[0], "Upgrade"));
+    EXPECT_TRUE(says(panel->buttonSell, "Sell"));
+    for (const UIButton* b : {&panel->upgradeButtons[0], &panel->buttonSell})
+        for (const Transform* child : b->rootObj->transform()->children())
+            if (const Text* text = child->gameObject()->GetComponent<Text>()) EXPECT_TRUE(Fits(text));
+    ASSERT_TRUE(panel->buttonTargetMode.IsActive());
+    for (int mode = 0; mode < 5; ++mode) {
+        EXPECT_TRUE(Fits(panel->buttonTargetMode.lbMain.get()));
+        ClickOn(panel->buttonTargetMode);
+    }
+    EXPECT_TRUE(Fits(panel->lbTowerName.get()));
+    EXPECT_TRUE(Fits(panel->lbTowerDesp.get()));
     ClickOn(panel->upgradeButtons[0]);
     EXPECT_FALSE(UITowerSelect::IsShowing());
     EXPECT_EQ(Rsc0(), beforeUpgrade - upgradePrice);
