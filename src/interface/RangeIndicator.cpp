@@ -62,7 +62,9 @@ void RangeIndicator::CreatePoints(Unit* unit) {
     if (!lr) return;
     const float width = radius * 0.25f;
     lr->SetWidth(width);
-    const glm::vec3 centre = transform()->position();
+    // The ribbon faces the camera, so half its width would dip under the ground it circles:
+    // raised by that half, it stays on top of the cells and paths around the unit.
+    const glm::vec3 centre = transform()->position() + glm::vec3(0.0f, width / 2, 0.0f);
     std::vector<glm::vec3> points;
     points.reserve(static_cast<std::size_t>(segments) + 1);
     for (int k = 0; k <= segments; k++) {

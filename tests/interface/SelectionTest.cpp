@@ -59,7 +59,8 @@ TEST_F(SelectionTest, SelectingATowerShowsItsRangeRingAtSevenEighthsOfTheRange) 
     ASSERT_EQ(line->positionCount(), 51) << "a full ring of maxSegmentCount segments";
     EXPECT_FLOAT_EQ(line->startWidth, 1.0f) << "a quarter of the range";
     for (int k = 0; k < line->positionCount(); k++) {
-        const glm::vec3 offset = line->GetPosition(k) - glm::vec3(3, 0, 4);
+        // Raised by half the ribbon's width, so it is not buried in the ground.
+        const glm::vec3 offset = line->GetPosition(k) - glm::vec3(3, 0.5f, 4);
         EXPECT_NEAR(glm::length(offset), 3.5f, 1e-4f) << k;
         EXPECT_NEAR(offset.y, 0.0f, 1e-5f);
     }

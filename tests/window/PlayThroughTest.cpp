@@ -20,6 +20,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -29,7 +30,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "interface/RangeIndicator.h"
 #include "interface/SceneFader.h"
+#include "interface/SelectControl.h"
 #include "interface/UIAbilityButton.h"
 #include "interface/UIBuildButton.h"
 #include "interface/UIControl.h"
@@ -475,6 +478,22 @@ TEST_F(PlayThroughTest, ClickingABuiltTowerOpensItsPanelToUpgradeAndSellIt) {
     const int beforeUpgrade = Rsc0(), level = tower->level, prefabID = tower->prefabID;
     Frames(15);
     Save(Draw(), "play-tower-panel.png");
+    // The range ring is drawn all the way round the tower, over the cells it stands on.
+    const RangeIndicator* ring = SelectControl::instance->rIndicator.get();
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->gameObject()->activeInHierarchy());
+    {
+        const TextureData image = Draw();
+        const LineRenderer* line = ring->line.get();
+        int seen = 0;
+        const int points = line->positionCount();
+        for (int k = 0; k < points; ++k) {
+            const glm::vec2 at = ScreenOf(line->GetPosition(k));
+            const glm::vec4 p = image.GetPixel(static_cast<int>(at.x), static_cast<int>(at.y));
+            seen += p.z > p.x + 0.12f && p.z > p.y - 0.05f;  // the ring's light blue, not cell grey-blue
+        }
+        EXPECT_GT(seen, points * 9 / 10) << seen << " of " << points << " points of the ring are drawn";
+    }
     // The buttons say what they do, and every label fits its button: each target mode in turn.
     const auto says = [](const UIButton& b, const std::string& what) {
         const std::vector<std::string> texts = TextsUnder(b.rootObj.get());
