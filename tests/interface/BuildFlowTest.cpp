@@ -1,92 +1,15 @@
+#include <cmath>
+
 #include "core/Vorn.h"
-#include "engine/ui/HorizontalLayoutGroup.h"
-#include "interface/InterfaceFixture.h"
-#include "interface/RangeIndicator.h"
-#include "interface/SelectControl.h"
-#include "interface/UI.h"
-#include "interface/UIBuildButton.h"
-#include "interface/UIControl.h"
-#include "interface/UIMessage.h"
+#include "interface/TowerInterfaceLevel.h"
 #include "interface/UIOverlayConstruct.h"
-#include "interface/UITowerSelect.h"
-#include "units/TowerScene.h"
 
 namespace td::testing_interface {
 namespace {
 
 using namespace engine;
 
-// The tower test level (tests/data/towers) with the in-level interface built in code: Side's node
-// r lies at (2, 0, r + 0.5); resources start at [100, 10]; the Gun (first buildable) costs 10.
-class BuildFlowTest : public test::TowerSceneTest, public UiParts {
-  protected:
-    using UiParts::Frames;
-    using UiParts::Seconds;
-
-    void SetUp() override {
-        test::TowerSceneTest::SetUp();
-        Input::Reset();
-        Screen::SetResolution(1366, 768);
-    }
-    void TearDown() override {
-        test::TowerSceneTest::TearDown();
-        Input::Reset();
-        Screen::SetResolution(1366, 768);
-    }
-
-    void BuildInterface(UIControl::_BuildMode mode) {
-        control = World::CreateGameObject("UIControl")->AddComponent<UIControl>();
-        control->buildMode = mode;
-        ring = World::CreateGameObject("RangeIndicator")->AddComponent<RangeIndicator>();
-        marker = World::CreateGameObject("NodeMarker");
-        select = World::CreateGameObject("SelectControl")->AddComponent<SelectControl>();
-        select->rIndicator = ring;
-        select->nIndicator = marker;
-
-        GameObject* canvas = MakeCanvas();
-        GameObject* barObj = MakeRect(canvas, "BuildBar", {0, 0}, {1366, 60});
-        auto* layout = barObj->AddComponent<HorizontalLayoutGroup>();
-        layout->spacing = 10;
-        layout->childControlWidth = layout->childControlHeight = false;
-        layout->childForceExpandWidth = layout->childForceExpandHeight = false;
-        GameObject* first = MakeButton(barObj, "Button0", {0, 0}, {80, 50});
-        MakeRect(first, "Highlight")->AddComponent<Image>();
-        bar = barObj->AddComponent<UIBuildButton>();
-        bar->buttonLayoutGroup = layout;
-        bar->buildButtons = {UIButton(first)};
-
-        GameObject* panelObj = MakeRect(canvas, "TowerPanel", {1000, 300}, {300, 300});
-        panel = panelObj->AddComponent<UITowerSelect>();
-        panel->lbTowerName = MakeRect(panelObj, "Name")->AddComponent<Text>();
-        GameObject* messagesObj = MakeRect(canvas, "Messages", {400, 600}, {400, 100});
-        GameObject* message = MakeRect(messagesObj, "TextMessage", {0, 0}, {400, 30});
-        message->AddComponent<Text>();
-        messages = messagesObj->AddComponent<UIMessage>();
-        messages->messageObj = message;
-        Frames(2);
-    }
-
-    static glm::vec2 NodeScreen(int node) { return glm::vec2(ScreenOf({2, 0, node + 0.5f})); }
-    glm::vec2 ButtonScreen(int idx) const {
-        const ScreenRect r = bar->buildButtons[static_cast<std::size_t>(idx)].rectT->GetScreenRect();
-        return (r.min + r.max) * 0.5f;
-    }
-    // A click (down, up) starting on the next frame, then a few frames to let it act.
-    static void ClickAt(glm::vec2 at, int settle = 4) {
-        ScriptedInput script;
-        script.At(0, InputEvent::PointerMove(at)).Click(1, at);
-        Script(std::move(script));
-        Frames(settle);
-    }
-
-    UIControl* control = nullptr;
-    RangeIndicator* ring = nullptr;
-    GameObject* marker = nullptr;
-    SelectControl* select = nullptr;
-    UIBuildButton* bar = nullptr;
-    UITowerSelect* panel = nullptr;
-    UIMessage* messages = nullptr;
-};
+class BuildFlowTest : public TowerInterfaceTest {};
 
 TEST_F(BuildFlowTest, TappingANodeThenABuildButtonBuildsThereAndATapOnTheTowerOpensItsPanel) {
     LoadLevel();
