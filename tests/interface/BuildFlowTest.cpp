@@ -9,7 +9,19 @@ namespace {
 
 using namespace engine;
 
-class BuildFlowTest : public TowerInterfaceTest {};
+class BuildFlowTest : public TowerInterfaceTest {
+  protected:
+    // The tower manager's preview on show, if any.
+    static UnitTower* ActiveSample() {
+        for (const Ref<UnitTower>& sample : TowerManager::instance->sampleList)
+            if (sample.get() && sample->gameObject()->activeSelf()) return sample.get();
+        return nullptr;
+    }
+    bool HighlightShown(int idx) const {
+        const Ref<Image>& highlight = bar->buildButtons[static_cast<std::size_t>(idx)].imgHighlight;
+        return highlight.get() && highlight->gameObject()->activeSelf();
+    }
+};
 
 TEST_F(BuildFlowTest, TappingANodeThenABuildButtonBuildsThereAndATapOnTheTowerOpensItsPanel) {
     LoadLevel();
@@ -66,18 +78,143 @@ TEST_F(BuildFlowTest, AnUnaffordableTowerPopsUpInsufficientResourcesAndBuildsNot
 }
 
 TEST_F(BuildFlowTest, APressOnABuildButtonBeforeTheClockMovesIsIgnored) {
+    const struct {
+        const char* name;
+        bool touch;
+    } cases[] = {{"mouse", false}, {"touch", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        LoadLevel();
+        BuildInterface(UIControl::_BuildMode::PointNBuild, [&](UIControl& ui) { ui.touchMode = c.touch; });
+        auto press = [&](glm::vec2 at) { c.touch ? TapAt(at) : ClickAt(at); };
+        Time::SetTimeScale(0);
+        press(NodeScreen(4));
+        ASSERT_TRUE(bar->IsShown());
+        Frames(15);
+        press(ButtonScreen(0));
+        press(ButtonScreen(0));
+        EXPECT_TRUE(Towers().empty()) << "paused since the bar opened";
+        EXPECT_EQ(bar->touchModeButtonIdx, -1) << "not even a first tap counts";
+        EXPECT_EQ(ActiveSample(), nullptr);
+        Time::SetTimeScale(1);
+        Frames(1);
+        press(ButtonScreen(0));
+        if (c.touch) {
+            EXPECT_TRUE(Towers().empty()) << "a first tap only previews";
+            press(ButtonScreen(0));
+        }
+        EXPECT_EQ(Towers().size(), 1u) << "once the clock has moved the press counts";
+    }
+}
+
+TEST_F(BuildFlowTest, InTouchModeTheFirstTapPreviewsAndTheSecondOnTheSameButtonBuilds) {
     LoadLevel();
-    BuildInterface(UIControl::_BuildMode::PointNBuild);
-    Time::SetTimeScale(0);
-    ClickAt(NodeScreen(4));
+    BuildInterface(UIControl::_BuildMode::PointNBuild, [](UIControl& ui) { ui.touchMode = true; });
+    TapAt(NodeScreen(4));
     ASSERT_TRUE(bar->IsShown());
     Frames(15);
-    ClickAt(ButtonScreen(0));
-    EXPECT_TRUE(Towers().empty()) << "paused since the bar opened";
-    Time::SetTimeScale(1);
-    Frames(1);
-    ClickAt(ButtonScreen(0));
-    EXPECT_EQ(Towers().size(), 1u) << "once the clock has moved the press counts";
+    const int first = bar->sInfo->buildableList[0]->prefabID, second = bar->sInfo->buildableList[1]->prefabID;
+
+    TapAt(ButtonScreen(0));
+    EXPECT_TRUE(Towers().empty());
+    EXPECT_TRUE(HighlightShown(0));
+    ASSERT_NE(ActiveSample(), nullptr);
+    EXPECT_EQ(ActiveSample()->prefabID, first);
+    EXPECT_NEAR(ActiveSample()->transform()->position().z, 4.5f, 1e-4f) << "previewed on the chosen point";
+
+    TapAt(ButtonScreen(1));
+    EXPECT_TRUE(Towers().empty()) << "another button moves the preview";
+    EXPECT_FALSE(HighlightShown(0));
+    EXPECT_TRUE(HighlightShown(1));
+    ASSERT_NE(ActiveSample(), nullptr);
+    EXPECT_EQ(ActiveSample()->prefabID, second);
+
+    TapAt(ButtonScreen(1));
+    const std::vector<UnitTower*> towers = Towers();
+    ASSERT_EQ(towers.size(), 1u);
+    EXPECT_EQ(towers[0]->prefabID, second);
+    EXPECT_EQ(towers[0]->nodeID, 4);
+    EXPECT_FALSE(HighlightShown(1));
+    EXPECT_EQ(ActiveSample(), nullptr);
+    EXPECT_FALSE(bar->IsShown());
+    EXPECT_FALSE(marker->activeSelf());
+}
+
+TEST_F(BuildFlowTest, ATouchSelectionEndsWhenTheBarClosesOrOpensForAnotherPoint) {
+    const struct {
+        const char* name;
+        glm::vec3 tap;  // world point
+        bool barShown;
+    } cases[] = {{"tap on bare ground", {8, 0, 10}, false}, {"tap on another build point", {2, 0, 9.5f}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        LoadLevel();
+        BuildInterface(UIControl::_BuildMode::PointNBuild, [](UIControl& ui) { ui.touchMode = true; });
+        TapAt(NodeScreen(4));
+        Frames(15);
+        TapAt(ButtonScreen(0));
+        ASSERT_NE(ActiveSample(), nullptr);
+
+        TapAt(glm::vec2(ScreenOf(c.tap)));
+        EXPECT_EQ(bar->IsShown(), c.barShown);
+        EXPECT_EQ(ActiveSample(), nullptr) << "no preview left on the old point";
+        EXPECT_FALSE(HighlightShown(0));
+        if (!c.barShown) continue;
+        Frames(15);
+        TapAt(ButtonScreen(0));
+        EXPECT_TRUE(Towers().empty()) << "the first tap at the new point only previews";
+        ASSERT_NE(ActiveSample(), nullptr);
+        EXPECT_NEAR(ActiveSample()->transform()->position().z, 9.5f, 1e-4f);
+    }
+}
+
+TEST_F(BuildFlowTest, PieMenuPlacesTheButtonsAroundTheBuildPoint) {
+    // Offsets from the point in pixels: one above, two to the sides slightly raised, four on a
+    // circle of radius 4 x 0.35 x 70 = 98 at 60, 140, 220 and 300 degrees counter-clockwise from
+    // straight below (80 degrees apart, 120 degrees free at the bottom).
+    const float r = 98, s60 = r * std::sin(glm::radians(60.0f)), c60 = r * std::cos(glm::radians(60.0f));
+    const float s40 = r * std::sin(glm::radians(40.0f)), c40 = r * std::cos(glm::radians(40.0f));
+    const std::vector<glm::vec2> one = {{0, 70}}, two = {{70, 10}, {-70, 10}},
+                                 four = {{s60, -c60}, {s40, c40}, {-s40, c40}, {-s60, -c60}};
+    const struct {
+        int towers;
+        int screenWidth;
+        std::vector<glm::vec2> offsets;
+    } cases[] = {{1, 1366, one}, {2, 1366, two}, {4, 1366, four},
+                 {1, 2732, one}, {2, 2732, two}, {4, 2732, four}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.towers) + " towers on a screen " + std::to_string(c.screenWidth) +
+                     " pixels wide");
+        TearDown();
+        SetUp();
+        Screen::SetResolution(c.screenWidth, c.screenWidth * 768 / 1366);
+        LoadLevel();
+        BuildInterface(UIControl::_BuildMode::PointNBuild, [](UIControl& ui) { ui.usePieMenuForBuild = true; });
+        for (int id = c.towers; id <= 5; id++) PlatformNamed("Side")->unavailablePrefabIDList.push_back(id);
+        ClickAt(NodeScreen(4));
+        ASSERT_TRUE(bar->IsShown());
+        ASSERT_EQ(bar->sInfo->buildableList.size(), static_cast<std::size_t>(c.towers));
+        EXPECT_FALSE(bar->buttonLayoutGroup->enabled()) << "the pie places the buttons itself";
+
+        const float scale = 1366.0f / static_cast<float>(c.screenWidth);
+        EXPECT_FLOAT_EQ(UI::GetScaleFactor(), scale);
+        const glm::vec3 point = ScreenOf({2, 1, 4.5f});
+        const glm::vec2 p = glm::vec2(point) * scale;
+        for (std::size_t i = 0; i < bar->buildButtons.size(); i++) {
+            SCOPED_TRACE("button " + std::to_string(i));
+            const UIButton& button = bar->buildButtons[i];
+            const bool used = i < c.offsets.size();
+            EXPECT_EQ(button.IsActive(), used);
+            if (!used) continue;
+            const glm::vec3 at = button.rectT->localPosition();
+            EXPECT_NEAR(at.x, p.x + c.offsets[i].x * scale, 0.01f);
+            EXPECT_NEAR(at.y, p.y + c.offsets[i].y * scale, 0.01f);
+        }
+    }
 }
 
 TEST_F(BuildFlowTest, DraggingATowerFromItsButtonOntoANodeBuildsIt) {
