@@ -2,6 +2,7 @@
 
 #include "core/Vorn.h"
 #include "interface/TowerInterfaceLevel.h"
+#include "interface/UIDnDStatusOverlay.h"
 #include "interface/UIOverlayConstruct.h"
 
 namespace td::testing_interface {
@@ -236,6 +237,58 @@ TEST_F(BuildFlowTest, DraggingATowerFromItsButtonOntoANodeBuildsIt) {
     EXPECT_NEAR(towers[0]->transform()->position().z, 8.5f, 1e-4f);
     EXPECT_NEAR(towers[0]->transform()->position().x, 2.0f, 1e-4f);
     EXPECT_EQ(Held(), (std::vector<int>{90, 10}));
+}
+
+TEST_F(BuildFlowTest, TheDragStatusLabelWarnsOverAnInvalidPointAndLeavesAfterTheDrop) {
+    // A wide screen, so "50 higher after scaling" differs from 50 pixels higher.
+    Screen::SetResolution(2732, 1536);
+    LoadLevel();
+    BuildInterface(UIControl::_BuildMode::DragNDrop);
+    GameObject* labelObj = MakeRect(Canvas::RootCanvasesInDrawOrder()[0]->gameObject(), "DnDLabel", {0, 0}, {200, 30});
+    Text* label = labelObj->AddComponent<Text>();
+    label->raycastTarget = false;
+    auto* status = World::CreateGameObject("DnDStatus")->AddComponent<UIDnDStatusOverlay>();
+    status->dndLabel = label;
+    Frames(2);
+    EXPECT_FALSE(labelObj->activeSelf()) << "no drag, no label";
+
+    const glm::vec2 from = ButtonScreen(0), ground = glm::vec2(ScreenOf({8, 0, 10})), node = NodeScreen(8);
+    ScriptedInput script;
+    script.At(0, InputEvent::PointerMove(from)).At(1, InputEvent::ButtonDown(0));
+    for (int f = 2; f <= 11; f++) script.At(f, InputEvent::PointerMove(from + (ground - from) * ((f - 1) / 10.0f)));
+    for (int f = 15; f <= 20; f++) script.At(f, InputEvent::PointerMove(ground + (node - ground) * ((f - 14) / 6.0f)));
+    script.At(24, InputEvent::ButtonUp(0));
+    Script(std::move(script));
+
+    Frames(14);
+    UnitTower* dragged = TowerManager::GetDragNDropTower();
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_TRUE(labelObj->activeSelf());
+    EXPECT_EQ(label->text, "Invalid Pos");
+    const glm::vec3 screen = ScreenOf(dragged->transform()->position());
+    const glm::vec3 at = labelObj->GetComponent<RectTransform>()->localPosition();
+    EXPECT_NEAR(at.x, screen.x * 0.5f, 0.01f);
+    EXPECT_NEAR(at.y, screen.y * 0.5f + 50, 0.01f) << "50 interface units above the tower";
+
+    Frames(8);
+    ASSERT_NE(TowerManager::GetDragNDropTower(), nullptr);
+    EXPECT_TRUE(TowerManager::DnDHasValidPos());
+    EXPECT_EQ(label->text, "") << "a valid point needs no warning";
+
+    Frames(3);
+    ASSERT_EQ(Towers().size(), 1u) << "dropped on the node";
+    Seconds(0.3);  // past the drag phase's short tail
+    EXPECT_FALSE(TowerManager::InDragNDropPhase());
+    EXPECT_FALSE(labelObj->activeSelf());
+}
+
+TEST_F(BuildFlowTest, TheDragStatusLabelSwitchesItselfOffInPointAndBuild) {
+    LoadLevel();
+    BuildInterface(UIControl::_BuildMode::PointNBuild);
+    auto* status = World::CreateGameObject("DnDStatus")->AddComponent<UIDnDStatusOverlay>();
+    status->dndLabel = World::CreateGameObject("DnDLabel")->AddComponent<Text>();
+    Frames(2);
+    EXPECT_FALSE(status->enabled());
 }
 
 TEST_F(BuildFlowTest, NumberKeysPressTheBuildButtons) {
