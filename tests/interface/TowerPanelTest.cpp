@@ -268,5 +268,22 @@ TEST_F(TowerPanelTest, DirectionSliderTurnsTheTowerAndTheRangeSectorFollows) {
     EXPECT_TRUE(UITowerSelect::IsShowing());
 }
 
+TEST_F(TowerPanelTest, ATowerPressedWhileThePanelFadesOutKeepsThePanelOpen) {
+    OpenLevel();
+    UnitTower* first = BuildAndComplete(0, "Side", 4);
+    UnitTower* second = BuildAndComplete(1, "Side", 8);
+    ASSERT_TRUE(first && second);
+    ClickAt(NodeScreen(4));
+    Frames(15);
+    ClickAt(glm::vec2(ScreenOf({8, 0, 10})), 3);  // bare ground: the panel starts fading out
+    ASSERT_FALSE(UITowerSelect::IsShowing());
+    ClickAt(NodeScreen(8));
+    Frames(30);
+    EXPECT_TRUE(UITowerSelect::IsShowing());
+    EXPECT_EQ(panel->lbTowerName->text, second->unitName);
+    EXPECT_TRUE(panel->gameObject()->activeSelf()) << "the old fade-out must not close the new panel";
+    EXPECT_FLOAT_EQ(panel->canvasGroup->alpha, 1.0f);
+}
+
 }  // namespace
 }  // namespace td::testing_interface
