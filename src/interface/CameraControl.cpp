@@ -186,7 +186,8 @@ void CameraControl::TouchInput() {
         }
     }
     const bool twoFingers = count == 2;
-    const Touch t0 = twoFingers ? Input::GetTouch(0) : Touch{}, t1 = twoFingers ? Input::GetTouch(1) : Touch{};
+    const Touch t0 = twoFingers ? Input::GetTouch(0) : Touch{},
+                t1 = twoFingers ? Input::GetTouch(1) : Touch{};
     if (enableZoom) {
         const glm::vec2 q0 = t0.position - t0.deltaPosition, q1 = t1.position - t1.deltaPosition;
         const bool closeAngle = twoFingers && glm::length(q0) > 0 && glm::length(q1) > 0 &&

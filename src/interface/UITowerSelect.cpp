@@ -125,7 +125,8 @@ void UITowerSelect::UpdateDisplay() {
         b.SetActive(shown);
         if (!shown) continue;
         // A tower with levels left offers its next level even when it also lists conversions.
-        UnitTower* target = tower->GetUpgradeType() == 1 ? tower->GetUpgradeTower(static_cast<int>(i)) : nullptr;
+        UnitTower* target =
+            tower->GetUpgradeType() == 1 ? tower->GetUpgradeTower(static_cast<int>(i)) : nullptr;
         SetImageShown(b.imgMain, target != nullptr);
         SetImageShown(b.imgAlt, target == nullptr);
         if (target) {

@@ -110,6 +110,19 @@ TEST_F(BuildFlowTest, APressOnABuildButtonBeforeTheClockMovesIsIgnored) {
     }
 }
 
+TEST_F(BuildFlowTest, APressInTheFrameTheBarOpensIsIgnoredWhileTheClockRuns) {
+    LoadLevel();
+    BuildInterface(UIControl::_BuildMode::PointNBuild);
+    UIBuildButton::Show(TowerManager::GetSelectInfo(glm::vec3(NodeScreen(4), 0.0f), -1, 1.0f));
+    ASSERT_TRUE(bar->IsShown());
+    GameObject* first = bar->buildButtons[0].rootObj.get();
+    bar->OnBuildButton(first, -1);
+    EXPECT_TRUE(Towers().empty());
+    Frames(1);
+    bar->OnBuildButton(first, -1);
+    EXPECT_EQ(Towers().size(), 1u);
+}
+
 TEST_F(BuildFlowTest, InTouchModeTheFirstTapPreviewsAndTheSecondOnTheSameButtonBuilds) {
     LoadLevel();
     BuildInterface(UIControl::_BuildMode::PointNBuild, [](UIControl& ui) { ui.touchMode = true; });
@@ -148,7 +161,8 @@ TEST_F(BuildFlowTest, ATouchSelectionEndsWhenTheBarClosesOrOpensForAnotherPoint)
         const char* name;
         glm::vec3 tap;  // world point
         bool barShown;
-    } cases[] = {{"tap on bare ground", {8, 0, 10}, false}, {"tap on another build point", {2, 0, 9.5f}, true}};
+    } cases[] = {{"tap on bare ground", {8, 0, 10}, false},
+                 {"tap on another build point", {2, 0, 9.5f}, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -194,7 +208,8 @@ TEST_F(BuildFlowTest, PieMenuPlacesTheButtonsAroundTheBuildPoint) {
         SetUp();
         Screen::SetResolution(c.screenWidth, c.screenWidth * 768 / 1366);
         LoadLevel();
-        BuildInterface(UIControl::_BuildMode::PointNBuild, [](UIControl& ui) { ui.usePieMenuForBuild = true; });
+        BuildInterface(UIControl::_BuildMode::PointNBuild,
+                       [](UIControl& ui) { ui.usePieMenuForBuild = true; });
         for (int id = c.towers; id <= 5; id++) PlatformNamed("Side")->unavailablePrefabIDList.push_back(id);
         ClickAt(NodeScreen(4));
         ASSERT_TRUE(bar->IsShown());
@@ -244,7 +259,8 @@ TEST_F(BuildFlowTest, TheDragStatusLabelWarnsOverAnInvalidPointAndLeavesAfterThe
     Screen::SetResolution(2732, 1536);
     LoadLevel();
     BuildInterface(UIControl::_BuildMode::DragNDrop);
-    GameObject* labelObj = MakeRect(Canvas::RootCanvasesInDrawOrder()[0]->gameObject(), "DnDLabel", {0, 0}, {200, 30});
+    GameObject* labelObj =
+        MakeRect(Canvas::RootCanvasesInDrawOrder()[0]->gameObject(), "DnDLabel", {0, 0}, {200, 30});
     Text* label = labelObj->AddComponent<Text>();
     label->raycastTarget = false;
     auto* status = World::CreateGameObject("DnDStatus")->AddComponent<UIDnDStatusOverlay>();
@@ -255,8 +271,10 @@ TEST_F(BuildFlowTest, TheDragStatusLabelWarnsOverAnInvalidPointAndLeavesAfterThe
     const glm::vec2 from = ButtonScreen(0), ground = glm::vec2(ScreenOf({8, 0, 10})), node = NodeScreen(8);
     ScriptedInput script;
     script.At(0, InputEvent::PointerMove(from)).At(1, InputEvent::ButtonDown(0));
-    for (int f = 2; f <= 11; f++) script.At(f, InputEvent::PointerMove(from + (ground - from) * ((f - 1) / 10.0f)));
-    for (int f = 15; f <= 20; f++) script.At(f, InputEvent::PointerMove(ground + (node - ground) * ((f - 14) / 6.0f)));
+    for (int f = 2; f <= 11; f++)
+        script.At(f, InputEvent::PointerMove(from + (ground - from) * ((f - 1) / 10.0f)));
+    for (int f = 15; f <= 20; f++)
+        script.At(f, InputEvent::PointerMove(ground + (node - ground) * ((f - 14) / 6.0f)));
     script.At(24, InputEvent::ButtonUp(0));
     Script(std::move(script));
 

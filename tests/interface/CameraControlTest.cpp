@@ -171,7 +171,8 @@ TEST_F(CameraControlTest, PinchZoomFollowsTheFingersWithinTheDistanceLimits) {
         EXPECT_NEAR(rig->currentZoom, c.zoom, 1e-3f);
         Frames(300);
         EXPECT_NEAR(rig->currentZoom, c.zoom, 1e-3f);
-        EXPECT_NEAR(rig->camT->localPosition.z, c.zoom, 0.01f) << "the camera keeps approaching after the lift";
+        EXPECT_NEAR(rig->camT->localPosition.z, c.zoom, 0.01f)
+            << "the camera keeps approaching after the lift";
     }
 }
 

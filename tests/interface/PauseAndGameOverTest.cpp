@@ -4,10 +4,10 @@
 #include "core/GameControl.h"
 #include "core/Vorn.h"
 #include "engine/input/ScriptedInput.h"
-#include "interface/UIControl.h"
-#include "interface/UIHUDButton.h"
 #include "interface/ScreenFixture.h"
+#include "interface/UIControl.h"
 #include "interface/UIGameOverScreen.h"
+#include "interface/UIHUDButton.h"
 #include "interface/UIPauseScreen.h"
 
 namespace td::test {
@@ -121,8 +121,9 @@ TEST_F(PauseAndGameOverTest, EscapeTogglesThePauseScreenAndOtherKeysWaitForTheRe
         Frames(1);
         Time::SetTimeScale(scale);
         engine::ScriptedInput script;
-        script.KeyPress(1, engine::KeyCode::Escape).KeyPress(20, engine::KeyCode::F).KeyPress(40,
-                                                                                             engine::KeyCode::Escape);
+        script.KeyPress(1, engine::KeyCode::Escape)
+            .KeyPress(20, engine::KeyCode::F)
+            .KeyPress(40, engine::KeyCode::Escape);
         engine::Input::SetBackend(std::make_unique<engine::ScriptedInput>(script));
         Frames(18);
         EXPECT_TRUE(UIPauseScreen::IsOn());

@@ -126,7 +126,9 @@ class TowerInterfaceTest : public test::TowerSceneTest, public UiParts {
         Script(std::move(script));
         Frames(settle);
     }
-    static void ClickOn(const UIObject& item, int settle = 4) { ClickAt(CentreOf(item.rootObj.get()), settle); }
+    static void ClickOn(const UIObject& item, int settle = 4) {
+        ClickAt(CentreOf(item.rootObj.get()), settle);
+    }
     // A one-finger tap starting on the next frame, then a few frames.
     static void TapAt(glm::vec2 at, int settle = 4) {
         engine::ScriptedInput script;

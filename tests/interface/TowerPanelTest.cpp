@@ -20,7 +20,9 @@ class TowerPanelTest : public TowerInterfaceTest {
         Template(7)->icon = "BigGunIcon";
         Template(8)->icon = "RocketIcon";
     }
-    static bool ObjectActive(const Ref<Image>& image) { return image.get() && image->gameObject()->activeSelf(); }
+    static bool ObjectActive(const Ref<Image>& image) {
+        return image.get() && image->gameObject()->activeSelf();
+    }
 };
 
 TEST_F(TowerPanelTest, UpgradeButtonsShowOneButtonPerOptionAndTheSellButtonItsRefund) {
@@ -49,9 +51,20 @@ TEST_F(TowerPanelTest, UpgradeButtonsShowOneButtonPerOptionAndTheSellButtonItsRe
     };
     // The level upgrade comes after the conversions, so a look left from them would show.
     const Case cases[] = {
-        {"last level: two conversions", gun, 2, false,
-         {{true, true, "BigGunIcon", "50"}, {true, true, "RocketIcon", "40"}, {false}}, true, "80"},
-        {"first level: the next level", gun, 0, false, {{true, false, "", "20"}, {false}, {false}}, true, "40"},
+        {"last level: two conversions",
+         gun,
+         2,
+         false,
+         {{true, true, "BigGunIcon", "50"}, {true, true, "RocketIcon", "40"}, {false}},
+         true,
+         "80"},
+        {"first level: the next level",
+         gun,
+         0,
+         false,
+         {{true, false, "", "20"}, {false}, {false}},
+         true,
+         "40"},
         {"second level", gun, 1, false, {{true, false, "", "30"}, {false}, {false}}, true, "60"},
         {"a tower that cannot be sold", gun, 0, true, {{true, false, "", "20"}, {false}, {false}}, false, ""},
         {"no upgrades at all", pulse, 0, false, {{false}, {false}, {false}}, true, "5"},
@@ -92,15 +105,20 @@ TEST_F(TowerPanelTest, TargetControlsAreShownOnlyWhereTheyMeanSomething) {
         bool allowMode, allowDir;
         bool modeShown, dirShown;
     } cases[] = {
-        {_TowerType::Turret, 360, true, true, true, false},  {_TowerType::Turret, 90, true, true, true, true},
-        {_TowerType::Turret, 0, true, true, true, false},    {_TowerType::Turret, 359, true, true, true, true},
-        {_TowerType::Turret, 1, true, true, true, true},     {_TowerType::Turret, 90, true, false, true, false},
-        {_TowerType::Turret, 90, false, true, false, true},  {_TowerType::AOE, 90, true, true, false, false},
+        {_TowerType::Turret, 360, true, true, true, false},
+        {_TowerType::Turret, 90, true, true, true, true},
+        {_TowerType::Turret, 0, true, true, true, false},
+        {_TowerType::Turret, 359, true, true, true, true},
+        {_TowerType::Turret, 1, true, true, true, true},
+        {_TowerType::Turret, 90, true, false, true, false},
+        {_TowerType::Turret, 90, false, true, false, true},
+        {_TowerType::AOE, 90, true, true, false, false},
         {_TowerType::Support, 90, true, true, false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(EnumNames<_TowerType>::names[static_cast<int>(c.type)]) + " fov " + std::to_string(c.fov) +
-                     (c.allowMode ? "" : " mode switch off") + (c.allowDir ? "" : " direction switch off"));
+        SCOPED_TRACE(std::string(EnumNames<_TowerType>::names[static_cast<int>(c.type)]) + " fov " +
+                     std::to_string(c.fov) + (c.allowMode ? "" : " mode switch off") +
+                     (c.allowDir ? "" : " direction switch off"));
         gun->towerType = c.type;
         gun->targetingFov = c.fov;
         gun->targetingDir = 40;
@@ -109,7 +127,8 @@ TEST_F(TowerPanelTest, TargetControlsAreShownOnlyWhereTheyMeanSomething) {
         UITowerSelect::Show(gun, true);
         EXPECT_EQ(panel->targetModeObj->activeSelf(), c.modeShown);
         EXPECT_EQ(panel->targetDirObj->activeSelf(), c.dirShown);
-        EXPECT_FLOAT_EQ(panel->sliderTargetDir->value(), 40.0f) << "the slider starts at the tower's direction";
+        EXPECT_FLOAT_EQ(panel->sliderTargetDir->value(), 40.0f)
+            << "the slider starts at the tower's direction";
     }
 }
 
@@ -227,12 +246,10 @@ TEST_F(TowerPanelTest, TargetModeButtonCyclesTheFiveModesAndWraps) {
     const struct {
         _TargetMode mode;
         const char* label;
-    } presses[] = {{_TargetMode::MostHP, "Strongest"},
-                   {_TargetMode::LeastHP, "Weakest"},
-                   {_TargetMode::Random, "Random"},
-                   {_TargetMode::NearestToDestination, "Nearest To Goal"},
-                   {_TargetMode::NearestToSelf, "Nearest"},
-                   {_TargetMode::MostHP, "Strongest"}};
+    } presses[] = {
+        {_TargetMode::MostHP, "Strongest"},      {_TargetMode::LeastHP, "Weakest"},
+        {_TargetMode::Random, "Random"},         {_TargetMode::NearestToDestination, "Nearest To Goal"},
+        {_TargetMode::NearestToSelf, "Nearest"}, {_TargetMode::MostHP, "Strongest"}};
     for (const auto& p : presses) {
         SCOPED_TRACE(p.label);
         ClickOn(panel->buttonTargetMode);
@@ -262,7 +279,8 @@ TEST_F(TowerPanelTest, DirectionSliderTurnsTheTowerAndTheRangeSectorFollows) {
     ClickAt({r.min.x + 135.0f, (r.min.y + r.max.y) * 0.5f});
     EXPECT_NEAR(gun->targetingDir, 135.0f, 0.01f);
     EXPECT_EQ(panel->lbTargetDir->text, "135");
-    EXPECT_NEAR(heading(0), std::fmod(yaw + 135.0f - 45.0f, 360.0f), 0.01f) << "the sector starts at fov / 2 before";
+    EXPECT_NEAR(heading(0), std::fmod(yaw + 135.0f - 45.0f, 360.0f), 0.01f)
+        << "the sector starts at fov / 2 before";
     EXPECT_NEAR(heading(line->positionCount() - 1), std::fmod(yaw + 135.0f + 45.0f, 360.0f), 0.01f);
     EXPECT_EQ(SelectControl::GetSelectedUnit(), gun);
     EXPECT_TRUE(UITowerSelect::IsShowing());
