@@ -1,3 +1,4 @@
+#include "interface/UnitIcons.h"
 #include "interface/UITowerSelect.h"
 
 #include "core/ProcessState.h"
@@ -130,7 +131,7 @@ void UITowerSelect::UpdateDisplay() {
         SetImageShown(b.imgMain, target != nullptr);
         SetImageShown(b.imgAlt, target == nullptr);
         if (target) {
-            if (Image* img = b.imgMain.get()) img->sprite = target->icon;
+            if (Image* img = b.imgMain.get()) img->sprite = UnitIcons::IconFor(*target);
             SetText(b.lbMain, FirstEntry(target->GetCost(-1)));
         } else {
             SetText(b.lbMain, FirstEntry(tower->GetUpgradeCost(static_cast<int>(i))));
