@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/TextureLibrary.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "interface/InterfaceFixture.h"
 #include "interface/RangeIndicator.h"
@@ -35,6 +36,9 @@ class TowerInterfaceTest : public test::TowerSceneTest, public UiParts {
         test::TowerSceneTest::TearDown();
         engine::Input::Reset();
         engine::Screen::SetResolution(1366, 768);
+        // The buttons painted icons named after these test towers (Beacon, Mine, ...); the shipped
+        // towers of the same names must get their own pictures in later cases.
+        engine::TextureLibrary::Reset();
     }
 
     // `configure` may change the controller's settings before any interface part starts.
