@@ -238,6 +238,7 @@ TextureData IconPainter::Meshes(std::span<const PaintedMesh> parts, const MeshPi
                                      glm::cross(linear[0], linear[1]));
         const float handedness = glm::determinant(linear) < 0.0f ? -1.0f : 1.0f;
         const MeshData& mesh = PrimitiveMeshData(part.mesh);
+        const bool closed = part.mesh != PrimitiveMesh::Plane && part.mesh != PrimitiveMesh::Quad;
         for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
             std::array<glm::vec3, 3> world;
             Triangle triangle;
@@ -249,8 +250,9 @@ TextureData IconPainter::Meshes(std::span<const PaintedMesh> parts, const MeshPi
             }
             const glm::vec3 face = glm::cross(world[1] - world[0], world[2] - world[0]);
             if (glm::length(face) < 1e-12f) continue;
-            // The far side of a see-through part would tint it twice: only its near faces count.
-            if (color.w < 1.0f) {
+            // Faces turned away are hidden behind the near side of a closed shape, and would tint a
+            // see-through part twice: only near faces count. Flat meshes show both sides.
+            if (closed || color.w < 1.0f) {
                 const glm::vec3 outward = handedness * (normalMatrix * (mesh.normals[mesh.indices[i]] +
                                                                         mesh.normals[mesh.indices[i + 1]] +
                                                                         mesh.normals[mesh.indices[i + 2]]));
