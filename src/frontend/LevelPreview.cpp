@@ -118,7 +118,8 @@ class LayoutReader {
     }
 
     bool Renderer(const nlohmann::json& component, const Placement& placement, const std::string& where) {
-        if (const auto it = component.find("enabled"); it != component.end() && it->is_boolean() && !it->get<bool>())
+        if (const auto it = component.find("enabled");
+            it != component.end() && it->is_boolean() && !it->get<bool>())
             return true;
         engine::PaintedMesh part;
         part.model = placement.model;
@@ -132,7 +133,8 @@ class LayoutReader {
             }
             color = *value;
         }
-        if (const auto material = component.find("material"); material != component.end() && material->is_object())
+        if (const auto material = component.find("material");
+            material != component.end() && material->is_object())
             if (const auto it = material->find("color"); it != material->end())
                 if (const auto value = ReadNumbers(*it, 3, glm::vec4(1.0f))) tint = *value;
         part.color = color * tint;
@@ -146,8 +148,9 @@ class LayoutReader {
 
 engine::MeshPictureView ViewFor(const LevelPreview::Layout& layout, int width, int height) {
     engine::MeshPictureView view;
-    view.eye = layout.fromCamera ? layout.eye
-                                 : engine::LookRotation(glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+    view.eye = layout.fromCamera
+                   ? layout.eye
+                   : engine::LookRotation(glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
     view.width = width;
     view.height = height;
     view.background = kBackground;
@@ -198,7 +201,8 @@ engine::TextureData LevelPreview::Placeholder(int width, int height) {
     const glm::vec4 frame{0.22f, 0.24f, 0.3f, 1.0f};
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            if (x < rim || y < rim || x >= image.width - rim || y >= image.height - rim) image.SetPixel(x, y, frame);
+            if (x < rim || y < rim || x >= image.width - rim || y >= image.height - rim)
+                image.SetPixel(x, y, frame);
     return image;
 }
 

@@ -67,7 +67,8 @@ void MenuLayout::Fields(engine::FieldList<MenuLayout>& f) {
 void MenuLayout::Awake() {
     auto* canvas = gameObject()->GetComponent<engine::Canvas>();
     if (!canvas) {
-        engine::Log::Warning("FRONTEND: MenuLayout on '" + gameObject()->name + "' needs a Canvas on its object");
+        engine::Log::Warning("FRONTEND: MenuLayout on '" + gameObject()->name +
+                             "' needs a Canvas on its object");
         return;
     }
     wideReference_ = canvas->referenceResolution;

@@ -22,8 +22,10 @@ struct ScreenSize {
     const char* name;
 };
 // The menus' reference size, a laptop, and a phone held upright and on its side.
-const ScreenSize kScreens[] = {
-    {1366, 768, "reference"}, {1280, 720, "desktop"}, {390, 844, "phone upright"}, {844, 390, "phone on its side"}};
+const ScreenSize kScreens[] = {{1366, 768, "reference"},
+                               {1280, 720, "desktop"},
+                               {390, 844, "phone upright"},
+                               {844, 390, "phone on its side"}};
 
 bool Overlap(const ScreenRect& a, const ScreenRect& b) {
     constexpr float kTouching = 0.5f;  // pixels: rectangles that share an edge are apart
@@ -38,8 +40,8 @@ bool Inside(const ScreenRect& inner, const ScreenRect& outer) {
 }
 
 std::string Describe(const ScreenRect& r) {
-    return "(" + std::to_string(r.min.x) + ", " + std::to_string(r.min.y) + ")-(" + std::to_string(r.max.x) + ", " +
-           std::to_string(r.max.y) + ")";
+    return "(" + std::to_string(r.min.x) + ", " + std::to_string(r.min.y) + ")-(" + std::to_string(r.max.x) +
+           ", " + std::to_string(r.max.y) + ")";
 }
 
 // The shipped menu scenes laid out on each kind of screen, read from their rectangles after a frame.
@@ -84,13 +86,14 @@ class MenuLayoutTest : public ScreenFixture {
     // No two of the named rectangles overlap and each is on the screen.
     static void ExpectApartAndOnScreen(const std::vector<std::pair<std::string, ScreenRect>>& rects,
                                        const ScreenSize& screen) {
-        const ScreenRect whole{{0.0f, 0.0f}, {static_cast<float>(screen.width), static_cast<float>(screen.height)}};
+        const ScreenRect whole{{0.0f, 0.0f},
+                               {static_cast<float>(screen.width), static_cast<float>(screen.height)}};
         for (std::size_t i = 0; i < rects.size(); ++i) {
             EXPECT_TRUE(Inside(rects[i].second, whole)) << rects[i].first << " " << Describe(rects[i].second);
             for (std::size_t j = i + 1; j < rects.size(); ++j)
                 EXPECT_FALSE(Overlap(rects[i].second, rects[j].second))
-                    << rects[i].first << " " << Describe(rects[i].second) << " overlaps " << rects[j].first << " "
-                    << Describe(rects[j].second);
+                    << rects[i].first << " " << Describe(rects[i].second) << " overlaps " << rects[j].first
+                    << " " << Describe(rects[j].second);
         }
     }
 };
@@ -110,20 +113,23 @@ TEST_F(MenuLayoutTest, MainKeepsLevelsPreviewDescriptionAndPerksApartAndReadable
         EXPECT_EQ(picture->image.pixels, LevelPreview::Paint("Demo_BranchingPath").pixels);
 
         std::vector<std::pair<std::string, ScreenRect>> rects;
-        for (const char* name : {"Title", "Subtitle", "LevelsHeading", "Level1", "Level2", "Level3", "Level4",
-                                 "LevelSelect", "Preview", "Tooltip", "UIPerkScreen", "MusicSwitch", "SoundSwitch"})
+        for (const char* name :
+             {"Title", "Subtitle", "LevelsHeading", "Level1", "Level2", "Level3", "Level4", "LevelSelect",
+              "Preview", "Tooltip", "UIPerkScreen", "MusicSwitch", "SoundSwitch"})
             rects.emplace_back(name, RectOf(CanvasChild(name)));
         ExpectApartAndOnScreen(rects, screen);
 
         const glm::vec2 shown = RectOf(preview).Size();
-        EXPECT_NEAR(shown.x / shown.y, static_cast<float>(LevelPreview::kWidth) / LevelPreview::kHeight, 0.02f)
+        EXPECT_NEAR(shown.x / shown.y, static_cast<float>(LevelPreview::kWidth) / LevelPreview::kHeight,
+                    0.02f)
             << "the picture is not stretched";
         const auto* tooltip = CanvasChild("Tooltip")->GetComponent<engine::Text>();
         EXPECT_FALSE(tooltip->text.empty());
         EXPECT_LE(tooltip->preferredHeight(), tooltip->GetComponent<engine::RectTransform>()->rect().height())
             << "the whole description fits its box";
         // Readable: the level names at 11 pixels or more, the description at 10 or more.
-        const auto* label = CanvasChild("Level1")->transform()->GetChild(0)->gameObject()->GetComponent<engine::Text>();
+        const auto* label =
+            CanvasChild("Level1")->transform()->GetChild(0)->gameObject()->GetComponent<engine::Text>();
         EXPECT_GE(label->fontSize * PixelsPerUnit(), 11.0f);
         EXPECT_GE(tooltip->fontSize * PixelsPerUnit(), 10.0f);
     }
@@ -180,7 +186,8 @@ TEST_F(MenuLayoutTest, LevelSelectShowsEachLevelsPictureUndistortedAndDimsTheLoc
             EXPECT_LT(dim.w, 0.9f) << "dimmed, not hidden";
         }
         // The current page's name and number are readable.
-        GameObject* card = carousel->transform()->GetChild(0)->gameObject()->transform()->GetChild(0)->gameObject();
+        GameObject* card =
+            carousel->transform()->GetChild(0)->gameObject()->transform()->GetChild(0)->gameObject();
         const auto* name = card->transform()->GetChild(0)->gameObject()->GetComponent<engine::Text>();
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->text, "Linear");

@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/math/Math.h"
 #include "engine/render/IconPainter.h"
 #include "engine/render/MeshPictureView.h"
-#include "engine/render/PaintedMesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PaintedMesh.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/World.h"
 
@@ -201,7 +200,8 @@ TEST(MeshPictureTest, PartsAreFramedInAPictureOfAnyShapeAndSeeThroughPartsBlendO
     const std::vector<PaintedMesh> parts = {
         {PrimitiveMesh::Box, glm::scale(glm::mat4(1.0f), {4.0f, 0.1f, 1.0f}), grey},
         {PrimitiveMesh::Box,
-         glm::translate(glm::mat4(1.0f), {0.0f, 0.2f, 0.0f}) * glm::scale(glm::mat4(1.0f), {0.4f, 0.1f, 1.0f}),
+         glm::translate(glm::mat4(1.0f), {0.0f, 0.2f, 0.0f}) *
+             glm::scale(glm::mat4(1.0f), {0.4f, 0.1f, 1.0f}),
          {1.0f, 0.0f, 0.0f, 0.5f}},
         // North-east corner marker, opaque.
         {PrimitiveMesh::Box,

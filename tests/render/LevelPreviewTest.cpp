@@ -101,7 +101,8 @@ TEST_F(LevelPreviewTest, EachShippedLevelIsPaintedFromItsFileWithItsGroundRoadsA
     // Demo_Linear's middle road runs south to north through the middle: down the picture's middle.
     const TextureData linear = LevelPreview::Paint("Demo_Linear");
     int roadRows = 0;
-    for (int y = linear.height / 4; y < linear.height * 3 / 4; ++y) roadRows += Near(linear.GetPixel(linear.width / 2, y), kRoad);
+    for (int y = linear.height / 4; y < linear.height * 3 / 4; ++y)
+        roadRows += Near(linear.GetPixel(linear.width / 2, y), kRoad);
     EXPECT_GT(roadRows, linear.height / 2 * 8 / 10);
 }
 
@@ -111,7 +112,8 @@ TEST_F(LevelPreviewTest, ALevelWithoutACameraIsSeenStraightDownWithNorthUp) {
     EXPECT_TRUE(engine::Log::Entries().empty());
     const glm::vec3 road{0.9f, 0.1f, 0.1f}, ground{0.2f, 0.6f, 0.2f};
     const float pixelsPerUnit = 200.0f / (20.0f * 1.04f);
-    const int north = static_cast<int>(100 + 6 * pixelsPerUnit), south = static_cast<int>(100 - 6 * pixelsPerUnit);
+    const int north = static_cast<int>(100 + 6 * pixelsPerUnit),
+              south = static_cast<int>(100 - 6 * pixelsPerUnit);
     for (int x : {20, 100, 180}) {
         EXPECT_TRUE(Near(image.GetPixel(x, north), road, 0.1f)) << "road at x " << x;
         EXPECT_TRUE(Near(image.GetPixel(x, south), ground, 0.1f)) << "inactive and disabled parts stay out";
@@ -126,8 +128,8 @@ TEST_F(LevelPreviewTest, AMissingOrBrokenLevelFileGivesAWarningAndThePlaceholder
         const char* reason;  // in the warning after the level's name
     };
     const Case cases[] = {
-        {"NoSuchLevel", "NoSuchLevel.json"},
-        {"Broken", "Broken.json"},
+        {"NoSuchLevel", "missing data file"},
+        {"Broken", "Broken.json: malformed JSON"},
         {"BadMesh", "objects/Ground: unknown mesh \"torus\""},
         {"BadPosition", "objects/Road: 'position' is not three numbers"},
         {"Empty", "nothing to draw"},
@@ -142,7 +144,8 @@ TEST_F(LevelPreviewTest, AMissingOrBrokenLevelFileGivesAWarningAndThePlaceholder
         EXPECT_EQ(image.pixels, placeholder.pixels);
         ASSERT_EQ(engine::Log::Entries().size(), 1u);
         const std::string text = engine::Log::Entries().front().text;
-        EXPECT_EQ(text.rfind(std::string("FRONTEND: no preview of level '") + c.scene + "': ", 0), 0u) << text;
+        EXPECT_EQ(text.rfind(std::string("FRONTEND: no preview of level '") + c.scene + "': ", 0), 0u)
+            << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
     }
 }
@@ -159,7 +162,8 @@ TEST_F(LevelPreviewTest, APreviewIsPaintedOnceUnderItsNameAndOnlyPreviewNamesAre
     const auto start = std::chrono::steady_clock::now();
     for (const char* scene : {"Demo_Linear", "Demo_LinearLoop", "Demo_BranchingPath", "Demo_Platform"})
         EXPECT_TRUE(LevelPreview::RequireSprite(std::string("preview_") + scene));
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("four level previews painted in %.1f ms\n", ms);
 
     const engine::TextureLibrary::Entry* entry = engine::TextureLibrary::Find("preview_Demo_Linear");

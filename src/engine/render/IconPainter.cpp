@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/MeshPictureView.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/PaintedMesh.h"
 #include "engine/render/PrimitiveMeshData.h"
 #include "engine/scene/GameObject.h"
@@ -298,11 +298,9 @@ TextureData IconPainter::Meshes(std::span<const PaintedMesh> parts, const MeshPi
             const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
             if (std::abs(area) < 1e-9f) continue;
             const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-            const int x1 =
-                std::min(rasterWidth - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+            const int x1 = std::min(rasterWidth - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
             const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-            const int y1 =
-                std::min(rasterHeight - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+            const int y1 = std::min(rasterHeight - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
             // The corner weights are linear in the pixel position: w = w0 + dx * x + dy * y.
             const float inverseArea = 1.0f / area;
             const float aDx = (b.y - c.y) * inverseArea, aDy = (c.x - b.x) * inverseArea,
