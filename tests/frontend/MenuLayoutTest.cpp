@@ -132,6 +132,11 @@ TEST_F(MenuLayoutTest, MainKeepsLevelsPreviewDescriptionAndPerksApartAndReadable
             CanvasChild("Level1")->transform()->GetChild(0)->gameObject()->GetComponent<engine::Text>();
         EXPECT_GE(label->fontSize * PixelsPerUnit(), 11.0f);
         EXPECT_GE(tooltip->fontSize * PixelsPerUnit(), 10.0f);
+
+        engine::Input::SetBackend(nullptr);
+        ClickOn(CanvasChild("LevelSelect"));
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "LevelSelect")
+            << "the buttons answer where they are";
     }
 }
 
@@ -193,6 +198,14 @@ TEST_F(MenuLayoutTest, LevelSelectShowsEachLevelsPictureUndistortedAndDimsTheLoc
         EXPECT_EQ(name->text, "Linear");
         // Interface objects' world scale is screen pixels per own unit.
         EXPECT_GE(name->fontSize * card->transform()->lossyScale().y, 11.0f);
+
+        // The page buttons answer where they are shown and bring their page to the middle.
+        GameObject* third = CanvasChild("PageButtons")->transform()->GetChild(2)->gameObject();
+        ClickOn(third);
+        Frames(90);
+        EXPECT_EQ(carousel->CurrentPage(), 2);
+        const ScreenRect middle = RectOf(carousel->transform()->GetChild(2)->gameObject());
+        EXPECT_NEAR((middle.min.x + middle.max.x) / 2, screen.width / 2.0f, 2.0f);
     }
 }
 

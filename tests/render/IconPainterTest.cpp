@@ -279,6 +279,12 @@ TEST_F(TextureLibraryTest, BuiltInPicturesAreMadeInCodeWithFittingSampling) {
     EXPECT_EQ(cell.w, 0.0f);
     EXPECT_EQ(glm::vec3(cell), glm::vec3(line));
     EXPECT_TRUE(TextureLibrary::Find("grid")->sampling.repeat);
+    // The star: clear round about, white in the middle so an image's colour tints it.
+    const TextureData& star = TextureLibrary::Find("star")->image;
+    EXPECT_EQ(star.GetPixel(1, 1).w, 0.0f);
+    EXPECT_EQ(star.GetPixel(star.width / 2, 2).w, 0.0f) << "between the lower points";
+    EXPECT_TRUE(Opaque(star.GetPixel(star.width / 2, star.height / 2)));
+    EXPECT_GT(star.GetPixel(star.width / 2, star.height / 2).x, 0.8f);
     // The dash: half on, half off along u.
     const TextureData& dash = TextureLibrary::Find("dash")->image;
     EXPECT_EQ(dash.GetPixel(2, 1).w, 1.0f);
