@@ -47,16 +47,15 @@ void LayoutPlacement::Apply() const {
 }
 
 void ScreenLayout::Fields(engine::FieldList<ScreenLayout>& f) {
+    f.Add("minAspect", &ScreenLayout::minAspect);
     f.Add("maxAspect", &ScreenLayout::maxAspect);
-    f.Add("maxShortSide", &ScreenLayout::maxShortSide);
     f.Add("referenceResolution", &ScreenLayout::referenceResolution);
     f.Add("placements", &ScreenLayout::placements);
 }
 
 bool ScreenLayout::Fits(int screenWidth, int screenHeight) const {
     const float aspect = static_cast<float>(screenWidth) / static_cast<float>(std::max(screenHeight, 1));
-    if (aspect > maxAspect) return false;
-    return maxShortSide <= 0.0f || static_cast<float>(std::min(screenWidth, screenHeight)) <= maxShortSide;
+    return aspect >= minAspect && aspect <= maxAspect;
 }
 
 void MenuLayout::Fields(engine::FieldList<MenuLayout>& f) {

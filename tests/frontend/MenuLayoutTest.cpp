@@ -21,11 +21,15 @@ struct ScreenSize {
     int width, height;
     const char* name;
 };
-// The menus' reference size, a laptop, and a phone held upright and on its side.
+// The menus' reference size, a laptop, a phone held upright and on its side, the same phone in
+// device pixels (a browser at pixel ratio 3), and a wide monitor.
 const ScreenSize kScreens[] = {{1366, 768, "reference"},
                                {1280, 720, "desktop"},
                                {390, 844, "phone upright"},
-                               {844, 390, "phone on its side"}};
+                               {844, 390, "phone on its side"},
+                               {1170, 2532, "phone upright at 3x"},
+                               {2532, 1170, "phone on its side at 3x"},
+                               {2560, 1080, "wide monitor"}};
 
 bool Overlap(const ScreenRect& a, const ScreenRect& b) {
     constexpr float kTouching = 0.5f;  // pixels: rectangles that share an edge are apart
