@@ -102,7 +102,8 @@ void UIHUDButton::OnSpawnCountDown() {
 }
 
 void UIHUDButton::Update() {
-    // Desktop keys do what the buttons do, and only while the button could be pressed.
+    // Desktop keys do what the buttons do, and only while the button could be pressed: the
+    // pause and perk screens cover the HUD (fast-forward would set the stopped clock going again).
     const bool covered = UI::IsHUDCovered();
     if (Input::GetKeyDown(KeyCode::Space) && buttonSpawn.IsActive() && !covered) OnSpawnButton();
     if (Input::GetKeyDown(KeyCode::F) && !covered) OnFFButton();

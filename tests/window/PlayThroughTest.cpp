@@ -683,8 +683,10 @@ TEST_F(PlayThroughTest, InTheMenuABuyThePlayerCannotAffordSaysSo) {
     Save(after, "play-menu-insufficient.png");
     const ScreenRect r = shown->rectT->GetScreenRect();
     EXPECT_GT(ChangedFraction(before, after, r.min, r.max), 0.02f) << "the message is drawn";
-    // Clear of the perk panel's own texts, above it.
-    EXPECT_GT(r.min.y, screen->lbPerkCount->GetComponent<RectTransform>()->GetScreenRect().max.y);
+    // On the perk screen, clear of its items and of the picked perk's name.
+    EXPECT_GT(r.min.y, screen->lbPerkName->GetComponent<RectTransform>()->GetScreenRect().max.y);
+    for (const UIPerkItem& item : screen->itemList)
+        EXPECT_LT(r.max.y, item.rectT->GetScreenRect().min.y) << item.rootObj->name;
 }
 
 // An ability that needs a target, aimed the way each level's interface asks for: dragged from
