@@ -268,6 +268,26 @@ TEST_F(PlayThroughTest, DraggingFromABuildButtonOntoACellBuildsThere) {
     EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
     EXPECT_EQ(Rsc0(), held - price);
     EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+
+    // Nor does a drop on open ground, and the player is told why.
+    Frames(15);
+    glm::vec2 ground(-1);
+    for (float x = 300; x < kWidth - 300 && ground.x < 0; x += 20)
+        for (float y = 250; y < kHeight - 150 && ground.x < 0; y += 20) {
+            const auto info = TowerManager::GetSelectInfo(glm::vec3(x, y, 0));
+            if (info && !info->HasValidPoint() && info->HasWorldPoint() && !EventSystem::Raycast({x, y}))
+                ground = {x, y};
+        }
+    ASSERT_GE(ground.x, 0) << "no open ground in view";
+    Drag(CentreOf(bar->buildButtons[0]), ground);
+    EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
+    EXPECT_EQ(Rsc0(), held - price);
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+    ASSERT_NE(UIMessage::instance.get(), nullptr);
+    const auto& messages = UIMessage::instance->msgList;
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const auto& m) {
+        return m.rootObj->activeSelf() && m.label->text == "Invalid Build Point";
+    }));
 }
 
 TEST_F(PlayThroughTest, TheSpawnButtonStartsTheFirstWave) {
