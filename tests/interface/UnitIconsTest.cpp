@@ -104,5 +104,23 @@ TEST_F(UnitIconsTest, ATemplatesOwnIconNameWins) {
               0.9f);
 }
 
+// Two runs with towers of the same name (the game's and a test level's "Cannon"): each shows
+// its own picture, not the one the other painted first.
+TEST_F(UnitIconsTest, ANewRunPaintsItsOwnPicturesUnderTheSameNames) {
+    const auto paint = [](glm::vec4 color) {
+        engine::GameObject* object = engine::World::CreateTemplate("Cannon");
+        auto* creep = object->AddComponent<UnitCreep>();
+        creep->unitName = "Cannon";
+        object->AddComponent<engine::MeshRenderer>()->color = color;
+        return UnitIcons::IconFor(*creep);
+    };
+    const auto red = [](glm::vec4 p) { return p.x > 1.5f * p.y && p.x > 1.5f * p.z; };
+    const auto green = [](glm::vec4 p) { return p.y > 1.5f * p.x && p.y > 1.5f * p.z; };
+    EXPECT_GT(Share(engine::TextureLibrary::Find(paint({0.9f, 0.1f, 0.1f, 1}))->image, red), 0.9f);
+    ResetProcessState();
+    EXPECT_EQ(engine::TextureLibrary::Find("Cannon"), nullptr) << "the last run's picture is gone";
+    EXPECT_GT(Share(engine::TextureLibrary::Find(paint({0.1f, 0.9f, 0.1f, 1}))->image, green), 0.9f);
+}
+
 }  // namespace
 }  // namespace td
