@@ -639,6 +639,62 @@ TEST_F(PlayThroughTest, FromTheMainMenuThroughTheLevelSelectIntoALevel) {
     EXPECT_TRUE(GameControl::HasGameStarted());
 }
 
+// A perk that unlocks a tower, bought on the perk screen of a drag-and-drop level: the bar gets
+// a button for it, in line with the others and on screen, and it builds that tower.
+TEST_F(PlayThroughTest, ATowerUnlockedByAPerkGetsItsOwnBuildButton) {
+    Load("Demo_BranchingPath");
+    UIBuildButton* bar = UIBuildButton::instance.get();
+    ASSERT_NE(bar, nullptr);
+    UIPerkScreen* screen = UIPerkScreen::instance.get();
+    ASSERT_NE(screen, nullptr);
+    const std::size_t before = bar->buildButtons.size();
+    // The unlock and what it needs first, in the order the player has to buy them.
+    std::vector<int> toBuy;
+    int unlocked = -1;
+    for (const Perk& perk : PerkManager::GetPerkList())
+        if (perk.type == _PerkType::NewTower && perk.replaceTowerPID < 0 && perk.minLevel <= 0 &&
+            perk.prereq.size() == 1 && unlocked < 0) {
+            toBuy = {perk.prereq[0], perk.prefabID};
+            unlocked = perk.newTowerPID;
+        }
+    ASSERT_EQ(toBuy.size(), 2u) << "the game offers a tower unlock behind one other perk";
+    int price = 0;
+    for (int id : toBuy) price += PerkManager::GetPerk(id)->GetPurchaseCost();
+    PerkManager::GainRsc(price);
+
+    ClickOn(UIHUDButton::instance->buttonPerk);
+    Frames(20);
+    for (int id : toBuy) {
+        std::size_t item = 0;
+        while (item < screen->itemList.size() &&
+               PerkManager::GetPerkFromList(screen->itemList[item].linkedPerkIdx)->prefabID != id)
+            ++item;
+        ASSERT_LT(item, screen->itemList.size());
+        ClickOn(screen->itemList[item]);
+        ClickOn(screen->buttonPurchase);
+        ASSERT_TRUE(PerkManager::GetPerk(id)->IsPurchased()) << PerkManager::GetPerk(id)->name;
+    }
+    ClickOn(screen->buttonClose);
+    Frames(20);  // the screen fades out
+
+    ASSERT_EQ(bar->buildButtons.size(), before + 1);
+    ASSERT_EQ(bar->buildableList.size(), before + 1);
+    EXPECT_EQ(bar->buildableList.back()->prefabID, unlocked);
+    const ScreenRect added = bar->buildButtons.back().rectT->GetScreenRect();
+    const ScreenRect last = bar->buildButtons[before - 1].rectT->GetScreenRect();
+    EXPECT_GE(added.min.x, last.max.x - 0.5f) << "after the others, not on top of them";
+    EXPECT_NEAR(added.min.y, last.min.y, 0.5f) << "in the same row";
+    EXPECT_GE(added.min.x, 0.0f);
+    EXPECT_LE(added.max.x, static_cast<float>(kWidth)) << "on screen";
+    Save(Draw(), "play-unlocked-tower.png");
+
+    const BuildNode node = NodeNearTheMiddle();
+    ASSERT_NE(node.platform, nullptr);
+    Drag(CentreOf(bar->buildButtons.back()), node.screen);
+    ASSERT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
+    EXPECT_EQ(TowerManager::GetActiveTowerList()[0]->prefabID, unlocked);
+}
+
 // The menu keeps the perk screen open; a level opens it from the HUD.
 TEST_F(PlayThroughTest, TheSelectionRingCirclesThePerkThePlayerPicked) {
     for (const char* scene : {"Main", "Demo_Linear"}) {
