@@ -211,7 +211,9 @@ TEST_F(PlayThroughTest, ClickingABuildNodeThenTheBuildButtonBuildsThereAndCharge
         ASSERT_GE(held, price) << "the level starts with enough for its first tower";
         Frames(15);  // the buttons fade in
         const glm::vec2 button = CentreOf(bar->buildButtons[0]);
-        if (c.pieMenu) EXPECT_LT(glm::length(button - node.screen), 300.0f) << "the fan is round the node";
+        if (c.pieMenu) {
+            EXPECT_LT(glm::length(button - node.screen), 300.0f) << "the fan is round the node";
+        }
 
         Click(button);
         ASSERT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
@@ -523,7 +525,9 @@ TEST_F(PlayThroughTest, ClickingABuiltTowerOpensItsPanelToUpgradeAndSellIt) {
     EXPECT_TRUE(says(panel->buttonSell, "Sell"));
     for (const UIButton* b : {&panel->upgradeButtons[0], &panel->buttonSell})
         for (const Transform* child : b->rootObj->transform()->children())
-            if (const Text* text = child->gameObject()->GetComponent<Text>()) EXPECT_TRUE(Fits(text));
+            if (const Text* text = child->gameObject()->GetComponent<Text>()) {
+                EXPECT_TRUE(Fits(text));
+            }
     ASSERT_TRUE(panel->buttonTargetMode.IsActive());
     for (int mode = 0; mode < 5; ++mode) {
         EXPECT_TRUE(Fits(panel->buttonTargetMode.lbMain.get()));
