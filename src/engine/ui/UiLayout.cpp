@@ -22,10 +22,12 @@ void UiLayout::UpdateCanvas(Canvas& canvas) {
     t->localScale = glm::vec3(scale);
     rt->anchorMin = rt->anchorMax = glm::vec2(0.0f);
     rt->sizeDelta = canvas.size();
-    LayoutBelow(*rt);
+    LayoutBelow(*rt, rt->rect());
 }
 
-void UiLayout::LayoutBelow(RectTransform& parent) {
+// Nothing below an object changes its rect, so each object's rect is measured once, from its
+// parent's, on the way down.
+void UiLayout::LayoutBelow(RectTransform& parent, const UiRect& parentRect) {
     GameObject* object = parent.gameObject();
     if (auto* slider = object->GetComponent<Slider>(); slider && slider->enabled()) slider->UpdateVisuals();
     if (auto* group = object->GetComponent<HorizontalLayoutGroup>(); group && group->enabled())
@@ -37,8 +39,8 @@ void UiLayout::LayoutBelow(RectTransform& parent) {
         if (!rt) continue;
         if (auto* fitter = childObject->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled())
             fitter->SetLayout();
-        rt->ApplyToTransform();
-        LayoutBelow(*rt);
+        rt->ApplyToTransform(parentRect);
+        LayoutBelow(*rt, rt->RectWithin(parentRect));
     }
 }
 
