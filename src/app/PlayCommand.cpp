@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -11,6 +12,8 @@
 
 #include "app/Commands.h"
 #include "engine/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/scene/SceneManager.h"
@@ -35,7 +38,30 @@ struct PlayOptions {
     int height = 720;
     bool bench = false;
     std::optional<std::uint64_t> seed;
+    std::string input;               // scripted input to replay instead of the window's
+    std::vector<std::string> shots;  // "FRAME:FILE"
 };
+
+struct Shot {
+    int frame = 0;
+    std::string file;
+};
+
+// "120:/tmp/menu.png" → frame 120, that file.
+std::optional<Shot> ParseShot(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return std::nullopt;
+    Shot shot;
+    try {
+        std::size_t used = 0;
+        shot.frame = std::stoi(text.substr(0, colon), &used);
+        if (used != colon || shot.frame < 1) return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    shot.file = text.substr(colon + 1);
+    return shot;
+}
 
 // "Main" when the build list has it, else the first scene listed.
 std::optional<std::string> DefaultScene() {
@@ -96,12 +122,42 @@ int RunPlay(const PlayOptions& options) {
         return 2;
     }
 
+    std::vector<Shot> shots;
+    for (const std::string& text : options.shots) {
+        const std::optional<Shot> shot = ParseShot(text);
+        if (!shot) {
+            std::cerr << "td: --shot wants FRAME:FILE with a frame of 1 or more, got '" << text << "'\n";
+            return 2;
+        }
+        shots.push_back(*shot);
+    }
+    std::optional<engine::ScriptedInput> script;
+    if (!options.input.empty()) {
+        std::ifstream in(options.input);
+        const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+        std::string error;
+        if (!in && !in.eof()) {
+            std::cerr << "td: cannot read the input script '" << options.input << "'\n";
+            return 2;
+        }
+        if (json.is_discarded()) {
+            std::cerr << "td: the input script '" << options.input << "' is not valid JSON\n";
+            return 2;
+        }
+        script = engine::ScriptedInput::FromJson(json, &error);
+        if (!script) {
+            std::cerr << "td: input script '" << options.input << "': " << error << '\n';
+            return 2;
+        }
+    }
+
     engine::DesktopRuntimeOptions runtimeOptions;
     runtimeOptions.window.width = options.width;
     runtimeOptions.window.height = options.height;
     runtimeOptions.window.title = "Vorn - " + scene;
     // Pictures and timings should not wait for the display's refresh.
-    runtimeOptions.window.vsync = options.screenshot.empty() && !options.bench;
+    runtimeOptions.window.vsync = options.screenshot.empty() && shots.empty() && !options.bench;
+    runtimeOptions.windowInput = !script;
     std::string error;
     auto runtime = engine::DesktopRuntime::Open(runtimeOptions, error);
     if (!runtime) {
@@ -120,14 +176,20 @@ int RunPlay(const PlayOptions& options) {
         return 2;
     }
 
-    const int frames = !options.screenshot.empty() && options.frames <= 0 ? 60 : options.frames;
+    // A replayed script sees the same frames on every run: fixed frame times, its own input.
+    if (script) engine::Input::SetBackend(std::make_unique<engine::ScriptedInput>(std::move(*script)));
+    const bool fixedFrames = !options.input.empty();
+    int frames = !options.screenshot.empty() && options.frames <= 0 ? 60 : options.frames;
+    for (const Shot& shot : shots)
+        if (options.frames <= 0) frames = std::max(frames, shot.frame);
     std::vector<double> frameSeconds;
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     int exitCode = 0;
     for (int frame = 1; !runtime->window().ShouldClose(); ++frame) {
         const Clock::time_point start = Clock::now();
-        const double delta = frame == 1 ? 1.0 / 60.0 : std::chrono::duration<double>(start - last).count();
+        const double delta = frame == 1 || fixedFrames ? 1.0 / 60.0
+                                                       : std::chrono::duration<double>(start - last).count();
         last = start;
         runtime->Frame(delta);
         const bool lastFrame = frames > 0 && frame >= frames;
@@ -137,6 +199,11 @@ int RunPlay(const PlayOptions& options) {
                 exitCode = 1;
             }
         }
+        for (const Shot& shot : shots)
+            if (shot.frame == frame && !engine::SavePng(shot.file, runtime->Screenshot(), error)) {
+                std::cerr << "td: " << error << '\n';
+                exitCode = 1;
+            }
         runtime->Present();
         if (options.bench)
             frameSeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
@@ -179,6 +246,9 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
     play->add_flag("--bench", options->bench, "Without vsync; print frame-time statistics at exit");
     play->add_option("--seed", options->seed,
                      "Seed of the shared random generator (default: from the clock)");
+    play->add_option("--input", options->input,
+                     "Replay this scripted input (JSON events by frame) at a fixed 60 frames a second");
+    play->add_option("--shot", options->shots, "FRAME:FILE — write the picture of that frame to a PNG (repeatable)");
     play->callback([options, &exitCode] { exitCode = RunPlay(*options); });
 }
 

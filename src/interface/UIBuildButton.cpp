@@ -1,3 +1,4 @@
+#include "interface/UnitIcons.h"
 #include "interface/UIBuildButton.h"
 
 #include <cmath>
@@ -78,7 +79,7 @@ UnitTower* UIBuildButton::TowerOf(int idx) const {
 
 void UIBuildButton::SetButtonLook(UIButton& button, UnitTower* tower) {
     if (!tower) return;
-    if (Image* img = button.imgMain.get()) img->sprite = tower->icon;
+    if (Image* img = button.imgMain.get()) img->sprite = UnitIcons::IconFor(*tower);
     const std::vector<float> cost = tower->GetCost(-1);
     if (Text* label = button.lbMain.get())
         label->text = cost.empty() ? "" : std::to_string(static_cast<int>(cost[0]));
@@ -249,8 +250,11 @@ void UIBuildButton::UpdatePieMenu() {
     const glm::vec3 p = glm::vec3(screen.x, screen.y, 0) * scale;
     const std::vector<glm::vec3> offsets =
         GetPieMenuPos(static_cast<int>(sInfo->buildableList.size()), scale);
+    // The positions are interface units from the screen's corner; placing them on the screen keeps
+    // the fan round the point wherever the bar itself is anchored.
+    if (!(scale > 0.0f)) return;
     for (std::size_t i = 0; i < offsets.size() && i < buildButtons.size(); i++)
-        if (RectTransform* rt = buildButtons[i].rectT.get()) rt->SetLocalPosition(p + offsets[i]);
+        if (RectTransform* rt = buildButtons[i].rectT.get()) rt->SetPosition((p + offsets[i]) / scale);
 }
 
 void UIBuildButton::Update() {

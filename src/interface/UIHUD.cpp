@@ -8,7 +8,11 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/render/IconPainter.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "interface/UI.h"
@@ -19,6 +23,24 @@
 namespace td {
 
 using namespace engine;
+
+namespace {
+constexpr float kRscItemGap = 10.0f;
+
+// Resource names are made up by the level's designer and would get hashed symbols, which may
+// look alike; the first few resources get symbols picked to tell apart at a glance.
+std::string RscIcon(int idx) {
+    std::string name = RscManager::GetRscIcon(idx);
+    static const SymbolIcon kLooks[] = {
+        {IconShape::Disc, {1.0f, 0.8f, 0.25f, 1.0f}, {0.05f, 0.05f, 0.08f, 0.9f}, {0.3f, 0.22f, 0.08f, 1.0f}},
+        {IconShape::Diamond, {0.4f, 0.95f, 1.0f, 1.0f}, {0.05f, 0.05f, 0.08f, 0.9f}, {0.08f, 0.2f, 0.3f, 1.0f}},
+        {IconShape::Hexagon, {0.75f, 0.5f, 1.0f, 1.0f}, {0.05f, 0.05f, 0.08f, 0.9f}, {0.2f, 0.1f, 0.3f, 1.0f}},
+    };
+    if (!name.empty() && idx >= 0 && idx < static_cast<int>(std::size(kLooks)) && !TextureLibrary::Find(name))
+        TextureLibrary::Register(name, IconPainter::Symbol(kLooks[idx]), TextureLibrary::kSpriteSampling);
+    return name;
+}
+}  // namespace
 
 void UIHUD::Fields(FieldList<UIHUD>& f) {
     f.Add("waveItem", &UIHUD::waveItem);
@@ -96,15 +118,21 @@ void UIHUD::Start() {
         const int count = RscManager::GetResourceCount();
         for (int i = 1; i < count; i++) {
             GameObject* prev = rscItemList.back().rootObj.get();
-            UIObject item(
-                UI::Clone(rscItemList[0].rootObj.get(), rscItemList[0].rootObj->name + std::to_string(i)));
+            // Without a layout group to line the copies up, each goes one item's width further right.
+            GameObject* first = rscItemList[0].rootObj.get();
+            glm::vec3 offset(0.0f);
+            if (!first->transform()->parent() ||
+                !first->transform()->parent()->gameObject()->GetComponent<HorizontalLayoutGroup>())
+                if (auto* rect = first->GetComponent<RectTransform>())
+                    offset.x = static_cast<float>(i) * (rect->sizeDelta.x + kRscItemGap);
+            UIObject item(UI::Clone(first, first->name + std::to_string(i), offset));
             item.rootObj->transform()->SetSiblingIndex(prev->transform()->GetSiblingIndex() + 1);
             item.Init();
             rscItemList.push_back(item);
         }
         for (int i = 0; i < static_cast<int>(rscItemList.size()) && i < count; i++)
             if (Image* img = rscItemList[static_cast<std::size_t>(i)].imgMain.get())
-                img->sprite = RscManager::GetRscIcon(i);
+                img->sprite = RscIcon(i);
         OnRscChanged(RscManager::GetResourceList());
     } else {
         if (!rscItemList.empty()) Hide(rscItemList[0].rootObj.get());

@@ -1,3 +1,4 @@
+#include "interface/UnitIcons.h"
 #include "interface/UITowerSelect.h"
 
 #include "core/ProcessState.h"
@@ -122,7 +123,7 @@ void UITowerSelect::UpdateDisplay() {
         b.SetActive(shown);
         if (!shown) continue;
         if (UnitTower* target = tower->GetUpgradeTower(static_cast<int>(i))) {
-            if (Image* img = b.imgMain.get()) img->sprite = target->icon;
+            if (Image* img = b.imgMain.get()) img->sprite = UnitIcons::IconFor(*target);
             SetText(b.lbMain, FirstEntry(target->GetCost(-1)));
         } else {
             SetText(b.lbMain, FirstEntry(tower->GetUpgradeCost(static_cast<int>(i))));

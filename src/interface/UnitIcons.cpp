@@ -13,6 +13,12 @@ std::string UnitIcons::IconName(const Unit& unit) {
     return unit.icon.empty() ? unit.unitName : unit.icon;
 }
 
+std::string UnitIcons::IconFor(const Unit& unit, int size) {
+    std::string name = IconName(unit);
+    if (!name.empty() && !engine::TextureLibrary::Find(name)) Register({&unit}, size);
+    return name;
+}
+
 int UnitIcons::Register(const std::vector<const Unit*>& templates, int size) {
     int made = 0;
     for (const Unit* unit : templates) {

@@ -5,6 +5,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -108,6 +109,25 @@ TEST_F(SceneLoadTest, InstantiatedTemplateReferencesPointIntoTheCopy) {
     EXPECT_NE(tipA, shot->GetComponent<LoadProbe>()->targets[0].get());
     EXPECT_FLOAT_EQ(tipB->position().x, 5.0f);
     EXPECT_FALSE(a->IsTemplate());
+}
+
+TEST_F(SceneLoadTest, ComponentsOfATemplateCopyTuneTheCopysOwnComponents) {
+    const nlohmann::json file = nlohmann::json::parse(R"({ "objects": [
+        { "template": {"prefab": "Shot"}, "name": "Tuned",
+          "components": [ {"type": "LoadProbe", "count": 7, "mode": "Fast"}, {"type": "Camera"} ] } ] })");
+    const SceneLoader::Result result = SceneLoader::LoadObjects(file, "inline", false);
+    ASSERT_TRUE(result.ok) << result.error;
+    GameObject* tuned = World::Find("Tuned");
+    ASSERT_NE(tuned, nullptr);
+    ASSERT_EQ(tuned->GetComponents<LoadProbe>().size(), 1u) << "a type the copy has is tuned, not added twice";
+    const LoadProbe* probe = tuned->GetComponent<LoadProbe>();
+    EXPECT_EQ(probe->count, 7);
+    EXPECT_EQ(probe->mode, ProbeMode::Fast);
+    EXPECT_EQ(probe->label, "shot") << "fields the entry leaves alone keep the template's values";
+    EXPECT_TRUE(probe->targets[0]->IsChildOf(tuned->transform()));
+    EXPECT_NE(tuned->GetComponent<Camera>(), nullptr) << "a type the copy lacks is added";
+    const LoadProbe* original = Resources::Load("prefabs/Shot")->GetComponent<LoadProbe>();
+    EXPECT_EQ(original->count, -1) << "the template itself is untouched";
 }
 
 struct BadCase {

@@ -127,6 +127,30 @@ TEST_F(BuildFlowTest, TappingANodeThenABuildButtonBuildsThereAndATapOnTheTowerOp
     EXPECT_FALSE(ring->gameObject()->activeSelf());
 }
 
+// The bar sits anywhere on the screen; the pie still fans out round the build point.
+TEST_F(BuildFlowTest, ThePieMenuCirclesTheBuildPointWhereverTheBarIsAnchored) {
+    LoadLevel();
+    BuildInterface(UIControl::_BuildMode::PointNBuild);
+    control->usePieMenuForBuild = true;
+    bar->GetComponent<RectTransform>()->SetAnchoredPosition({300, 200});
+    ClickAt(NodeScreen(4));
+    ASSERT_TRUE(bar->IsShown());
+    const std::size_t n = bar->sInfo->buildableList.size();
+    ASSERT_GE(n, 3u);
+    Frames(2);
+
+    const glm::vec2 centre(ScreenOf(bar->sInfo->GetPos() + glm::vec3(0, 1, 0)));
+    const float radius = static_cast<float>(n) * 0.35f * 70.0f;
+    for (std::size_t i = 0; i < n; i++) {
+        SCOPED_TRACE(i);
+        const glm::vec2 at(bar->buildButtons[i].rectT->position());
+        EXPECT_NEAR(glm::distance(at, centre), radius, 0.5f);
+    }
+    const glm::vec2 first = glm::vec2(bar->buildButtons[0].rectT->position()) - centre;
+    EXPECT_NEAR(glm::degrees(std::atan2(first.x, -first.y)), 60.0f, 0.5f)
+        << "the first button is half the 120-degree gap from straight below";
+}
+
 TEST_F(BuildFlowTest, AnUnaffordableTowerPopsUpInsufficientResourcesAndBuildsNothing) {
     LoadLevel();
     BuildInterface(UIControl::_BuildMode::PointNBuild);

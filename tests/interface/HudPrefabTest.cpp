@@ -1,6 +1,9 @@
 #include "core/GameControl.h"
 #include "core/Vorn.h"
+#include "engine/render/IconPainter.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Image.h"
 #include "interface/InterfaceFixture.h"
 #include "interface/RangeIndicator.h"
 #include "interface/SelectControl.h"
@@ -12,6 +15,7 @@
 #include "interface/UIOverlayHP.h"
 #include "interface/UITowerSelect.h"
 #include "units/Unit.h"
+#include "units/UnitTower.h"
 
 namespace td::testing_interface {
 namespace {
@@ -44,6 +48,65 @@ TEST_F(HudPrefabTest, SandboxLoadsTheHudAndItsPartsAreWired) {
 
     Vorn::PopupMessage("hello");
     EXPECT_EQ(UIMessage::instance->msgList[0].label->text, "hello");
+}
+
+
+// Between them the shipped levels play both build modes, the pie menu and both ability
+// targeting modes; each level tunes the shared HUD's controller.
+TEST_F(HudPrefabTest, EachLevelTunesTheSharedControllerToItsModes) {
+    using BM = UIControl::_BuildMode;
+    using TM = UIControl::_TargetMode;
+    struct Case {
+        const char* level;
+        BM build;
+        bool pie;
+        TM target;
+    };
+    const Case cases[] = {
+        {"Demo_Linear", BM::PointNBuild, false, TM::DragNDrop},
+        {"Demo_LinearLoop", BM::PointNBuild, true, TM::SelectNDeploy},
+        {"Demo_BranchingPath", BM::DragNDrop, false, TM::DragNDrop},
+        {"Demo_Platform", BM::DragNDrop, false, TM::SelectNDeploy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        ASSERT_TRUE(SceneManager::LoadScene(c.level)) << SceneManager::LastError();
+        Frames(1);
+        ASSERT_EQ(World::FindObjectsOfType<UIControl>().size(), 1u);
+        const UIControl* control = UIControl::instance.get();
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->buildMode, c.build);
+        EXPECT_EQ(control->usePieMenuForBuild, c.pie);
+        EXPECT_EQ(control->targetMode, c.target);
+    }
+}
+
+// Towers carry no sprite of their own: every build button must show the tower's painted picture;
+// resource symbols must not collide.
+TEST_F(HudPrefabTest, BuildButtonsShowTheirTowerAndResourcesTellApart) {
+    ASSERT_TRUE(SceneManager::LoadScene("Demo_Platform")) << SceneManager::LastError();
+    Frames(2);
+    const UIBuildButton* bar = UIBuildButton::instance.get();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_FALSE(bar->buildableList.empty());
+    ASSERT_EQ(bar->buildButtons.size(), bar->buildableList.size());
+    for (std::size_t i = 0; i < bar->buildButtons.size(); ++i) {
+        const UnitTower* tower = bar->buildableList[i].get();
+        SCOPED_TRACE(tower->unitName);
+        const Image* img = bar->buildButtons[i].imgMain.get();
+        ASSERT_NE(img, nullptr);
+        ASSERT_FALSE(img->sprite.empty());
+        const TextureLibrary::Entry* entry = TextureLibrary::Find(img->sprite);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->image.pixels, IconPainter::Template(*tower->gameObject(), entry->image.width).pixels);
+    }
+
+    const auto& rsc = UIHUD::instance->rscItemList;
+    ASSERT_EQ(rsc.size(), 2u);
+    const TextureLibrary::Entry* gold = TextureLibrary::Find(rsc[0].imgMain->sprite);
+    const TextureLibrary::Entry* crystal = TextureLibrary::Find(rsc[1].imgMain->sprite);
+    ASSERT_TRUE(gold && crystal);
+    EXPECT_NE(gold->image.pixels, crystal->image.pixels) << "the two resources look different";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "core/GameControl.h"
 #include "core/Vorn.h"
 #include "economy/RscManager.h"
+#include "engine/ui/RectTransform.h"
 #include "interface/InterfaceLevel.h"
+#include "interface/UI.h"
 #include "interface/UIHUD.h"
 #include "interface/UIHUDButton.h"
 #include "waves/SpawnManager.h"
@@ -50,6 +52,13 @@ TEST_F(UIHUDTest, TextsStartFromTheLevelAndFollowTheHubEvents) {
     EXPECT_EQ(hud->rscItemList[1].rootObj->transform()->GetSiblingIndex(),
               hud->rscItemList[0].rootObj->transform()->GetSiblingIndex() + 1)
         << "the copy sits right after the first";
+    {
+        auto* first = hud->rscItemList[0].rootObj->GetComponent<RectTransform>();
+        auto* second = hud->rscItemList[1].rootObj->GetComponent<RectTransform>();
+        EXPECT_GE(UI::GetCorner(second, 0).x, UI::GetCorner(first, 3).x)
+            << "with no layout group the copy goes beside the first";
+        EXPECT_FLOAT_EQ(UI::GetCorner(second, 0).y, UI::GetCorner(first, 0).y);
+    }
     EXPECT_FALSE(hud->perkRscItem.rootObj->activeSelf()) << "no perk manager in this level";
     EXPECT_FALSE(perkObj->activeSelf()) << "nor a perk button";
 

@@ -66,7 +66,8 @@ struct Loader {
         GameObject* object = nullptr;
         constexpr std::size_t kNotHeld = static_cast<std::size_t>(-1);
         std::size_t held = kNotHeld;
-        if (entry.contains("template")) {
+        const bool fromTemplate = entry.contains("template");
+        if (fromTemplate) {
             std::string error;
             GameObject* source = SceneLoader::IsTemplateReference(entry["template"])
                                      ? SceneLoader::ResolveTemplate(entry["template"], error)
@@ -139,6 +140,15 @@ struct Loader {
                     if (type == "Transform") {
                         context.Error("set position, rotation and scale on the object, not as a Transform component");
                         continue;
+                    }
+                    if (fromTemplate) {
+                        auto& own = object->components();
+                        auto it = std::find_if(own.begin(), own.end(),
+                                               [&](const auto& existing) { return existing->TypeName() == type; });
+                        if (it != own.end()) {
+                            pending.push_back({it->get(), &c, name});
+                            continue;
+                        }
                     }
                     std::unique_ptr<Component> component = TypeRegistry::Create(type);
                     if (!component) {

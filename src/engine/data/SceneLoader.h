@@ -17,7 +17,9 @@ struct LoadContext;
 //   { "id": "wp0", "name": "WP0", "layer": 29, "active": true,
 //     "position": [0,0,0], "rotation": [x,y,z] (Euler degrees), "scale": [1,1,1],
 //     "components": [ { "type": "Path", ...fields } ], "children": [ ... ] }
-// An entry may instead copy a template: { "template": {"tower": 3}, "position": [...] }.
+// An entry may instead copy a template: { "template": {"tower": 3}, "position": [...] }. Its
+// "components" then add to the copy's root, except that a type the root already has sets fields
+// on that component (a level tuning the settings of a shared interface template).
 // Field values may refer to objects of the same file ("@id") or to templates ({"prefab": "Name"}
 // for data/prefabs/Name.json, or keys the game registers such as {"tower": 3}).
 class SceneLoader {
