@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "interface/PerkIcons.h"
 #include "interface/UI.h"
 #include "interface/UIControl.h"
 #include "perks/PerkManager.h"
@@ -144,6 +145,7 @@ void UIHUD::Start() {
 
     if (PerkManager::IsEnabled() && !PerkManager::UseRscManagerForCost()) {
         perkRscItem.Init();
+        if (Image* img = perkRscItem.imgMain.get()) img->sprite = PerkIcons::RscIcon();
         OnPerkRscChanged(PerkManager::GetRsc());
     } else {
         Hide(perkRscItem.rootObj.get());
