@@ -67,7 +67,8 @@ TEST_F(PerkIconsTest, EveryShippedPerkGetsThePictureOfItsKind) {
 TEST_F(PerkIconsTest, EveryKindAndTheCurrencyLookDifferent) {
     std::vector<std::vector<std::uint8_t>> pictures;
     for (int t = 0; t < kPerkTypes; ++t)
-        pictures.push_back(engine::IconPainter::Symbol(PerkIcons::LookFor(static_cast<_PerkType>(t)), 32).pixels);
+        pictures.push_back(
+            engine::IconPainter::Symbol(PerkIcons::LookFor(static_cast<_PerkType>(t)), 32).pixels);
     pictures.push_back(engine::IconPainter::Symbol(PerkIcons::RscLook(), 32).pixels);
     for (std::size_t a = 0; a < pictures.size(); ++a)
         for (std::size_t b = a + 1; b < pictures.size(); ++b)
@@ -131,7 +132,8 @@ TEST_F(PerkIconsTest, TheLevelsPerkScreenAndHudShowThem) {
     EXPECT_EQ(currency->sprite, PerkDB::GetRscIcon());
     const TextureLibrary::Entry* entry = TextureLibrary::Find(currency->sprite);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->image.pixels, engine::IconPainter::Symbol(PerkIcons::RscLook(), entry->image.width).pixels);
+    EXPECT_EQ(entry->image.pixels,
+              engine::IconPainter::Symbol(PerkIcons::RscLook(), entry->image.width).pixels);
 }
 
 }  // namespace

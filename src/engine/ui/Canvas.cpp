@@ -83,9 +83,10 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    const auto at = std::upper_bound(running_.begin(), running_.end(), this, [](const Canvas* a, const Canvas* b) {
-        return a->gameObject()->creationOrder() < b->gameObject()->creationOrder();
-    });
+    const auto at =
+        std::upper_bound(running_.begin(), running_.end(), this, [](const Canvas* a, const Canvas* b) {
+            return a->gameObject()->creationOrder() < b->gameObject()->creationOrder();
+        });
     running_.insert(at, this);
 }
 

@@ -26,8 +26,10 @@ struct LayoutParts {
         // All four are final types: the exact type says it.
         for (const auto& c : object.components()) {
             const void* key = c->TypeKey();
-            if (key == &kComponentTypeKey<RectTransform> && !rect) rect = static_cast<RectTransform*>(c.get());
-            else if (key == &kComponentTypeKey<Slider> && !slider) slider = static_cast<Slider*>(c.get());
+            if (key == &kComponentTypeKey<RectTransform> && !rect)
+                rect = static_cast<RectTransform*>(c.get());
+            else if (key == &kComponentTypeKey<Slider> && !slider)
+                slider = static_cast<Slider*>(c.get());
             else if (key == &kComponentTypeKey<HorizontalLayoutGroup> && !group)
                 group = static_cast<HorizontalLayoutGroup*>(c.get());
             else if (key == &kComponentTypeKey<ContentSizeFitter> && !fitter)
