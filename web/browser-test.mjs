@@ -1,10 +1,18 @@
 // Browser test of the web build: node web/browser-test.mjs [BUILD_DIR]
 // Debian's chromium (or $TD_CHROMIUM), headless, driven by playwright-core, as a phone: a
-// 390x844 viewport at device pixel ratio 3 with touch. Checks that the page loads the game and
-// draws, that the picture is not blank, that a tap reaches the engine as a touch at the right
-// canvas pixel, that the first tap starts the audio, that a saved key survives a reload
-// (localStorage) and that a corrupt save is reported and forgotten. Prints the time from
-// navigation to the first frame. Exit code 0 when every check passes.
+// 390x844 viewport at device pixel ratio 3 with touch. It plays the way a player on a phone
+// would, with taps at the places the game reports through window.vornState():
+//   1. the page loads and draws its first frame (the time from navigation to it is printed);
+//   2. the main menu shows its level buttons; the level select shows the second level locked;
+//   3. a tap on "Demo_Linear" starts that level (the first tap also starts the audio);
+//   4. a tap on a free build node and one on a build button builds a tower and costs resources;
+//   5. a screenshot of the level is not blank;
+//   6. the HUD fits a portrait and a landscape phone screen, and a two-finger pinch zooms;
+//   7. a won level unlocks the next one: after a reload the level select shows it unlocked and
+//      its play pop-up starts it; saved keys survive a reload, a corrupt save is reported;
+//   8. an unknown scene in the address is refused with a message on the page.
+// Steps that later ones build on stop the run when they fail; the others are only counted.
+// Exit code 0 when every check passes.
 import { execFileSync } from 'node:child_process';
 import { existsSync, writeFileSync } from 'node:fs';
 import { join, resolve, dirname } from 'node:path';
@@ -15,7 +23,9 @@ import { serve } from './serve.mjs';
 const here = dirname(fileURLToPath(import.meta.url));
 const buildDir = resolve(process.argv[2] || join(here, '..', 'build', 'web'));
 const phone = { width: 390, height: 844, ratio: 3 };
-const scene = 'Sandbox';
+const firstLevel = 'Demo_Linear';
+const nextLevel = 'Demo_LinearLoop';
+const laterLevel = 'Demo_BranchingPath';
 
 function findChromium() {
   if (process.env.TD_CHROMIUM) return process.env.TD_CHROMIUM;
@@ -26,15 +36,69 @@ function findChromium() {
 }
 
 const failures = [];
+let passed = 0;
 function check(ok, what, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures.push(what);
+  if (ok) passed++; else failures.push(what);
+  return ok;
 }
 
-async function waitForFirstFrame(page, timeoutMs) {
+// A failed step that the rest of the run needs: the run stops there.
+class StepFailed extends Error {}
+function must(ok, what, detail = '') {
+  if (!check(ok, what, detail)) throw new StepFailed(what);
+}
+
+const state = (page) => page.evaluate(() => window.vornState && vornState());
+
+// Polls the game's state until `want` holds for it; returns the last state seen, so a failure
+// can say what the game showed instead.
+async function waitForState(page, want, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  let last = null;
+  for (;;) {
+    last = await state(page).catch(() => null);
+    if (last && want(last)) return { ok: true, state: last };
+    if (Date.now() > end) return { ok: false, state: last };
+    await page.waitForTimeout(50);
+  }
+}
+
+async function waitForFirstFrame(page, timeoutMs = 60000) {
   await page.waitForFunction(() => window.Module && (Module.firstFrameMs !== null || Module.gameStage === 'error'),
                              null, { timeout: timeoutMs });
-  return page.evaluate(() => ({ stage: Module.gameStage, firstFrameMs: Module.firstFrameMs }));
+  return page.evaluate(() => ({ stage: Module.gameStage, firstFrameMs: Module.firstFrameMs,
+                                status: document.getElementById('status').textContent }));
+}
+
+// The game's positions are canvas pixels from the bottom-left; taps are CSS pixels from the top-left.
+async function toCss(page, point) {
+  const { ratio, height } = await page.evaluate(() => ({ ratio: devicePixelRatio, height: vornState().screen[1] }));
+  return { x: point[0] / ratio, y: (height - point[1]) / ratio };
+}
+const centre = (rect) => [(rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2];
+async function tapAt(page, canvasPoint) {
+  const css = await toCss(page, canvasPoint);
+  await page.touchscreen.tap(css.x, css.y);
+  return css;
+}
+
+const levelEntry = (s, scene) => (s.levels || []).find((l) => l.scene === scene);
+const button = (s, name) => (s.buttons || []).find((b) => b.name === name);
+const describeLevels = (s) => (s?.levels || []).map((l) => `${l.scene}${l.locked ? ' (locked)' : ''}`).join(', ') || 'none';
+
+// Taps a button by name once a tap would reach it; false when it never does.
+async function tapButton(page, name) {
+  const seen = await waitForState(page, (s) => button(s, name)?.tappable, 5000);
+  if (!seen.ok) return false;
+  await tapAt(page, centre(button(seen.state, name).rect));
+  return true;
+}
+
+async function loadScene(page, scene, what) {
+  const seen = await waitForState(page, (s) => s.scene === scene && s.sceneFrames > 2, 15000);
+  must(seen.ok, what, `scene '${seen.state?.scene ?? 'none'}'`);
+  return seen.state;
 }
 
 // Counts colours (4 bits a channel) of a PNG by drawing it on a 2D canvas in the page.
@@ -58,10 +122,250 @@ async function pictureStats(page, png) {
   }, png.toString('base64'));
 }
 
+// The HUD at the present screen size: the interface scale follows the reference width, and every
+// shown HUD button lies inside the screen.
+async function checkHudFits(page, viewport, what) {
+  const want = [viewport.width * phone.ratio, viewport.height * phone.ratio];
+  const seen = await waitForState(page, (s) => s.screen[0] === want[0] && s.screen[1] === want[1], 5000);
+  const s = seen.state;
+  if (!check(seen.ok, `${what}: the canvas fills the screen`, `screen ${s?.screen?.join('x')}, want ${want.join('x')}`)) return;
+  await page.waitForTimeout(100); // one layout pass at the new size
+  const now = await state(page);
+  const [w, h] = now.screen;
+  const expected = now.ui.referenceWidth / w;
+  check(Math.abs(now.ui.scaleFactor - expected) < 1e-3, `${what}: the interface scale follows the reference width`,
+        `scale factor ${now.ui.scaleFactor.toFixed(4)}, reference ${now.ui.referenceWidth} / width ${w} = ${expected.toFixed(4)}`);
+  const shown = now.buttons.filter((b) => b.rect);
+  const outside = shown.filter((b) => b.rect[0] < -0.5 || b.rect[1] < -0.5 || b.rect[2] > w + 0.5 || b.rect[3] > h + 0.5);
+  check(shown.length >= 3 && outside.length === 0, `${what}: every HUD button is inside the screen`,
+        outside.length ? outside.map((b) => `${b.name} at ${b.rect.map(Math.round).join(',')}`).join('; ')
+                       : `${shown.length} buttons`);
+  const smallest = Math.min(...shown.map((b) => Math.min(b.rect[2] - b.rect[0], b.rect[3] - b.rect[1]) / phone.ratio));
+  console.log(`     ${what}: smallest HUD button side ${smallest.toFixed(0)} CSS px`);
+}
+
+// Two fingers down at once on the map, moved apart (spread grows) or together, then lifted. The
+// fingers sit one above the other near the left edge, so seen from the screen's corner they stay
+// within a few degrees of each other, as a pinch must.
+async function pinch(cdp, page, spreads) {
+  const fingers = (spread) => [{ x: 40, y: 430 - spread, id: 21 }, { x: 40, y: 430 + spread, id: 22 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(spreads[0]) });
+  for (const spread of spreads.slice(1)) {
+    await page.waitForTimeout(50);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(spread) });
+  }
+  await page.waitForTimeout(50);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+async function run(browser, origin) {
+  const context = await browser.newContext({
+    viewport: { width: phone.width, height: phone.height }, deviceScaleFactor: phone.ratio,
+    isMobile: true, hasTouch: true,
+  });
+  // Phones start every audio context suspended until the player touches the page; headless
+  // Chromium lets them run at once, so the page gets the phone's rule.
+  await context.addInitScript(() => {
+    const Base = window.AudioContext;
+    window.AudioContext = class extends Base {
+      constructor(...args) { super(...args); this.suspend(); }
+    };
+  });
+  const page = await context.newPage();
+  const pageErrors = [];
+  const warnings = [];
+  page.on('pageerror', (e) => pageErrors.push(String(e)));
+  page.on('console', (m) => {
+    if (m.type() === 'error') pageErrors.push(m.text());
+    if (m.type() === 'warning') warnings.push(m.text());
+  });
+  page.on('response', (r) => { if (r.status() >= 400) pageErrors.push(`${r.status()} for ${r.url()}`); });
+  try {
+    await steps(page, context, origin, warnings);
+  } finally {
+    check(pageErrors.length === 0, 'no errors on the page', pageErrors.slice(0, 3).join(' | '));
+    await context.close();
+  }
+}
+
+async function steps(page, context, origin, warnings) {
+  // 1. The page loads and draws.
+  await page.goto(`${origin}/index.html`);
+  const first = await waitForFirstFrame(page);
+  must(first.stage !== 'error', '1. the game starts and draws its first frame', first.stage === 'error' ? first.status : '');
+  console.log(`     time from navigation to the first frame: ${first.firstFrameMs.toFixed(0)} ms`);
+  let s = await state(page);
+  check(s.screen[0] === phone.width * phone.ratio && s.screen[1] === phone.height * phone.ratio,
+        'the canvas fills the screen at the device pixel ratio', `screen ${s.screen.join('x')}`);
+  check(s.touchSupported === true, 'the engine reports touch support');
+  check(s.font === 'regular+bold', 'the preloaded font is loaded, with its bold face', `font ${s.font}`);
+
+  // 2. The main menu, with its level buttons.
+  s = await loadScene(page, 'Main', '2. the main menu opens first');
+  const menuLevel = levelEntry(s, firstLevel);
+  must(menuLevel?.tappable === true && menuLevel.locked === false, `the main menu shows a tappable ${firstLevel} button`,
+          `levels: ${describeLevels(s)}`);
+  check(['Demo_Linear', 'Demo_LinearLoop', 'Demo_BranchingPath', 'Demo_Platform'].every((n) => levelEntry(s, n)?.active),
+        'the main menu lists the four demo levels', describeLevels(s));
+
+  // The level select of a fresh install: the first level open, the second locked.
+  const audioState = () => page.evaluate(() => {
+    if (typeof AL === 'undefined' || !AL.contexts) return 'no OpenAL';
+    const contexts = Object.values(AL.contexts).filter((c) => c && c.audioCtx);
+    return contexts.length ? contexts[0].audioCtx.state : 'no audio context';
+  });
+  const audioBefore = await audioState();
+  const tapsBefore = s.tapsBegun;
+  const selectButton = button(s, 'LevelSelect');
+  must(selectButton?.tappable === true, 'the main menu has a tappable level-select button');
+  const tappedCss = await tapAt(page, centre(selectButton.rect));
+  s = await loadScene(page, 'LevelSelect', 'a tap on the level-select button opens the level select');
+  const want = [tappedCss.x * phone.ratio, (phone.height - tappedCss.y) * phone.ratio];
+  check(s.tapsBegun === tapsBefore + 1, 'a tap reaches the engine as one touch', `${s.tapsBegun - tapsBefore} touches began`);
+  check(Math.abs(s.lastTouch[0] - want[0]) <= 3 && Math.abs(s.lastTouch[1] - want[1]) <= 3,
+        'the touch lands on the tapped canvas pixel',
+        `at ${s.lastTouch.map((v) => v.toFixed(1)).join(',')}; tapped ${want.map((v) => v.toFixed(1)).join(',')}`);
+  await page.waitForFunction(() => Object.values(AL.contexts).some((c) => c && c.audioCtx.state === 'running'),
+                             null, { timeout: 5000 }).catch(() => {});
+  const audioAfter = await audioState();
+  check(audioBefore === 'suspended' && audioAfter === 'running', 'audio waits for the first tap, then runs',
+        `${audioBefore} before, ${audioAfter} after`);
+  check(levelEntry(s, firstLevel)?.locked === false && levelEntry(s, nextLevel)?.locked === true,
+        `a fresh install opens ${firstLevel} and locks ${nextLevel}`, describeLevels(s));
+  must(await tapButton(page, 'Back'), 'the level select has a tappable Back button');
+  s = await loadScene(page, 'Main', 'Back returns to the main menu');
+
+  // 3. A tap on the level's button starts it.
+  const level = await waitForState(page, (st) => levelEntry(st, firstLevel)?.tappable, 5000);
+  must(level.ok, `the main menu shows the ${firstLevel} button again`);
+  await tapAt(page, centre(levelEntry(level.state, firstLevel).rect));
+  s = await loadScene(page, firstLevel, `3. a tap on the ${firstLevel} button starts the level`);
+
+  // 4. A tap on a free build node opens the build buttons; a tap on one builds the tower.
+  const nodes = await waitForState(page, (st) => st.buildNodes.length > 0 && st.rsc.length > 0, 10000);
+  must(nodes.ok, 'the level reports free build nodes on screen', `${nodes.state?.buildNodes?.length ?? 0} nodes`);
+  const before = nodes.state;
+  must(before.towers === 0, 'the level starts with no tower', `${before.towers} towers`);
+  const node = before.buildNodes[0];
+  await tapAt(page, node.screen);
+  const bar = await waitForState(page, (st) => st.buildButtons.some((b) => b.active && b.tappable && b.interactable), 5000);
+  must(bar.ok, `4. a tap on build node ${node.node} of ${node.platform} opens the build buttons`,
+          `build buttons: ${JSON.stringify(bar.state?.buildButtons?.map((b) => ({ active: b.active, tappable: b.tappable })))}`);
+  const buildButton = bar.state.buildButtons.find((b) => b.active && b.tappable && b.interactable);
+  await tapAt(page, centre(buildButton.rect));
+  const built = await waitForState(page, (st) => st.towers === 1, 5000);
+  must(built.ok, `a tap on the build button '${buildButton.label || buildButton.name}' builds one tower`,
+          `${built.state?.towers} towers`);
+  check(built.state.rsc[0] < before.rsc[0], 'building the tower costs resources',
+        `resources ${before.rsc.join('/')} before, ${built.state.rsc.join('/')} after`);
+  check(built.state.camera?.touchInput === true, 'the camera takes touch gestures once the player taps');
+
+  // 5. The level as the player sees it.
+  await page.waitForTimeout(300);
+  const shot = await page.screenshot();
+  writeFileSync(join(buildDir, 'browser-test.png'), shot);
+  const stats = await pictureStats(page, shot);
+  check(stats.colours >= 8 && stats.commonestShare < 0.9, '5. the picture of the level is not blank',
+        `${stats.colours} colours, commonest covers ${(stats.commonestShare * 100).toFixed(1)}%`);
+
+  // 6. The HUD on a phone held upright and turned, and the pinch zoom.
+  await checkHudFits(page, phone, '6. portrait');
+  await page.setViewportSize({ width: phone.height, height: phone.width });
+  await checkHudFits(page, { width: phone.height, height: phone.width }, 'landscape');
+  await page.setViewportSize({ width: phone.width, height: phone.height });
+  await waitForState(page, (st) => st.screen[0] === phone.width * phone.ratio, 5000);
+
+  const cdp = await context.newCDPSession(page);
+  const rig = await state(page);
+  must(rig.camera !== null, 'the level has a camera rig for the pinch');
+  const zoomStart = rig.camera.zoom;
+  await pinch(cdp, page, [20, 40, 60, 80]);
+  const apart = await waitForState(page, (st) => st.camera.zoom > zoomStart + 1 && st.camera.distance > zoomStart, 3000);
+  check(apart.state.mostTouches === 2, 'two fingers are two touches at once', `at most ${apart.state.mostTouches} at once`);
+  check(apart.ok, 'fingers moving apart move the camera away',
+        `zoom distance ${zoomStart.toFixed(1)} before, ${apart.state.camera.zoom.toFixed(1)} after (camera at ${apart.state.camera.distance.toFixed(1)})`);
+  const zoomApart = apart.state.camera.zoom;
+  await pinch(cdp, page, [80, 60, 40, 20]);
+  const together = await waitForState(page, (st) => st.camera.zoom < zoomApart - 1, 3000);
+  check(together.ok, 'fingers moving together bring the camera closer',
+        `zoom distance ${zoomApart.toFixed(1)} before, ${together.state.camera.zoom.toFixed(1)} after`);
+
+  // The test hook that ends a level is off unless the address asks for it.
+  const refused = await page.evaluate(() => Module.ccall('td_test_end_level', 'number', [], []));
+  s = await state(page);
+  check(refused === 0 && !s.game.over, 'without ?testhooks=1 the page cannot end the level', `returned ${refused}, over ${s.game.over}`);
+
+  // 7. Saved keys survive a reload.
+  const token = `kept-${Date.now()}`;
+  await page.evaluate((t) => Module.ccall('td_prefs_set_string', null, ['string', 'string'], ['web.test', t]), token);
+  const stored = await page.evaluate(() => window.localStorage.getItem('vorn.prefs'));
+  check(stored !== null && JSON.parse(stored)['web.test'] === token, '7. the key is written to localStorage');
+  await page.reload();
+  const again = await waitForFirstFrame(page);
+  const kept = again.stage === 'error' ? null
+    : await page.evaluate(() => Module.ccall('td_prefs_get_string', 'string', ['string'], ['web.test']));
+  check(kept === token, 'a reload keeps the saved key', `read back '${kept}'`);
+
+  // A won level unlocks the next one through the game's own save.
+  await page.goto(`${origin}/index.html?scene=${firstLevel}&testhooks=1`);
+  must((await waitForFirstFrame(page)).stage !== 'error', 'the level starts again with the test hooks on');
+  const direct = await loadScene(page, firstLevel, `${firstLevel} runs`);
+  must(direct.camera !== null, `${firstLevel} has a camera rig`);
+  // Opened straight into the level, untouched: a phone's pointer is no mouse resting in a
+  // corner, so nothing scrolls the map.
+  await page.waitForTimeout(1000);
+  const still = await state(page);
+  const drift = Math.hypot(...still.camera.rig.map((v, i) => v - direct.camera.rig[i]));
+  check(direct.camera.touchInput === true && drift < 0.01, 'the map stays still until the player touches it',
+        `touch input ${direct.camera.touchInput}, the camera moved ${drift.toFixed(2)} units in 1 s`);
+  const ended = await page.evaluate(() => Module.ccall('td_test_end_level', 'number', [], []));
+  const won = await waitForState(page, (st) => st.game.over, 3000);
+  must(ended === 1 && won.ok && won.state.game.won, `${firstLevel} is won`,
+          `returned ${ended}, game ${JSON.stringify(won.state?.game)}`);
+  const saved = JSON.parse(await page.evaluate(() => window.localStorage.getItem('vorn.prefs')) || '{}');
+  check(saved.lvl_Demo_LinearLoop === 'UnLocked', 'the win stores the next level unlocked',
+        `lvl_Demo_LinearLoop = ${JSON.stringify(saved.lvl_Demo_LinearLoop)}`);
+
+  await page.goto(`${origin}/index.html`);
+  must((await waitForFirstFrame(page)).stage !== 'error', 'the game starts again after the win');
+  await loadScene(page, 'Main', 'the main menu opens after the reload');
+  must(await tapButton(page, 'LevelSelect'), 'the main menu has a tappable level-select button after the reload');
+  s = await loadScene(page, 'LevelSelect', 'the level select opens after the reload');
+  check(levelEntry(s, nextLevel)?.locked === false && levelEntry(s, laterLevel)?.locked === true,
+        `the level select shows ${nextLevel} unlocked and ${laterLevel} still locked`, describeLevels(s));
+  const page2 = await waitForState(page, (st) => levelEntry(st, nextLevel)?.tappable, 5000);
+  must(page2.ok, `the level select's ${nextLevel} page can be tapped`);
+  await tapAt(page, centre(levelEntry(page2.state, nextLevel).rect));
+  const popup = await waitForState(page, (st) => st.playPopup && button(st, 'Play')?.tappable, 5000);
+  must(popup.ok, `a tap on the ${nextLevel} page opens its play pop-up`, `pop-up ${JSON.stringify(popup.state?.playPopup)}`);
+  check(popup.state.playPopup.heading === `Level # ${levelEntry(page2.state, nextLevel).number}`,
+        'the play pop-up names the level', `heading '${popup.state.playPopup.heading}'`);
+  must(await tapButton(page, 'Play'), 'the play pop-up has a tappable Play button');
+  await loadScene(page, nextLevel, `the play button starts ${nextLevel}`);
+
+  // Storage holding something that is not our JSON: the game still starts, with no saved keys,
+  // and says what was wrong in its log.
+  await page.evaluate(() => window.localStorage.setItem('vorn.prefs', '{"web.test": "half a save'));
+  await page.reload();
+  const broken = await waitForFirstFrame(page);
+  const afterBroken = broken.stage === 'error' ? null
+    : await page.evaluate(() => Module.ccall('td_prefs_get_string', 'string', ['string'], ['web.test']));
+  check(broken.stage !== 'error' && afterBroken === '', 'a corrupt save starts the game with no saved keys',
+        broken.stage === 'error' ? 'the game did not start' : `read back '${afterBroken}'`);
+  check(warnings.some((w) => w.includes("localStorage['vorn.prefs']") && w.includes('not a JSON object')),
+        'the log names the corrupt store', warnings.filter((w) => w.includes('PREFS')).slice(0, 2).join(' | '));
+
+  // 8. An unknown scene in the address: the page says so instead of showing a dead canvas.
+  await page.goto(`${origin}/index.html?scene=NoSuchScene`);
+  const unknown = await waitForFirstFrame(page);
+  check(unknown.stage === 'error' && unknown.status.includes("unknown scene 'NoSuchScene'"),
+        '8. an unknown scene is refused with a message on the page', `'${unknown.status}'`);
+}
+
 async function main() {
   if (!existsSync(join(buildDir, 'td.wasm'))) throw new Error(`${buildDir}/td.wasm is missing: run ./td web first`);
   const server = await serve(buildDir);
-  const url = `http://127.0.0.1:${server.address().port}/index.html?scene=${scene}`;
+  const origin = `http://127.0.0.1:${server.address().port}`;
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--disable-quic',
                 // playwright starts it with a fresh, empty profile of its own
@@ -70,127 +374,10 @@ async function main() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args });
   try {
-    const context = await browser.newContext({
-      viewport: { width: phone.width, height: phone.height }, deviceScaleFactor: phone.ratio,
-      isMobile: true, hasTouch: true,
-    });
-    // Phones start every audio context suspended until the player touches the page; headless
-    // Chromium lets them run at once, so the page gets the phone's rule.
-    await context.addInitScript(() => {
-      const Base = window.AudioContext;
-      window.AudioContext = class extends Base {
-        constructor(...args) { super(...args); this.suspend(); }
-      };
-    });
-    const page = await context.newPage();
-    const pageErrors = [];
-    page.on('pageerror', (e) => pageErrors.push(String(e)));
-    page.on('console', (m) => { if (m.type() === 'error') pageErrors.push(m.text()); });
-    page.on('response', (r) => { if (r.status() >= 400) pageErrors.push(`${r.status()} for ${r.url()}`); });
-
-    await page.goto(url);
-    const first = await waitForFirstFrame(page, 60000);
-    check(first.stage !== 'error', 'the game starts', first.stage === 'error'
-      ? await page.evaluate(() => document.getElementById('status').textContent) : '');
-    if (first.stage === 'error') return;
-    console.log(`time from navigation to the first frame: ${first.firstFrameMs.toFixed(0)} ms`);
-
-    // Let it run a little, as a player would see it.
-    await page.waitForFunction(() => vornState().frames >= 30, null, { timeout: 60000 });
-    const state = await page.evaluate(() => vornState());
-    check(state.scene === scene, 'the scene runs', `scene '${state.scene}'`);
-    check(state.life > 0, 'the level has its life', `life ${state.life}`);
-    check(state.screen[0] === phone.width * phone.ratio && state.screen[1] === phone.height * phone.ratio,
-          'the canvas fills the screen at the device pixel ratio', `screen ${state.screen.join('x')}`);
-    check(state.touchSupported === true, 'the engine reports touch support');
-    check(state.font === 'regular+bold', 'the preloaded font is loaded, with its bold face', `font ${state.font}`);
-
-    const shot = await page.screenshot();
-    writeFileSync(join(buildDir, 'browser-test.png'), shot);
-    const stats = await pictureStats(page, shot);
-    check(stats.colours >= 8 && stats.commonestShare < 0.9, 'the picture is not blank',
-          `${stats.colours} colours, commonest covers ${(stats.commonestShare * 100).toFixed(1)}%`);
-
-    // Browsers keep audio silent until the player touches the page; the first tap starts it.
-    const audioState = () => page.evaluate(() => {
-      if (typeof AL === 'undefined' || !AL.contexts) return 'no OpenAL';
-      const contexts = Object.values(AL.contexts).filter((c) => c && c.audioCtx);
-      return contexts.length ? contexts[0].audioCtx.state : 'no audio context';
-    });
-    const audioBefore = await audioState();
-
-    // A tap: one touch begins and its position is in canvas pixels from the bottom-left.
-    const tap = { x: 120, y: 300 };
-    const tapsBefore = state.tapsBegun;
-    await page.touchscreen.tap(tap.x, tap.y);
-    await page.waitForFunction((n) => vornState().tapsBegun > n, tapsBefore, { timeout: 5000 }).catch(() => {});
-    const afterTap = await page.evaluate(() => vornState());
-    const want = [tap.x * phone.ratio, (phone.height - tap.y) * phone.ratio];
-    const [tx, ty] = afterTap.lastTouch;
-    check(afterTap.tapsBegun === tapsBefore + 1, 'a tap reaches the engine as one touch', `${afterTap.tapsBegun - tapsBefore} touches began`);
-    check(Math.abs(tx - want[0]) <= 3 && Math.abs(ty - want[1]) <= 3, 'the touch lands on the tapped canvas pixel',
-          `at ${tx.toFixed(1)},${ty.toFixed(1)}; tapped ${want.join(',')}`);
-
-    await page.waitForFunction(() => Object.values(AL.contexts).some((c) => c && c.audioCtx.state === 'running'),
-                               null, { timeout: 5000 }).catch(() => {});
-    const audioAfter = await audioState();
-    check(audioBefore === 'suspended' && audioAfter === 'running', 'audio waits for the first tap, then runs', `${audioBefore} before, ${audioAfter} after`);
-
-    // Turned to landscape: the canvas follows the page.
-    await page.setViewportSize({ width: phone.height, height: phone.width });
-    await page.waitForFunction((w) => vornState().screen[0] === w, phone.height * phone.ratio, { timeout: 5000 }).catch(() => {});
-    const landscape = await page.evaluate(() => vornState());
-    check(landscape.screen[0] === phone.height * phone.ratio && landscape.screen[1] === phone.width * phone.ratio,
-          'turned to landscape, the canvas fills the screen again', `screen ${landscape.screen.join('x')}`);
-    await page.setViewportSize({ width: phone.width, height: phone.height });
-
-    // Two fingers at once (a pinch): both reach the engine as touches of their own.
-    const cdp = await context.newCDPSession(page);
-    const fingers = (spread) => [{ x: 195 - spread, y: 420, id: 11 }, { x: 195 + spread, y: 420, id: 12 }];
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(40) });
-    for (const spread of [60, 80, 100]) {
-      await page.waitForTimeout(50);
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(spread) });
-    }
-    await page.waitForTimeout(50);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    await page.waitForFunction(() => vornState().mostTouches >= 2, null, { timeout: 5000 }).catch(() => {});
-    const afterPinch = await page.evaluate(() => vornState());
-    check(afterPinch.mostTouches === 2, 'two fingers are two touches at once', `at most ${afterPinch.mostTouches} at once`);
-
-    // A saved key survives a reload.
-    const token = `kept-${Date.now()}`;
-    await page.evaluate((t) => Module.ccall('td_prefs_set_string', null, ['string', 'string'], ['web.test', t]), token);
-    const stored = await page.evaluate(() => window.localStorage.getItem('vorn.prefs'));
-    check(stored !== null && JSON.parse(stored)['web.test'] === token, 'the key is written to localStorage');
-    await page.reload();
-    const again = await waitForFirstFrame(page, 60000);
-    const kept = again.stage === 'error' ? null
-      : await page.evaluate(() => Module.ccall('td_prefs_get_string', 'string', ['string'], ['web.test']));
-    check(kept === token, 'a reload keeps the saved key', `read back '${kept}'`);
-
-    // Storage holding something that is not our JSON: the game still starts, with no saved keys,
-    // and says what was wrong in its log.
-    const warnings = [];
-    page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
-    await page.evaluate(() => window.localStorage.setItem('vorn.prefs', '{"web.test": "half a save'));
-    await page.reload();
-    const broken = await waitForFirstFrame(page, 60000);
-    const afterBroken = broken.stage === 'error' ? null
-      : await page.evaluate(() => Module.ccall('td_prefs_get_string', 'string', ['string'], ['web.test']));
-    check(broken.stage !== 'error' && afterBroken === '', 'a corrupt save starts the game with no saved keys',
-          broken.stage === 'error' ? 'the game did not start' : `read back '${afterBroken}'`);
-    check(warnings.some((w) => w.includes("localStorage['vorn.prefs']") && w.includes('not a JSON object')),
-          'the log names the corrupt store', warnings.slice(0, 2).join(' | '));
-
-    // An unknown scene in the address: the page says so instead of showing a dead canvas.
-    await page.goto(url.replace(`scene=${scene}`, 'scene=NoSuchScene'));
-    const refused = await waitForFirstFrame(page, 60000);
-    const message = await page.evaluate(() => document.getElementById('status').textContent);
-    check(refused.stage === 'error' && message.includes("unknown scene 'NoSuchScene'"),
-          'an unknown scene is refused with a message on the page', `'${message}'`);
-
-    check(pageErrors.length === 0, 'no errors on the page', pageErrors.slice(0, 3).join(' | '));
+    await run(browser, origin);
+  } catch (e) {
+    if (!(e instanceof StepFailed)) throw e;
+    console.log(`     stopped: the steps after '${e.message}' need it`);
   } finally {
     await browser.close();
     server.close();
@@ -198,6 +385,6 @@ async function main() {
 }
 
 main().then(() => {
-  if (failures.length) { console.error(`browser test: ${failures.length} check(s) failed`); process.exit(1); }
-  console.log('browser test: every check passed');
+  console.log(`browser-test: ${passed} passed, ${failures.length} failed`);
+  if (failures.length) { console.error(`browser test: failed: ${failures.join('; ')}`); process.exit(1); }
 }, (e) => { console.error(`browser test: ${e.message}`); process.exit(1); });

@@ -134,12 +134,12 @@ int RunPlay(const PlayOptions& options) {
     std::optional<engine::ScriptedInput> script;
     if (!options.input.empty()) {
         std::ifstream in(options.input);
-        const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-        std::string error;
-        if (!in && !in.eof()) {
+        if (!in) {
             std::cerr << "td: cannot read the input script '" << options.input << "'\n";
             return 2;
         }
+        const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+        std::string error;
         if (json.is_discarded()) {
             std::cerr << "td: the input script '" << options.input << "' is not valid JSON\n";
             return 2;

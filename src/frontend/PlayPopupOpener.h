@@ -23,7 +23,7 @@ class PlayPopupOpener : public engine::ComponentT<PlayPopupOpener> {
 
     void Start() override;
     void Open();
-    // The play action: loads sceneLoad by name (false, logged, when it cannot).
+    // The play action: fades into sceneLoad, loaded by name (false, logged, when it cannot).
     bool Play() const;
 
   private:

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "frontend/LockedPopupOpener.h"
 #include "frontend/PlayPopupOpener.h"
+#include "interface/SceneFader.h"
 
 namespace td {
 
@@ -89,7 +90,7 @@ bool PlayPopupOpener::Play() const {
         engine::Log::Warning("FRONTEND: play pop-up of '" + gameObject()->name + "' has no scene to load");
         return false;
     }
-    return engine::SceneManager::LoadScene(sceneLoad);
+    return SceneFader::FadeToScene(sceneLoad);
 }
 
 }  // namespace td

@@ -97,8 +97,7 @@ std::string PerkIcons::IconFor(const Perk& perk, int size) {
 
 std::string PerkIcons::RscIcon(int size) {
     std::string name = PerkDB::GetRscIcon();
-    if (name.empty()) name = "perk_point";
-    if (!engine::TextureLibrary::Find(name))
+    if (!name.empty() && !engine::TextureLibrary::Find(name))
         engine::TextureLibrary::Register(name, engine::IconPainter::Symbol(RscLook(), size),
                                          engine::TextureLibrary::kSpriteSampling);
     return name;

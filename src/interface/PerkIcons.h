@@ -21,7 +21,8 @@ class PerkIcons {
     // The icon name, painting the kind's symbol into the texture library first if it has no
     // picture under that name yet.
     static std::string IconFor(const Perk& perk, int size = 64);
-    // The same for the perk currency (the perk database's rscIcon, "perk_point" without one).
+    // The same for the perk currency: the perk database's rscIcon, empty when it names none
+    // (a prefab's own picture then stays).
     static std::string RscIcon(int size = 64);
 };
 

@@ -26,6 +26,7 @@
 #include "interface/SelectControl.h"
 #include "interface/UI.h"
 #include "interface/UIControl.h"
+#include "interface/UITooltip.h"
 #include "interface/UITowerSelect.h"
 #include "navigation/BuildPlatform.h"
 #include "units/UnitTower.h"
@@ -179,12 +180,19 @@ void UIBuildButton::ClearTouchModeSelect() {
 
 void UIBuildButton::OnHoverBuildButton(GameObject* butObj) {
     if (Time::time() <= showTime) return;
-    UnitTower* tower = TowerOf(ButtonIndex(butObj));
+    const int idx = ButtonIndex(butObj);
+    UnitTower* tower = TowerOf(idx);
     if (!tower) return;
+    if (UIControl::UsePointNBuildMode() && UIControl::UsePieMenuForBuild())
+        UITooltip::Show(tower);
+    else
+        UITooltip::Show(tower, UI::GetCorner(buildButtons[static_cast<std::size_t>(idx)].rectT.get(), 1), 0,
+                        glm::vec3(0, 0.25f, 0));
     if (UIControl::UsePointNBuildMode() && sInfo) TowerManager::ShowSampleTower(tower->prefabID, *sInfo);
 }
 
 void UIBuildButton::OnExitBuildButton(GameObject*) {
+    UITooltip::Hide();
     if (UIControl::UsePointNBuildMode()) TowerManager::HideSampleTower();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "interface/SelectControl.h"
 #include "interface/UI.h"
+#include "interface/UIAbilityButton.h"
 #include "interface/UIBuildButton.h"
 #include "interface/UIGameOverScreen.h"
 #include "interface/UITowerSelect.h"
@@ -63,6 +64,8 @@ void UIControl::OnEnable() {
     subs.emplace_back(Vorn::onReplaceBuildableE,
                       Vorn::onReplaceBuildableE.Subscribe(
                           [](int idx, UnitTower* t) { UIBuildButton::ReplaceBuildable(idx, t); }));
+    subs.emplace_back(Vorn::onNewAbilityE,
+                      Vorn::onNewAbilityE.Subscribe([](Ability* a) { UIAbilityButton::NewAbility(a); }));
     subs.emplace_back(Vorn::onGameOverE, Vorn::onGameOverE.Subscribe([](bool playerWon) {
         if (UIGameOverScreen::instance.get()) UIGameOverScreen::Show(playerWon);
     }));
@@ -161,7 +164,13 @@ void UIControl::Update() {
             OnCursorDownAbilityTargetMode(idx);
         }
     }
-    if (Input::GetMouseButtonDown(1)) ClearSelectedAbility();
+    // The ability bar also drops its highlights; without one the aim is cancelled directly.
+    if (Input::GetMouseButtonDown(1)) {
+        if (UIAbilityButton::instance.get())
+            UIAbilityButton::ClearSelect();
+        else
+            ClearSelectedAbility();
+    }
 
     wasCursorOnUI = UI::IsCursorOnUI(inputID);
 }

@@ -1,5 +1,7 @@
 #include "interface/UIHUD.h"
 
+#include "abilities/AbilityDB.h"
+#include "abilities/AbilityManager.h"
 #include "core/GameControl.h"
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
@@ -39,6 +41,16 @@ std::string RscIcon(int idx) {
     };
     if (!name.empty() && idx >= 0 && idx < static_cast<int>(std::size(kLooks)) && !TextureLibrary::Find(name))
         TextureLibrary::Register(name, IconPainter::Symbol(kLooks[idx]), TextureLibrary::kSpriteSampling);
+    return name;
+}
+
+// The energy gets its own look too, so it is never taken for a resource.
+std::string AbilityRscIcon() {
+    std::string name = AbilityDB::GetRscIcon();
+    static const SymbolIcon kLook{
+        IconShape::Ring, {0.45f, 0.8f, 1.0f, 1.0f}, {0.05f, 0.05f, 0.08f, 0.9f}, {0.08f, 0.14f, 0.3f, 1.0f}};
+    if (!name.empty() && !TextureLibrary::Find(name))
+        TextureLibrary::Register(name, IconPainter::Symbol(kLook), TextureLibrary::kSpriteSampling);
     return name;
 }
 }  // namespace
@@ -82,7 +94,8 @@ void UIHUD::OnEnable() {
                       Vorn::onRscChangedE.Subscribe([this](const std::vector<int>& l) { OnRscChanged(l); }));
     subs.emplace_back(Vorn::onPerkRscChangedE,
                       Vorn::onPerkRscChangedE.Subscribe([this](int v) { OnPerkRscChanged(v); }));
-    // Ability energy has no manager in a level yet: its slider stays hidden (see Start).
+    subs.emplace_back(Vorn::onAbilityRscChangedE,
+                      Vorn::onAbilityRscChangedE.Subscribe([this](int v) { OnAbilityRscChanged(v); }));
 }
 
 void UIHUD::OnDisable() {
@@ -140,12 +153,21 @@ void UIHUD::Start() {
         Hide(spaceObjRsc.get());
     }
 
-    if (Slider* slider = sliderAbilityRsc.get()) Hide(slider->gameObject());
-    Hide(spaceObjAbility.get());
+    if (inLevel && AbilityManager::IsEnabled() && !AbilityManager::UseRscManagerForCost()) {
+        // The prefab's picture stays when the database names none.
+        const std::string icon = AbilityRscIcon();
+        if (Image* img = imgAbilityRsc.get(); img && !icon.empty()) img->sprite = icon;
+        OnAbilityRscChanged(AbilityManager::GetRsc());
+    } else {
+        if (Slider* slider = sliderAbilityRsc.get()) Hide(slider->gameObject());
+        Hide(spaceObjAbility.get());
+    }
 
     if (PerkManager::IsEnabled() && !PerkManager::UseRscManagerForCost()) {
         perkRscItem.Init();
-        if (Image* img = perkRscItem.imgMain.get()) img->sprite = PerkIcons::RscIcon();
+        // The prefab's picture stays when the database names none.
+        const std::string icon = PerkIcons::RscIcon();
+        if (Image* img = perkRscItem.imgMain.get(); img && !icon.empty()) img->sprite = icon;
         OnPerkRscChanged(PerkManager::GetRsc());
     } else {
         Hide(perkRscItem.rootObj.get());
@@ -167,6 +189,11 @@ void UIHUD::OnNewWave(int waveID) {
 void UIHUD::OnRscChanged(const std::vector<int>& rscList) {
     for (std::size_t i = 0; i < rscItemList.size() && i < rscList.size(); i++)
         SetText(rscItemList[i].lbMain, std::to_string(rscList[i]));
+}
+
+void UIHUD::OnAbilityRscChanged(int rsc) {
+    SetText(lbAbilityRsc, std::to_string(rsc) + "/" + std::to_string(AbilityManager::GetRscCap()));
+    if (Slider* slider = sliderAbilityRsc.get()) slider->SetValue(AbilityManager::GetRscRatio());
 }
 
 void UIHUD::OnPerkRscChanged(int rsc) {

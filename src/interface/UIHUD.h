@@ -46,6 +46,7 @@ class UIHUD : public engine::ComponentT<UIHUD> {
     void OnLifeChanged(int life);
     void OnNewWave(int waveID);
     void OnRscChanged(const std::vector<int>& rscList);
+    void OnAbilityRscChanged(int rsc);
     void OnPerkRscChanged(int rsc);
 
   private:

@@ -109,7 +109,7 @@ void UIPerkScreen::Start() {
             for (int i = 0; i < count && i < static_cast<int>(costItemList.size()); ++i)
                 SetIcon(costItemList[static_cast<std::size_t>(i)], RscManager::GetRscIcon(i));
         } else {
-            SetIcon(costItemList[0], PerkIcons::RscIcon());
+            if (const std::string icon = PerkIcons::RscIcon(); !icon.empty()) SetIcon(costItemList[0], icon);
         }
     }
 

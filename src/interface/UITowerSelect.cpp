@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "interface/SelectControl.h"
 #include "interface/UI.h"
+#include "interface/UITooltip.h"
 #include "units/UnitTower.h"
 
 namespace td {
@@ -61,6 +62,12 @@ void UITowerSelect::Start() {
                     if (self.get()) self->OnUpgradeButton(idx);
                 });
             }
+            const int idx = static_cast<int>(i);
+            upgradeButtons[i].SetCallback(
+                [self, idx](GameObject*) {
+                    if (self.get()) self->OnHoverUpgradeButton(idx);
+                },
+                [](GameObject*) { UITooltip::Hide(); }, nullptr, nullptr);
         }
     }
     buttonSell.Init();
@@ -68,6 +75,11 @@ void UITowerSelect::Start() {
         b->onClick.AddListener([self] {
             if (self.get()) self->OnSellButton();
         });
+    buttonSell.SetCallback(
+        [self](GameObject*) {
+            if (self.get()) self->OnHoverSellButton();
+        },
+        [](GameObject*) { UITooltip::Hide(); }, nullptr, nullptr);
     buttonTargetMode.Init();
     if (Button* b = buttonTargetMode.button.get())
         b->onClick.AddListener([self] {
@@ -122,7 +134,10 @@ void UITowerSelect::UpdateDisplay() {
         const bool shown = static_cast<int>(i) < options;
         b.SetActive(shown);
         if (!shown) continue;
-        if (UnitTower* target = tower->GetUpgradeTower(static_cast<int>(i))) {
+        // Conversions are offered only at the top level; below it the option is the next level.
+        UnitTower* target =
+            tower->GetUpgradeType() == 1 ? tower->GetUpgradeTower(static_cast<int>(i)) : nullptr;
+        if (target) {
             if (Image* img = b.imgMain.get()) img->sprite = UnitIcons::IconFor(*target);
             SetText(b.lbMain, FirstEntry(target->GetCost(-1)));
         } else {
@@ -142,6 +157,7 @@ void UITowerSelect::UpdateDisplay() {
 
 void UITowerSelect::OnUpgradeButton(int idx) {
     if (!showing) return;
+    UITooltip::Hide();
     UnitTower* tower = sTower.get();
     if (!tower) return;
     if (!RscManager::HasSufficientRsc(tower->GetUpgradeCost(idx))) {
@@ -155,9 +171,21 @@ void UITowerSelect::OnUpgradeButton(int idx) {
 
 void UITowerSelect::OnSellButton() {
     if (!showing) return;
+    UITooltip::Hide();
     if (UnitTower* tower = sTower.get()) tower->Sell();
     SelectControl::ClearUnit();
     Hide(false);
+}
+
+void UITowerSelect::OnHoverUpgradeButton(int idx) {
+    if (idx < 0 || static_cast<std::size_t>(idx) >= upgradeButtons.size()) return;
+    UITooltip::ShowUpgrade(sTower.get(), idx,
+                           UI::GetCorner(upgradeButtons[static_cast<std::size_t>(idx)].rectT.get(), 2), 0,
+                           glm::vec3(0, 0.25f, 0));
+}
+
+void UITowerSelect::OnHoverSellButton() {
+    UITooltip::ShowSell(sTower.get(), UI::GetCorner(buttonSell.rectT.get(), 2), 0, glm::vec3(0, 0.25f, 0));
 }
 
 void UITowerSelect::OnTargetModeButton() {

@@ -45,6 +45,8 @@ class UITowerSelect : public engine::ComponentT<UITowerSelect, UIScreen> {
     void UpdateDisplay();
     void OnUpgradeButton(int idx);
     void OnSellButton();
+    void OnHoverUpgradeButton(int idx);
+    void OnHoverSellButton();
     void OnTargetModeButton();
     void OnTargetDirChanged(float value);
 

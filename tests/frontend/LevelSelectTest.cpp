@@ -8,6 +8,7 @@
 #include "frontend/LevelController.h"
 #include "frontend/LockedPopupOpener.h"
 #include "frontend/PlayPopupOpener.h"
+#include "interface/SceneFader.h"
 #include "interface/ScreenFixture.h"
 #include "perks/LevelCheck.h"
 
@@ -92,8 +93,27 @@ TEST_F(LevelSelectTest, AnUnlockedLevelOpensThePlayPopupWhosePlayLoadsItByName) 
         EXPECT_EQ(Heading(), c.heading);
         EXPECT_EQ(StarsShown(), c.stars);
         ClickOn(PopupChild("Play"));
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "LevelSelect") << "the screen fades out first";
+        EXPECT_TRUE(SceneFader::IsFading());
+        Frames(20);  // 0.4 s of frames, past the fade out
         EXPECT_EQ(engine::SceneManager::GetActiveScene().name, c.scene);
+        Frames(20);
+        EXPECT_FALSE(SceneFader::IsFading()) << "the new scene has faded in";
     }
+}
+
+TEST_F(LevelSelectTest, AFadeToAnUnknownSceneOrDuringAnotherFadeIsRefusedAndSaysWhy) {
+    Load("LevelSelect");
+    engine::Log::Clear();
+    EXPECT_FALSE(SceneFader::FadeToScene("NoSuchLevel"));
+    EXPECT_FALSE(SceneFader::IsFading());
+    EXPECT_TRUE(engine::Log::Contains("cannot fade to unknown scene 'NoSuchLevel'"));
+
+    ASSERT_TRUE(SceneFader::FadeToScene("Level1"));
+    EXPECT_FALSE(SceneFader::FadeToScene("Level2"));
+    EXPECT_TRUE(engine::Log::Contains("a scene fade is already running; 'Level2' is not loaded"));
+    Frames(40);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Level1") << "the first fade goes on";
 }
 
 TEST_F(LevelSelectTest, AWinUnlocksTheNextLevelAndItStaysUnlockedAfterARestart) {

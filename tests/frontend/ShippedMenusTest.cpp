@@ -105,6 +105,7 @@ TEST_F(ShippedMenusTest, AWonLevelOpensTheNextOneOnTheLevelSelectOfTheNextRun) {
     ClickOn(Find("Page2"));
     EXPECT_EQ(Find("Heading")->GetComponent<engine::Text>()->text, "Level # 2");
     ClickOn(Find("Play"));
+    Frames(20);  // the fade into the level
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Demo_LinearLoop");
 }
 

@@ -105,6 +105,15 @@ TEST_F(PerkIconsTest, NamedIconsKeepTheirNameAndAnyPictureAlreadyThere) {
     }
 }
 
+TEST_F(PerkIconsTest, TheCurrencyIconIsTheDatabasesNamePaintedOnce) {
+    PerkDB::SetRscIcon("");
+    EXPECT_EQ(PerkIcons::RscIcon(), "") << "nothing to name: the prefab's picture stays";
+    PerkDB::SetRscIcon("coin");
+    EXPECT_EQ(PerkIcons::RscIcon(16), "coin");
+    EXPECT_EQ(TextureLibrary::Find("coin")->image.pixels,
+              engine::IconPainter::Symbol(PerkIcons::RscLook(), 16).pixels);
+}
+
 // In a shipped level the perk screen's items and the HUD's perk currency show those pictures
 // instead of the plain white of an unnamed sprite.
 TEST_F(PerkIconsTest, TheLevelsPerkScreenAndHudShowThem) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/web/PageState.h"
 #include "core/GameControl.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
@@ -23,6 +24,8 @@
 #include "engine/render/Font.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "interface/CameraControl.h"
 
 namespace {
 
@@ -32,9 +35,14 @@ struct Page {
     std::unique_ptr<engine::DesktopRuntime> runtime;
     double lastMs = 0;
     long long frames = 0;
+    int sceneId = -1;
+    long long sceneFrames = 0;  // frames drawn since the active scene was loaded
     int tapsBegun = 0;
     int mostTouches = 0;  // fingers down at once, the most seen
     glm::vec2 lastTouch{-1.0f};
+    glm::vec3 lastMouse{0.0f};
+    bool fingers = false;  // the player's last pointer was a finger, not the mouse
+    bool testHooks = false;
     std::string error;
 };
 
@@ -56,6 +64,20 @@ void WatchTouches() {
     }
 }
 
+// The level's camera takes the gestures of the pointer the player last used: a phone's fingers
+// pan and pinch, a desktop's mouse drags and scrolls, and a laptop with a touch screen follows
+// whichever it is given. Runs after the input of the frame is in, before the scene's scripts.
+void FollowPointerKind() {
+    const glm::vec3 mouse = engine::Input::mousePosition();
+    if (engine::Input::touchCount() > 0)
+        page.fingers = true;
+    else if (mouse != page.lastMouse || engine::Input::GetMouseButtonDown(0) ||
+             engine::Input::GetMouseButtonDown(1))
+        page.fingers = false;
+    page.lastMouse = mouse;
+    if (CameraControl* camera = CameraControl::instance.get()) camera->useTouchInput = page.fingers;
+}
+
 void Frame() {
     const double now = emscripten_get_now();
     // The first frame and frames after the tab was hidden get a nominal length; the engine
@@ -66,6 +88,11 @@ void Frame() {
     engine::FitCanvasToPage(page.runtime->window());
     page.runtime->Frame(seconds);
     WatchTouches();
+    if (engine::World::activeSceneId() != page.sceneId) {
+        page.sceneId = engine::World::activeSceneId();
+        page.sceneFrames = 0;
+    }
+    ++page.sceneFrames;
     if (++page.frames == 1) td_web_report("first-frame", "");
 }
 
@@ -85,10 +112,12 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* td_state() {
     static std::string text;
     const glm::ivec2 screen{engine::Screen::width(), engine::Screen::height()};
-    nlohmann::json state{
+    nlohmann::json state = web::SceneStateForPage();
+    state.update({
         {"scene", engine::SceneManager::GetActiveScene().name},
         {"life", GameControl::GetLife()},
         {"frames", page.frames},
+        {"sceneFrames", page.sceneFrames},
         {"screen", {screen.x, screen.y}},
         {"touchSupported", engine::Input::touchSupported()},
         {"tapsBegun", page.tapsBegun},
@@ -98,9 +127,22 @@ EMSCRIPTEN_KEEPALIVE const char* td_state() {
                  : page.runtime->font()->HasBold()      ? "regular+bold"
                                                         : "regular"},
         {"error", page.error},
-    };
+    });
     text = state.dump();
     return text.c_str();
+}
+
+// For the browser test only, and only in a page opened with ?testhooks=1: ends the running
+// level through game control as if its last wave fell, so the win's own bookkeeping (the next
+// level's unlock) runs. Returns 1 when a level was ended, 0 when refused.
+EMSCRIPTEN_KEEPALIVE int td_test_end_level() {
+    if (!page.testHooks) {
+        engine::Log::Warning("WEB: td_test_end_level needs the page opened with ?testhooks=1");
+        return 0;
+    }
+    if (!GameControl::instance || GameControl::IsGameOver()) return 0;
+    GameControl::EndGame();
+    return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void td_prefs_set_string(const char* key, const char* value) {
@@ -130,6 +172,11 @@ int main() {
         return 1;
     }
     engine::Input::SetBackend(std::make_unique<engine::WebInput>());
+    engine::Engine::AddFrameStartHook(FollowPointerKind);
+    // A phone has no mouse: until one shows up, its resting pointer in the corner must not
+    // scroll the map (the camera's edge scrolling).
+    page.fingers = engine::Input::touchSupported();
+    page.testHooks = engine::PageQueryParameter("testhooks") == "1";
     engine::FitCanvasToPage(page.runtime->window());
     engine::Random::Seed(static_cast<std::uint64_t>(emscripten_get_now() * 1000.0));
 
