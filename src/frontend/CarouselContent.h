@@ -7,7 +7,8 @@
 namespace td {
 
 // Slides the carousel's pages with its scrollbar: at value v the row of pages sits moved left by
-// v x (pages - 1) x pageSpacing, so value 0 centres the first page and 1 the last.
+// v x (pages - 1) x pageSpacing (times the content's own scale), so value 0 centres the first
+// page and 1 the last.
 class CarouselContent : public engine::ComponentT<CarouselContent> {
   public:
     static void Fields(engine::FieldList<CarouselContent>& f);

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "frontend/LevelPreview.h"
 #include "interface/UIButtonPress.h"
 
 namespace td {
@@ -62,6 +63,8 @@ void Demo_Menu::OnHoverButton(int idx) {
         if (i < levelInfoList.size()) label->text = levelInfoList[i].lvlDesp;
     if (engine::Image* preview = imgPreview.get())
         if (i < previewImgList.size()) {
+            // A level's picture is painted the first time its button is hovered.
+            LevelPreview::RequireSprite(previewImgList[i]);
             preview->sprite = previewImgList[i];
             preview->gameObject()->SetActive(true);
         }

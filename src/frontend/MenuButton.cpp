@@ -42,7 +42,9 @@ void CarouselContent::Update() {
     if (!bar || !rect || pages < 2) return;
     const float span = static_cast<float>(pages - 1) * pageSpacing;
     // The first page's centre sits at the content's origin; the row starts half a row to the right.
-    rect->SetAnchoredPosition({span / 2 - bar->value() * span, rect->anchoredPosition().y});
+    // The row is laid out in the content's own units, which its scale enlarges.
+    const float scale = transform()->localScale.x;
+    rect->SetAnchoredPosition({(span / 2 - bar->value() * span) * scale, rect->anchoredPosition().y});
 }
 
 }  // namespace td

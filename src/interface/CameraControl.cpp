@@ -185,20 +185,23 @@ void CameraControl::TouchInput() {
             dragScrolling = false;
         }
     }
-    if (count != 2) return;
-    const Touch t0 = Input::GetTouch(0), t1 = Input::GetTouch(1);
+    const bool twoFingers = count == 2;
+    const Touch t0 = twoFingers ? Input::GetTouch(0) : Touch{},
+                t1 = twoFingers ? Input::GetTouch(1) : Touch{};
     if (enableZoom) {
         const glm::vec2 q0 = t0.position - t0.deltaPosition, q1 = t1.position - t1.deltaPosition;
-        const bool closeAngle = glm::length(q0) > 0 && glm::length(q1) > 0 &&
+        const bool closeAngle = twoFingers && glm::length(q0) > 0 && glm::length(q1) > 0 &&
                                 Angle(glm::vec3(q0, 0.0f), glm::vec3(q1, 0.0f)) < 15.0f;
         if (closeAngle) {
             const float change = glm::distance(q0, q1) - glm::distance(t0.position, t1.position);
             currentZoom =
                 std::clamp(currentZoom + change * zoomSpeed * 0.1f, -maxZoomDistance, -minZoomDistance);
         }
+        // Every frame, not only while pinching: the camera finishes its approach after the
+        // fingers lift, and obstacles are avoided without any touch.
         ApplyZoom();
     }
-    if (enableRotate) {
+    if (enableRotate && twoFingers) {
         glm::vec2 v(0.0f);
         if (glm::length(t0.deltaPosition) > 0) v += glm::normalize(t0.deltaPosition);
         if (glm::length(t1.deltaPosition) > 0) v += glm::normalize(t1.deltaPosition);

@@ -1,5 +1,7 @@
 #include "interface/UI.h"
 
+#include <algorithm>
+
 #include "core/ProcessState.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/math/Math.h"
@@ -91,8 +93,18 @@ Routine FadeRoutine(Ref<CanvasGroup> group, float duration, float startValue, fl
 void UI::StartFade(CanvasGroup* canvasGroup, float duration, float startValue, float endValue,
                    GameObject* obj) {
     if (!canvasGroup) return;
-    GetInstance()->StartRoutine(
+    UIUtility* helper = GetInstance();
+    auto& fades = helper->fades;
+    std::erase_if(fades, [](const auto& fade) { return !fade.first.get(); });
+    auto running = std::find_if(fades.begin(), fades.end(),
+                                [canvasGroup](const auto& fade) { return fade.first.get() == canvasGroup; });
+    if (running != fades.end()) {
+        helper->StopRoutine(running->second);
+        fades.erase(running);
+    }
+    const RoutineId id = helper->StartRoutine(
         FadeRoutine(Ref<CanvasGroup>(canvasGroup), duration, startValue, endValue, Ref<GameObject>(obj)));
+    fades.emplace_back(canvasGroup, id);
 }
 
 void UI::FadeIn(CanvasGroup* canvasGroup, float duration, GameObject* obj) {

@@ -147,6 +147,8 @@ void UIBuildButton::UpdateBuildableStatus() {
 void UIBuildButton::Show(std::shared_ptr<const SelectInfo> info, bool instant) {
     UIBuildButton* self = instance.get();
     if (!self) return;
+    // A tap chosen for the previous point must not build at this one.
+    self->ClearTouchModeSelect();
     self->showTime = Time::time();
     self->sInfo = std::move(info);
     self->UpdateDisplay();
@@ -172,10 +174,13 @@ void UIBuildButton::UpdateDisplay() {
 }
 
 void UIBuildButton::ClearTouchModeSelect() {
-    if (touchModeButtonIdx >= 0 && static_cast<std::size_t>(touchModeButtonIdx) < buildButtons.size())
+    if (touchModeButtonIdx < 0) return;
+    if (static_cast<std::size_t>(touchModeButtonIdx) < buildButtons.size())
         if (Image* hl = buildButtons[static_cast<std::size_t>(touchModeButtonIdx)].imgHighlight.get())
             hl->gameObject()->SetActive(false);
     touchModeButtonIdx = -1;
+    // The first tap showed a preview and no pointer exit will take it away.
+    if (UIControl::UsePointNBuildMode()) TowerManager::HideSampleTower();
 }
 
 void UIBuildButton::OnHoverBuildButton(GameObject* butObj) {
@@ -242,7 +247,8 @@ std::vector<glm::vec3> UIBuildButton::GetPieMenuPos(int n, float scaleFactor, fl
     for (int i = 0; i < n; i++) {
         // The local point (0, -radius) turned counter-clockwise by angle about the view axis.
         const float a = glm::radians(angle);
-        out.emplace_back(radius * std::sin(a), -radius * std::cos(a), 0.0f);
+        // Scaled like the one- and two-button offsets, so the circle keeps its size on screen.
+        out.push_back(glm::vec3(radius * std::sin(a), -radius * std::cos(a), 0.0f) * scaleFactor);
         angle += step;
     }
     return out;

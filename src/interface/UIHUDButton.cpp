@@ -101,9 +101,11 @@ void UIHUDButton::OnSpawnCountDown() {
 }
 
 void UIHUDButton::Update() {
-    // Desktop keys do what the buttons do, and only while the button could be pressed.
-    if (Input::GetKeyDown(KeyCode::Space) && buttonSpawn.IsActive()) OnSpawnButton();
-    if (Input::GetKeyDown(KeyCode::F)) OnFFButton();
+    // Desktop keys do what the buttons do, and only while the button could be pressed: the
+    // pause screen covers the HUD (fast-forward would set the stopped clock going again).
+    const bool paused = UIPauseScreen::IsOn();
+    if (Input::GetKeyDown(KeyCode::Space) && buttonSpawn.IsActive() && !paused) OnSpawnButton();
+    if (Input::GetKeyDown(KeyCode::F) && !paused) OnFFButton();
     if (Input::GetKeyDown(KeyCode::Escape) && UIPauseScreen::instance.get()) {
         if (UIPauseScreen::IsOn())
             UIPauseScreen::Hide();

@@ -116,6 +116,9 @@ std::string FirstEntry(const std::vector<float>& list) {
 void SetText(const Ref<Text>& label, const std::string& text) {
     if (Text* t = label.get()) t->text = text;
 }
+void SetImageShown(const Ref<Image>& image, bool shown) {
+    if (Image* img = image.get()) img->gameObject()->SetActive(shown);
+}
 }  // namespace
 
 const char* UITowerSelect::TargetModeLabel(int mode) {
@@ -137,6 +140,8 @@ void UITowerSelect::UpdateDisplay() {
         // Conversions are offered only at the top level; below it the option is the next level.
         UnitTower* target =
             tower->GetUpgradeType() == 1 ? tower->GetUpgradeTower(static_cast<int>(i)) : nullptr;
+        SetImageShown(b.imgMain, target != nullptr);
+        SetImageShown(b.imgAlt, target == nullptr);
         if (target) {
             if (Image* img = b.imgMain.get()) img->sprite = UnitIcons::IconFor(*target);
             SetText(b.lbMain, FirstEntry(target->GetCost(-1)));
@@ -144,9 +149,8 @@ void UITowerSelect::UpdateDisplay() {
             SetText(b.lbMain, FirstEntry(tower->GetUpgradeCost(static_cast<int>(i))));
         }
     }
-    const std::vector<float> sell = tower->GetSellValue();
-    SetText(buttonSell.lbMain, FirstEntry(sell));
-    buttonSell.SetActive(!sell.empty());
+    SetText(buttonSell.lbMain, FirstEntry(tower->GetSellValue()));
+    buttonSell.SetActive(!tower->disableSelling);
     if (GameObject* obj = targetModeObj.get()) obj->SetActive(tower->IsTurret() && allowTargetModeSwitch);
     SetText(buttonTargetMode.lbMain, TargetModeLabel(static_cast<int>(tower->targetMode)));
     const bool directional = tower->targetingFov > 0 && tower->targetingFov < 360;

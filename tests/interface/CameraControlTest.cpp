@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/math/Math.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "interface/CameraControl.h"
 #include "interface/InterfaceFixture.h"
@@ -133,34 +134,152 @@ TEST_F(CameraControlTest, WheelZoomStaysBetweenTheDistanceLimits) {
     }
 }
 
-TEST_F(CameraControlTest, PinchOutMovesTheCameraAwayAndPinchInBringsItCloser) {
+TEST_F(CameraControlTest, PinchZoomFollowsTheFingersWithinTheDistanceLimits) {
+    const glm::vec2 diagonal = glm::normalize(glm::vec2(1, 1));
     const struct {
-        float spread;  // change of the fingers' distance per frame
-        bool away;
-    } cases[] = {{+20, true}, {-20, false}};
+        const char* name;
+        glm::vec2 still, moving;  // where the two fingers land
+        float spread;             // change of their distance per frame, along the moving finger's line
+        float zoom;               // currentZoom after five frames of it
+    } cases[] = {
+        // Fingers on one line through the screen origin meet the 15-degree condition. Each pixel of
+        // spread moves the target by zoomSpeed x 0.1 = 0.5 units.
+        {"apart a little: farther", diagonal * 300.0f, diagonal * 600.0f, 4, -15 - 5 * 4 * 0.5f},
+        {"apart a lot: stops at the farthest", diagonal * 300.0f, diagonal * 600.0f, 40, -30},
+        {"together a lot: stops at the nearest", diagonal * 300.0f, diagonal * 600.0f, -40, -8},
+        {"more than 15 degrees apart: ignored", {600, 100}, {100, 600}, 40, -15},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spread);
+        SCOPED_TRACE(c.name);
         ResetProcessState();
         Screen::SetResolution(1366, 768);
         ScriptedInput script;
-        // Two fingers on a line through the screen origin keep the 15-degree condition.
-        const glm::vec2 dir = glm::normalize(glm::vec2(1, 1));
-        glm::vec2 a = dir * 300.0f, b = dir * 600.0f;
-        script.At(1, InputEvent::TouchBegin(0, a)).At(1, InputEvent::TouchBegin(1, b));
+        glm::vec2 b = c.moving;
+        const glm::vec2 away = glm::normalize(c.moving - c.still);
+        script.At(1, InputEvent::TouchBegin(0, c.still)).At(1, InputEvent::TouchBegin(1, b));
         for (int f = 2; f < 7; f++) {
-            b += dir * c.spread;
+            b += away * c.spread;
             script.At(f, InputEvent::TouchMove(1, b));
         }
+        script.At(7, InputEvent::TouchEnd(0, c.still)).At(7, InputEvent::TouchEnd(1, b));
         Script(std::move(script));
         CameraControl* rig = MakeRig();
         rig->useTouchInput = true;
         rig->enableRotate = false;
         rig->scrollCursorDrag = false;
         Frames(8);
-        if (c.away)
-            EXPECT_LT(rig->currentZoom, -15.0f);
-        else
-            EXPECT_GT(rig->currentZoom, -15.0f);
+        EXPECT_NEAR(rig->currentZoom, c.zoom, 1e-3f);
+        Frames(300);
+        EXPECT_NEAR(rig->currentZoom, c.zoom, 1e-3f);
+        EXPECT_NEAR(rig->camT->localPosition.z, c.zoom, 0.01f)
+            << "the camera keeps approaching after the lift";
+    }
+}
+
+TEST_F(CameraControlTest, OneFingerDragPansTheRigUnlessItStartsOnTheInterface) {
+    const struct {
+        const char* name;
+        float yaw;
+        glm::vec2 start, step;  // where the finger lands and its movement per frame
+        glm::vec3 end;          // the rig after ten steps
+    } cases[] = {
+        // Each pixel moves the map 0.1 x scrollSpeed per second the other way: ten frames of
+        // 20 ms and 10 pixels make one unit.
+        {"right", 0, {683, 384}, {10, 0}, {-1, 0, 0}},
+        {"up", 0, {683, 384}, {0, 10}, {0, 0, -1}},
+        {"right with the rig turned east", 90, {683, 384}, {10, 0}, {0, 0, 1}},
+        {"starting on a button", 0, {100, 50}, {10, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProcessState();
+        Screen::SetResolution(1366, 768);
+        GameObject* canvas = MakeCanvas();
+        MakeButton(canvas, "Button", {0, 0}, {200, 100});
+        ScriptedInput script;
+        glm::vec2 at = c.start;
+        script.At(1, InputEvent::TouchBegin(0, at));
+        for (int f = 2; f <= 11; f++) {
+            at += c.step;
+            script.At(f, InputEvent::TouchMove(0, at));
+        }
+        script.At(12, InputEvent::TouchEnd(0, at));
+        for (int f = 20; f <= 25; f++) script.At(f, InputEvent::PointerMove(kMiddle));  // no finger: no pan
+        Script(std::move(script));
+        CameraControl* rig = MakeRig();
+        rig->useTouchInput = true;
+        rig->transform()->localRotation = Euler(45, c.yaw, 0);
+        Frames(30);
+        const glm::vec3 p = rig->transform()->position();
+        EXPECT_NEAR(p.x, c.end.x, 1e-3f);
+        EXPECT_NEAR(p.y, 0.0f, 1e-5f) << "pitch never tilts the pan";
+        EXPECT_NEAR(p.z, c.end.z, 1e-3f);
+    }
+}
+
+TEST_F(CameraControlTest, TwoFingerOrbitKeepsPitchWithinItsLimits) {
+    const struct {
+        const char* name;
+        glm::vec2 step;  // movement of both fingers per frame
+        int frames;
+        float pitch, yawTurn;
+    } cases[] = {
+        // Moving both fingers turns the rig by rotateSpeed per frame along their direction.
+        {"up a little", {0, 10}, 20, 25, 0},
+        {"up far: flattest", {0, 10}, 50, 10, 0},
+        {"down far: steepest", {0, -10}, 50, 89, 0},
+        {"right", {10, 0}, 30, 45, 30},
+        {"left", {-10, 0}, 30, 45, -30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProcessState();
+        Screen::SetResolution(1366, 768);
+        ScriptedInput script;
+        glm::vec2 a{400, 300}, b{800, 300};
+        script.At(1, InputEvent::TouchBegin(0, a)).At(1, InputEvent::TouchBegin(1, b));
+        for (int f = 2; f < 2 + c.frames; f++) {
+            a += c.step;
+            b += c.step;
+            script.At(f, InputEvent::TouchMove(0, a)).At(f, InputEvent::TouchMove(1, b));
+        }
+        Script(std::move(script));
+        CameraControl* rig = MakeRig();
+        rig->useTouchInput = true;
+        rig->scrollCursorDrag = false;
+        Frames(c.frames + 3);
+        EXPECT_NEAR(Pitch(rig), c.pitch, 1e-2f);
+        const float yaw = EulerAngles(rig->transform()->localRotation).y;
+        EXPECT_NEAR(std::fmod(yaw + 360.0f, 360.0f), std::fmod(c.yawTurn + 360.0f, 360.0f), 1e-2f);
+        EXPECT_NEAR(rig->currentZoom, -15.0f, 1e-4f) << "fingers moving together do not pinch";
+    }
+}
+
+TEST_F(CameraControlTest, AnObstacleBetweenRigAndCameraPullsTheCameraInFrontOfIt) {
+    for (bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch input" : "mouse input");
+        ResetProcessState();
+        Screen::SetResolution(1366, 768);
+        ScriptedInput script;
+        script.At(0, InputEvent::PointerMove(kMiddle));
+        Script(std::move(script));
+        CameraControl* rig = MakeRig();
+        rig->transform()->localRotation = Euler(0, 0, 0);  // looking along +z, the camera behind on -z
+        rig->avoidClipping = true;
+        rig->useTouchInput = touch;
+        GameObject* wall = World::CreateGameObject("Wall");
+        wall->transform()->SetPosition({0, 0, -6});
+        wall->transform()->localScale = {4, 4, 2};
+        wall->AddComponent<BoxCollider>();
+        Frames(3);
+        EXPECT_TRUE(rig->hasObstacle);
+        EXPECT_NEAR(rig->camT->localPosition.z, -0.85f * 5.0f, 1e-3f) << "in front of the wall's face at 5";
+        EXPECT_NEAR(rig->currentZoom, -15.0f, 1e-4f) << "the wanted distance stays";
+
+        World::Destroy(wall);
+        Frames(300);
+        EXPECT_FALSE(rig->hasObstacle);
+        EXPECT_NEAR(rig->camT->localPosition.z, -15.0f, 0.01f) << "back at the wanted distance";
     }
 }
 

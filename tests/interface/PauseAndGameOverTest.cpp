@@ -2,8 +2,12 @@
 #include <vector>
 
 #include "core/GameControl.h"
+#include "core/Vorn.h"
+#include "engine/input/ScriptedInput.h"
 #include "interface/ScreenFixture.h"
+#include "interface/UIControl.h"
 #include "interface/UIGameOverScreen.h"
+#include "interface/UIHUDButton.h"
 #include "interface/UIPauseScreen.h"
 
 namespace td::test {
@@ -75,6 +79,63 @@ TEST_F(PauseAndGameOverTest, GameOverScreenShowsTheOutcomeWithItsButtons) {
         EXPECT_EQ(screen->buttonContinue.IsActive(), c.continueShown);
         EXPECT_EQ(screen->buttonRestart.IsActive(), c.restartShown);
         EXPECT_TRUE(screen->buttonMainMenu.IsActive());
+        Time::SetTimeScale(1.0f);
+    }
+}
+
+TEST_F(PauseAndGameOverTest, TheEndOfTheGameOpensTheGameOverScreenThroughTheController) {
+    struct Case {
+        const char* name;
+        bool screen;
+        bool won;
+        const char* message;
+    };
+    for (const Case& c : {Case{"won", true, true, "Level Completed"}, Case{"lost", true, false, "Game Over"},
+                          Case{"no screen in the scene", false, false, ""}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* root = c.screen ? LoadLevelWith("UIGameOverScreen") : nullptr;
+        if (!c.screen) {
+            engine::Resources::SetDataRoot(TD_TEST_DATA_DIR "/menus");
+            ASSERT_TRUE(engine::SceneManager::LoadScene("Level1"));
+        }
+        engine::World::CreateGameObject("UIControl")->AddComponent<UIControl>();
+        Frames(1);
+        Vorn::OnGameOver(c.won);
+        Frames(15);
+        if (!c.screen) {
+            EXPECT_EQ(UIGameOverScreen::instance.get(), nullptr);
+            continue;
+        }
+        auto* screen = root->GetComponent<UIGameOverScreen>();
+        EXPECT_TRUE(root->activeSelf());
+        EXPECT_FLOAT_EQ(screen->canvasGroup->alpha, 1.0f);
+        EXPECT_EQ(screen->lbGameOverMsg->text, c.message);
+    }
+}
+
+TEST_F(PauseAndGameOverTest, EscapeTogglesThePauseScreenAndOtherKeysWaitForTheResume) {
+    for (float scale : {1.0f, 3.0f}) {
+        SCOPED_TRACE(scale);
+        GameObject* root = LoadLevelWith("UIPauseScreen");
+        engine::World::CreateGameObject("HUDButtons")->AddComponent<UIHUDButton>();
+        Frames(1);
+        Time::SetTimeScale(scale);
+        engine::ScriptedInput script;
+        script.KeyPress(1, engine::KeyCode::Escape)
+            .KeyPress(20, engine::KeyCode::F)
+            .KeyPress(40, engine::KeyCode::Escape);
+        engine::Input::SetBackend(std::make_unique<engine::ScriptedInput>(script));
+        Frames(18);
+        EXPECT_TRUE(UIPauseScreen::IsOn());
+        EXPECT_TRUE(root->activeSelf());
+        EXPECT_EQ(Time::timeScale(), 0.0f);
+        Frames(20);
+        EXPECT_EQ(Time::timeScale(), 0.0f) << "fast-forward does not run the clock behind the pause screen";
+        Frames(20);
+        EXPECT_FALSE(UIPauseScreen::IsOn());
+        EXPECT_FALSE(root->activeSelf()) << "faded out";
+        EXPECT_FLOAT_EQ(Time::timeScale(), scale);
+        engine::Input::SetBackend(nullptr);
         Time::SetTimeScale(1.0f);
     }
 }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/math/Math.h"
 #include "engine/render/IconPainter.h"
+#include "engine/render/MeshPictureView.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PaintedMesh.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/World.h"
 
@@ -189,6 +193,60 @@ TEST_F(TemplateIconTest, ATemplateWithNothingToDrawGivesTheBackground) {
                 glm::all(glm::lessThan(glm::abs(icon.GetPixel(x, y) - background), glm::vec4(0.01f))));
 }
 
+// Straight down on a 4 x 1 slab (long side east-west) with a see-through red strip across
+// its middle, north up on the picture.
+TEST(MeshPictureTest, PartsAreFramedInAPictureOfAnyShapeAndSeeThroughPartsBlendOverWhatIsBehind) {
+    const glm::vec4 grey{0.5f, 0.5f, 0.5f, 1.0f}, background{0.0f, 0.0f, 1.0f, 1.0f};
+    const std::vector<PaintedMesh> parts = {
+        {PrimitiveMesh::Box, glm::scale(glm::mat4(1.0f), {4.0f, 0.1f, 1.0f}), grey},
+        {PrimitiveMesh::Box,
+         glm::translate(glm::mat4(1.0f), {0.0f, 0.2f, 0.0f}) *
+             glm::scale(glm::mat4(1.0f), {0.4f, 0.1f, 1.0f}),
+         {1.0f, 0.0f, 0.0f, 0.5f}},
+        // North-east corner marker, opaque.
+        {PrimitiveMesh::Box,
+         glm::translate(glm::mat4(1.0f), {1.8f, 0.2f, 0.4f}) * glm::scale(glm::mat4(1.0f), glm::vec3(0.2f)),
+         {0.0f, 1.0f, 0.0f, 1.0f}},
+    };
+    MeshPictureView view;
+    view.eye = LookRotation({0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    view.lightDirection = {0.0f, -1.0f, 0.0f};  // tops lit fully: colours as given (x 1.1)
+    view.background = background;
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{160, 40}, Case{100, 100}, Case{40, 160}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        view.width = c.width;
+        view.height = c.height;
+        const TextureData image = IconPainter::Meshes(parts, view);
+        ASSERT_EQ(image.width, c.width);
+        ASSERT_EQ(image.height, c.height);
+        // The slab's width fills the picture's width (less the framing margin) whatever its height.
+        int slabLeft = c.width, slabRight = -1, slabBottom = c.height, slabTop = -1;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (image.GetPixel(x, y).x > 0.2f || image.GetPixel(x, y).y > 0.5f) {
+                    slabLeft = std::min(slabLeft, x), slabRight = std::max(slabRight, x);
+                    slabBottom = std::min(slabBottom, y), slabTop = std::max(slabTop, y);
+                }
+        const float pixelsPerUnit = std::min(c.width / 4.0f, c.height / 1.0f) / view.framing;
+        EXPECT_NEAR(slabRight - slabLeft + 1, 4.0f * pixelsPerUnit, 2.0f);
+        EXPECT_NEAR(slabTop - slabBottom + 1, 1.0f * pixelsPerUnit, 2.0f);
+        EXPECT_NEAR((slabLeft + slabRight + 1) / 2.0f, c.width / 2.0f, 1.5f) << "centred";
+        // Red over grey, not over the background.
+        const glm::vec4 middle = image.GetPixel(c.width / 2, c.height / 2);
+        EXPECT_GT(middle.x, 0.6f);
+        EXPECT_NEAR(middle.y, 0.27f, 0.05f);
+        EXPECT_NEAR(middle.z, 0.27f, 0.05f);
+        // East is right and north is up.
+        const int markerX = static_cast<int>(c.width / 2.0f + 1.8f * pixelsPerUnit);
+        const int markerY = static_cast<int>(c.height / 2.0f + 0.4f * pixelsPerUnit);
+        EXPECT_GT(image.GetPixel(markerX, markerY).y, 0.9f);
+        EXPECT_LT(image.GetPixel(markerX, c.height - 1 - markerY).y, 0.9f);
+    }
+}
+
 class TextureLibraryTest : public ::testing::Test {
   protected:
     void SetUp() override { TextureLibrary::Reset(); }
@@ -221,6 +279,12 @@ TEST_F(TextureLibraryTest, BuiltInPicturesAreMadeInCodeWithFittingSampling) {
     EXPECT_EQ(cell.w, 0.0f);
     EXPECT_EQ(glm::vec3(cell), glm::vec3(line));
     EXPECT_TRUE(TextureLibrary::Find("grid")->sampling.repeat);
+    // The star: clear round about, white in the middle so an image's colour tints it.
+    const TextureData& star = TextureLibrary::Find("star")->image;
+    EXPECT_EQ(star.GetPixel(1, 1).w, 0.0f);
+    EXPECT_EQ(star.GetPixel(star.width / 2, 2).w, 0.0f) << "between the lower points";
+    EXPECT_TRUE(Opaque(star.GetPixel(star.width / 2, star.height / 2)));
+    EXPECT_GT(star.GetPixel(star.width / 2, star.height / 2).x, 0.8f);
     // The dash: half on, half off along u.
     const TextureData& dash = TextureLibrary::Find("dash")->image;
     EXPECT_EQ(dash.GetPixel(2, 1).w, 1.0f);

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/render/MeshPictureView.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PaintedMesh.h"
 #include "engine/render/PrimitiveMeshData.h"
 #include "engine/scene/GameObject.h"
 
@@ -21,7 +23,6 @@ namespace td::engine {
 namespace {
 
 constexpr int kSymbolSamples = 4;  // per pixel and axis
-constexpr int kTemplateSupersample = 3;
 
 // Straight-alpha "over".
 glm::vec4 Over(glm::vec4 top, glm::vec4 bottom) {
@@ -202,27 +203,42 @@ SymbolIcon IconPainter::SymbolFor(std::string_view name) {
 }
 
 TextureData IconPainter::Template(const GameObject& root, int size, glm::vec4 background) {
-    size = std::max(size, 1);
-    // Front-right and above: the eye sits towards +x, +y, +z of the template.
-    const glm::quat eye = LookRotation(glm::normalize(glm::vec3(-0.75f, -0.7f, -1.0f)));
-    const glm::quat toView = glm::conjugate(eye);
-    const glm::vec3 towardsLight = -glm::normalize(glm::vec3(-0.3f, -1.0f, -0.5f));
     const glm::mat4 rootInverse = root.transform()->worldToLocalMatrix();
+    std::vector<PaintedMesh> parts;
+    for (const MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>()) {
+        if (!renderer->enabled()) continue;
+        parts.push_back({renderer->mesh, rootInverse * renderer->transform()->localToWorldMatrix(),
+                         renderer->drawColor()});
+    }
+    MeshPictureView view;
+    // Front-right and above: the eye sits towards +x, +y, +z of the template.
+    view.eye = LookRotation(glm::normalize(glm::vec3(-0.75f, -0.7f, -1.0f)));
+    view.width = view.height = size;
+    view.background = background;
+    return Meshes(parts, view);
+}
+
+TextureData IconPainter::Meshes(std::span<const PaintedMesh> parts, const MeshPictureView& view) {
+    const int width = std::max(view.width, 1), height = std::max(view.height, 1);
+    const int supersample = std::clamp(view.supersample, 1, 8);
+    const glm::quat toView = glm::conjugate(view.eye);
+    const glm::vec3 towardsLight = -glm::normalize(view.lightDirection);
+    const glm::vec3 lookDirection = view.eye * glm::vec3(0, 0, 1);
 
     std::vector<Triangle> triangles;
     glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
-    for (const MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>()) {
-        if (!renderer->enabled()) continue;
-        const glm::vec4 color = renderer->drawColor();
+    for (const PaintedMesh& part : parts) {
+        const glm::vec4 color = part.color;
         if (!(color.w > 0.0f)) continue;
-        const glm::mat4 model = rootInverse * renderer->transform()->localToWorldMatrix();
+        const glm::mat4& model = part.model;
         // Normals go through the cofactor of the placement, which keeps them perpendicular
         // under uneven scale (normalising removes its size).
         const glm::mat3 linear(model);
         const glm::mat3 normalMatrix(glm::cross(linear[1], linear[2]), glm::cross(linear[2], linear[0]),
                                      glm::cross(linear[0], linear[1]));
         const float handedness = glm::determinant(linear) < 0.0f ? -1.0f : 1.0f;
-        const MeshData& mesh = PrimitiveMeshData(renderer->mesh);
+        const MeshData& mesh = PrimitiveMeshData(part.mesh);
+        const bool closed = part.mesh != PrimitiveMesh::Plane && part.mesh != PrimitiveMesh::Quad;
         for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
             std::array<glm::vec3, 3> world;
             Triangle triangle;
@@ -234,8 +250,16 @@ TextureData IconPainter::Template(const GameObject& root, int size, glm::vec4 ba
             }
             const glm::vec3 face = glm::cross(world[1] - world[0], world[2] - world[0]);
             if (glm::length(face) < 1e-12f) continue;
+            // Faces turned away are hidden behind the near side of a closed shape, and would tint a
+            // see-through part twice: only near faces count. Flat meshes show both sides.
+            if (closed || color.w < 1.0f) {
+                const glm::vec3 outward = handedness * (normalMatrix * (mesh.normals[mesh.indices[i]] +
+                                                                        mesh.normals[mesh.indices[i + 1]] +
+                                                                        mesh.normals[mesh.indices[i + 2]]));
+                if (glm::dot(outward, lookDirection) > 0.0f) continue;
+            }
             // Only faces turned to the eye survive the depth test; light them as seen.
-            const float facing = glm::dot(face, eye * glm::vec3(0, 0, 1)) > 0.0f ? -1.0f : 1.0f;
+            const float facing = glm::dot(face, lookDirection) > 0.0f ? -1.0f : 1.0f;
             for (int k = 0; k < 3; ++k) {
                 glm::vec3 normal = handedness * (normalMatrix * mesh.normals[mesh.indices[i + k]]);
                 normal = glm::length(normal) > 1e-12f ? glm::normalize(normal) : glm::normalize(face);
@@ -248,61 +272,82 @@ TextureData IconPainter::Template(const GameObject& root, int size, glm::vec4 ba
         }
     }
 
-    const int raster = size * kTemplateSupersample;
-    std::vector<glm::vec4> colour(static_cast<std::size_t>(raster) * raster, background);
+    // Opaque faces first, depth-tested; then see-through ones from far to near, blended over what
+    // lies behind them (a glowing field over a road) without hiding what comes after.
+    const auto isOpaque = [](const Triangle& t) { return t.color[0].w >= 1.0f; };
+    const auto firstSeeThrough = std::stable_partition(triangles.begin(), triangles.end(), isOpaque);
+    const auto farthest = [](const Triangle& t) { return std::max({t.view[0].z, t.view[1].z, t.view[2].z}); };
+    std::stable_sort(firstSeeThrough, triangles.end(),
+                     [&](const Triangle& a, const Triangle& b) { return farthest(a) > farthest(b); });
+
+    const int rasterWidth = width * supersample, rasterHeight = height * supersample;
+    std::vector<glm::vec4> colour(static_cast<std::size_t>(rasterWidth) * rasterHeight, view.background);
     if (!triangles.empty()) {
         std::vector<float> depth(colour.size(), std::numeric_limits<float>::max());
         const glm::vec2 centre = (low + high) * 0.5f;
-        const float half = std::max(std::max(high.x - low.x, high.y - low.y) * 0.5f * 1.08f, 1e-4f);
+        const glm::vec2 extent = glm::max((high - low) * view.framing, glm::vec2(1e-4f));
+        const float pixelsPerUnit = std::min(rasterWidth / extent.x, rasterHeight / extent.y);
+        const glm::vec2 rasterCentre(rasterWidth * 0.5f, rasterHeight * 0.5f);
         const auto toPixels = [&](glm::vec3 v) {
-            return glm::vec3((glm::vec2(v) - centre) / half * (raster * 0.5f) + glm::vec2(raster * 0.5f),
-                             v.z);
+            return glm::vec3((glm::vec2(v) - centre) * pixelsPerUnit + rasterCentre, v.z);
         };
         for (const Triangle& triangle : triangles) {
+            const bool opaque = isOpaque(triangle);
             const glm::vec3 a = toPixels(triangle.view[0]), b = toPixels(triangle.view[1]),
                             c = toPixels(triangle.view[2]);
             const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
             if (std::abs(area) < 1e-9f) continue;
             const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-            const int x1 = std::min(raster - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+            const int x1 = std::min(rasterWidth - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
             const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-            const int y1 = std::min(raster - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+            const int y1 = std::min(rasterHeight - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+            // The corner weights are linear in the pixel position: w = w0 + dx * x + dy * y.
+            const float inverseArea = 1.0f / area;
+            const float aDx = (b.y - c.y) * inverseArea, aDy = (c.x - b.x) * inverseArea,
+                        a0 = (b.x * c.y - b.y * c.x) * inverseArea;
+            const float bDx = (c.y - a.y) * inverseArea, bDy = (a.x - c.x) * inverseArea,
+                        b0 = (c.x * a.y - c.y * a.x) * inverseArea;
             for (int y = y0; y <= y1; ++y) {
+                const float py = y + 0.5f;
+                const float aRow = a0 + aDy * py, bRow = b0 + bDy * py;
                 for (int x = x0; x <= x1; ++x) {
-                    const glm::vec2 p(x + 0.5f, y + 0.5f);
-                    const float wa = ((b.x - p.x) * (c.y - p.y) - (b.y - p.y) * (c.x - p.x)) / area;
-                    const float wb = ((c.x - p.x) * (a.y - p.y) - (c.y - p.y) * (a.x - p.x)) / area;
+                    const float px = x + 0.5f;
+                    const float wa = aRow + aDx * px;
+                    const float wb = bRow + bDx * px;
                     const float wc = 1.0f - wa - wb;
                     if (wa < 0.0f || wb < 0.0f || wc < 0.0f) continue;
                     const float z = wa * a.z + wb * b.z + wc * c.z;
-                    const std::size_t index = static_cast<std::size_t>(y) * raster + x;
+                    const std::size_t index = static_cast<std::size_t>(y) * rasterWidth + x;
                     if (z >= depth[index]) continue;
-                    depth[index] = z;
                     const glm::vec4 shaded =
                         wa * triangle.color[0] + wb * triangle.color[1] + wc * triangle.color[2];
-                    colour[index] = Over(shaded, background);
+                    if (opaque) {
+                        depth[index] = z;
+                        colour[index] = shaded;
+                    } else {
+                        colour[index] = Over(shaded, colour[index]);
+                    }
                 }
             }
         }
     }
 
-    TextureData image(size, size);
-    constexpr float kShare = 1.0f / (kTemplateSupersample * kTemplateSupersample);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
+    TextureData image(width, height);
+    const float share = 1.0f / static_cast<float>(supersample * supersample);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             // Average premultiplied colour so transparent samples do not darken the edges.
             glm::vec3 rgb(0.0f);
             float alpha = 0.0f;
-            for (int sy = 0; sy < kTemplateSupersample; ++sy) {
-                for (int sx = 0; sx < kTemplateSupersample; ++sx) {
-                    const glm::vec4 s =
-                        colour[static_cast<std::size_t>(y * kTemplateSupersample + sy) * raster +
-                               x * kTemplateSupersample + sx];
+            for (int sy = 0; sy < supersample; ++sy) {
+                for (int sx = 0; sx < supersample; ++sx) {
+                    const glm::vec4 s = colour[static_cast<std::size_t>(y * supersample + sy) * rasterWidth +
+                                               x * supersample + sx];
                     rgb += glm::vec3(s) * s.w;
                     alpha += s.w;
                 }
             }
-            image.SetPixel(x, y, alpha > 0.0f ? glm::vec4(rgb / alpha, alpha * kShare) : glm::vec4(0.0f));
+            image.SetPixel(x, y, alpha > 0.0f ? glm::vec4(rgb / alpha, alpha * share) : glm::vec4(0.0f));
         }
     }
     return image;

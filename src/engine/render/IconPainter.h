@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/vec4.hpp>
+#include <span>
 #include <string_view>
 
 #include "engine/data/Reflection.h"
@@ -9,6 +10,8 @@
 namespace td::engine {
 
 class GameObject;
+struct MeshPictureView;
+struct PaintedMesh;
 
 enum class IconShape {
     Disc,
@@ -51,6 +54,11 @@ class IconPainter {
     // with nothing to draw gives the background alone.
     static TextureData Template(const GameObject& root, int size = 64,
                                 glm::vec4 background = glm::vec4(0.0f));
+
+    // The parts as the view sees them, lit and depth-tested, framed to fit the picture (any
+    // width and height; the spare side shows the background). Parts with no alpha are left out;
+    // no parts give the background alone.
+    static TextureData Meshes(std::span<const PaintedMesh> parts, const MeshPictureView& view);
 };
 
 }  // namespace td::engine

@@ -53,6 +53,13 @@ const std::vector<BuiltIn>& BuiltIns() {
         {"circle", TextureLibrary::kSpriteSampling, [] { return TextureData::SoftCircle(64, 0.9f); }},
         {"softCircle", TextureLibrary::kSpriteSampling, [] { return TextureData::SoftCircle(64, 0.0f); }},
         {"ring", TextureLibrary::kSpriteSampling, [] { return TextureData::Ring(64, 0.15f); }},
+        {"star", TextureLibrary::kSpriteSampling,
+         [] {
+             SymbolIcon icon;
+             icon.shape = IconShape::Star;
+             icon.background.w = 0.0f;  // the star alone, white so an image's colour tints it
+             return IconPainter::Symbol(icon, 64);
+         }},
         {"sky", TextureLibrary::kSkySampling,
          [] {
              return TextureData::SkyPanorama(512, 256, {0.22f, 0.42f, 0.78f, 1}, {0.74f, 0.83f, 0.92f, 1},

@@ -14,7 +14,8 @@ namespace td::engine {
 //   "white"; "grid" (a dark cell border, clear inside: lines in a darker shade of a platform's
 //   colour, since an opaque material multiplies its texture with its colour);
 //   "dash" (white then transparent along u: a dashed, scrolling route line); "chevron" (arrows
-//   pointing along u); "circle", "softCircle", "ring" (sprites, markers, range rings);
+//   pointing along u); "circle", "softCircle", "ring" (sprites, markers, range rings); "star"
+//   (a white five-pointed star with a dark rim: ratings);
 //   skies "sky" (day), "dusk", "night" (equirectangular panoramas; "sky" is the default sky).
 // Process-wide; built-ins are generated on first use. Register adds a picture under any name
 // (the game's icons, say) or replaces one; every registration bumps the entry's revision so a
