@@ -29,6 +29,13 @@ SymbolIcon Look(IconShape shape, const Family& family) {
     return SymbolIcon{shape, family.symbol, kRim, family.plate};
 }
 
+// Painted when first drawn: a level loads two dozen perks, and a headless run draws none.
+void PaintLater(const std::string& name, const SymbolIcon& look, int size) {
+    engine::TextureLibrary::RegisterMaker(
+        name, [look, size] { return engine::IconPainter::Symbol(look, size); },
+        engine::TextureLibrary::kSpriteSampling);
+}
+
 }  // namespace
 
 SymbolIcon PerkIcons::LookFor(_PerkType type) {
@@ -89,17 +96,13 @@ std::string PerkIcons::IconName(const Perk& perk) {
 
 std::string PerkIcons::IconFor(const Perk& perk, int size) {
     std::string name = IconName(perk);
-    if (!engine::TextureLibrary::Find(name))
-        engine::TextureLibrary::Register(name, engine::IconPainter::Symbol(LookFor(perk.type), size),
-                                         engine::TextureLibrary::kSpriteSampling);
+    if (!engine::TextureLibrary::Contains(name)) PaintLater(name, LookFor(perk.type), size);
     return name;
 }
 
 std::string PerkIcons::RscIcon(int size) {
     std::string name = PerkDB::GetRscIcon();
-    if (!name.empty() && !engine::TextureLibrary::Find(name))
-        engine::TextureLibrary::Register(name, engine::IconPainter::Symbol(RscLook(), size),
-                                         engine::TextureLibrary::kSpriteSampling);
+    if (!name.empty() && !engine::TextureLibrary::Contains(name)) PaintLater(name, RscLook(), size);
     return name;
 }
 

@@ -18,8 +18,8 @@ class PerkIcons {
 
     // The perk's `icon`, or "perk_<type>" when it names none.
     static std::string IconName(const Perk& perk);
-    // The icon name, painting the kind's symbol into the texture library first if it has no
-    // picture under that name yet.
+    // The icon name, with the kind's symbol put in the texture library (painted on first use)
+    // if it has no picture under that name yet.
     static std::string IconFor(const Perk& perk, int size = 64);
     // The same for the perk currency: the perk database's rscIcon, empty when it names none
     // (a prefab's own picture then stays).
