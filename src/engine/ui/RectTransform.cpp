@@ -44,6 +44,12 @@ void RectTransform::SetAnchoredPosition(glm::vec2 position) {
     ApplyToTransform();
 }
 
+void RectTransform::SetAnchoredPosition(glm::vec2 position, const UiRect& parentRect) {
+    anchoredPosition_ = position;
+    written_ = false;
+    ApplyToTransform(parentRect);
+}
+
 RectTransform* RectTransform::parentRect() const {
     Transform* parent = transform() ? transform()->parent() : nullptr;
     return parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;

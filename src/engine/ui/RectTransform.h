@@ -39,6 +39,8 @@ class RectTransform final : public ComponentT<RectTransform> {
 
     glm::vec2 anchoredPosition() const;
     void SetAnchoredPosition(glm::vec2 position);
+    // The same for layout code that already has the parent's rect (see ApplyToTransform).
+    void SetAnchoredPosition(glm::vec2 position, const UiRect& parentRect);
     // Edges relative to the anchors: lower-left corner minus the anchorMin point, and upper-right
     // corner minus the anchorMax point. Setting one keeps the opposite edge where it is.
     glm::vec2 offsetMin() const;
