@@ -87,7 +87,7 @@ usage() {
 usage: ./td <command> [args]
   play [scene] [--screenshot FILE --frames N]   build (Release) and open the game window
   test                                          install what is missing, build (Debug + sanitizers), run every test
-  sim SCENE [--bot none|basic] [--seed S] [--waves N] [--seconds N] [--json] [--trace]
+  sim SCENE [--bot none|basic] [--seed S] [--waves N] [--seconds N] [--json] [--trace] [--interface]
                                                 play a level headless with a scripted player and print a summary
   bench                                         build (Release) and run the benchmarks
   web [--lan] [--port N] [--no-serve]           build for the browser (build/web) and serve it on 127.0.0.1;

@@ -23,6 +23,7 @@ struct SimOptions {
     int waves = 0;
     bool json = false;
     bool trace = false;
+    bool interface = false;
 };
 
 // Without --seconds a level plays to its end (at most four hours of game time) and a scene with no
@@ -128,6 +129,7 @@ int RunSim(const SimOptions& options) {
     run.bot = options.bot;
     run.waves = options.waves;
     run.trace = options.trace;
+    run.keepInterface = options.interface;
     run.maxSeconds = options.seconds.value_or(kLevelLimitSeconds);
 
     if (!options.seconds) run.sceneSeconds = kSceneSeconds;
@@ -172,6 +174,8 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
     sim->add_flag("--json", options->json, "Print the summary as one JSON object");
     sim->add_flag("--trace", options->trace,
                   "Describe every bot action and every creep that gets through on standard error");
+    sim->add_flag("--interface", options->interface,
+                  "Keep the level's interface (HUD and screens) running, as in the window");
     sim->callback([options, &exitCode] { exitCode = RunSim(*options); });
 }
 

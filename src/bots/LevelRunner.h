@@ -31,8 +31,9 @@ class LevelRunner {
         // standard error.
         bool trace = false;
         // Keep the level's interface running. A headless run has nobody to show it to, and
-        // laying it out every frame costs far more than the game itself, so it is switched off
-        // after the load unless asked for.
+        // its per-frame work (two layout passes, the pointer's hit test, a bar following every
+        // creep) still costs more than the game itself, so it is switched off after the load
+        // unless asked for (`td sim --interface`).
         bool keepInterface = false;
     };
 

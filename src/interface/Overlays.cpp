@@ -64,8 +64,9 @@ void UIHPOverlayItem::Update() {
     }
     PlaceOverWorldPoint(rectT.get(), u->transform()->position() + glm::vec3(0, 0.5f, 0), glm::vec3(0.0f));
     const float hp = u->GetHPRatio(), sh = u->GetSHRatio();
-    if (Slider* s = slider.get()) s->SetValue(hp);
-    if (Slider* s = sliderSH.get()) s->SetValue(sh);
+    // Most bars show the same value frame after frame; the layout pass places them anyway.
+    if (Slider* s = slider.get(); s && s->value() != hp) s->SetValue(hp);
+    if (Slider* s = sliderSH.get(); s && s->value() != sh) s->SetValue(sh);
     if (!UIControl::AlwaysShowHPOverlay()) {
         const bool damaged = hp < 1.0f || (sh > 0.0f && sh < 1.0f);
         if (CanvasGroup* cg = canvasG.get()) cg->alpha = damaged ? 1.0f : 0.0f;

@@ -17,9 +17,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "interface/PerkIcons.h"
 #include "interface/UI.h"
 #include "interface/UIControl.h"
-#include "perks/PerkDB.h"
 #include "perks/PerkManager.h"
 #include "waves/SpawnManager.h"
 
@@ -165,7 +165,8 @@ void UIHUD::Start() {
 
     if (PerkManager::IsEnabled() && !PerkManager::UseRscManagerForCost()) {
         perkRscItem.Init();
-        const std::string icon = PerkDB::GetRscIcon();
+        // The prefab's picture stays when the database names none.
+        const std::string icon = PerkIcons::RscIcon();
         if (Image* img = perkRscItem.imgMain.get(); img && !icon.empty()) img->sprite = icon;
         OnPerkRscChanged(PerkManager::GetRsc());
     } else {

@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "interface/PerkIcons.h"
 #include "interface/UIButtonPress.h"
 #include "perks/PerkDB.h"
 #include "perks/PerkManager.h"
@@ -108,7 +109,7 @@ void UIPerkScreen::Start() {
             for (int i = 0; i < count && i < static_cast<int>(costItemList.size()); ++i)
                 SetIcon(costItemList[static_cast<std::size_t>(i)], RscManager::GetRscIcon(i));
         } else {
-            SetIcon(costItemList[0], PerkDB::GetRscIcon());
+            if (const std::string icon = PerkIcons::RscIcon(); !icon.empty()) SetIcon(costItemList[0], icon);
         }
     }
 
@@ -126,7 +127,7 @@ void UIPerkScreen::Start() {
                 item.SetActive(false);
                 continue;
             }
-            SetIcon(item, perks[static_cast<std::size_t>(item.linkedPerkIdx)].icon);
+            SetIcon(item, PerkIcons::IconFor(perks[static_cast<std::size_t>(item.linkedPerkIdx)]));
             // Lines go first among the item's siblings so they are drawn behind the items.
             for (engine::GameObject* line : {item.connector.get(), item.connectorB.get()})
                 if (line) {
@@ -153,7 +154,7 @@ void UIPerkScreen::Start() {
             const int idx = static_cast<int>(i);
             if (!BindPress(item, [this, idx](engine::GameObject*) { SelectItem(idx); })) continue;
             item.linkedPerkIdx = idx;
-            SetIcon(item, perks[i].icon);
+            SetIcon(item, PerkIcons::IconFor(perks[i]));
         }
         if (perks.empty()) itemList[0].SetActive(false);
     }

@@ -20,6 +20,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMetrics.h"
 #include "engine/ui/UiDrawList.h"
@@ -690,6 +691,76 @@ TEST_F(UiLayoutTest, QuestionableValuesAreReportedAndSoftened) {
     const auto copies = World::FindObjectsOfType<Canvas>();
     ASSERT_EQ(copies.size(), 2u);
     EXPECT_FLOAT_EQ(copies.back()->ScaleFactor(), 1.0f) << "falls back to the default reference";
+}
+
+// The canvases in drawing order are kept as they switch on and off: among equal sortingOrders a
+// canvas shown again goes back to its place in the scene, not to the end.
+TEST_F(UiLayoutTest, CanvasesShownAgainKeepTheirSceneOrder) {
+    Canvas* a = MakeCanvas();
+    a->gameObject()->name = "A";
+    Canvas* b = MakeCanvas();
+    b->gameObject()->name = "B";
+    Canvas* back = MakeCanvas();
+    back->gameObject()->name = "Back";
+    back->sortingOrder = -1;
+    Canvas* nested = MakeCanvas();
+    nested->transform()->SetParent(a->transform(), false);
+    auto names = [] {
+        std::vector<std::string> out;
+        for (const Canvas* c : Canvas::RootCanvasesInDrawOrder()) out.push_back(c->gameObject()->name);
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(), (Names{"Back", "A", "B"})) << "a canvas below another is not a root";
+
+    a->gameObject()->SetActive(false);
+    EXPECT_EQ(names(), (Names{"Back", "B"}));
+    a->gameObject()->SetActive(true);
+    EXPECT_EQ(names(), (Names{"Back", "A", "B"}));
+    b->SetEnabled(false);
+    EXPECT_EQ(names(), (Names{"Back", "A"}));
+    b->SetEnabled(true);
+    EXPECT_EQ(names(), (Names{"Back", "A", "B"}));
+    World::Destroy(a->gameObject());
+    EXPECT_EQ(names(), (Names{"Back", "B"})) << "gone from the frame it is destroyed in";
+}
+
+// The scale factor is kept between frames; it must follow the screen and the settings.
+TEST_F(UiLayoutTest, ScaleFactorFollowsScreenAndSettingsChanges) {
+    Canvas* canvas = MakeCanvas({1366, 768}, 0.0f);
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.0f);
+    Screen::SetResolution(2732, 768);
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2.0f);
+    canvas->matchWidthOrHeight = 1.0f;
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.0f);
+    canvas->referenceResolution = {1366, 384};
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2.0f);
+    canvas->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    canvas->scaleFactor = 3.0f;
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 3.0f);
+}
+
+// A layout pass places a slider's fill whether or not the pass itself walks down to it: a fill
+// in a hidden branch still follows its slider's size.
+TEST_F(UiLayoutTest, SliderFillFollowsTheLayoutShownOrHidden) {
+    for (const bool areaShown : {true, false}) {
+        SCOPED_TRACE(areaShown ? "fill area shown" : "fill area hidden");
+        Engine::ResetAll();
+        Canvas* canvas = MakeCanvas();
+        RectTransform* bar = MakeRect(canvas, "Bar", {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {200, 20}});
+        RectTransform* area = MakeRect(bar, "FillArea", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+        RectTransform* fill = MakeRect(area, "Fill", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+        auto* slider = bar->gameObject()->AddComponent<Slider>();
+        slider->fillRect = fill;
+        slider->SetValue(0.5f);
+        Canvas::ForceUpdateCanvases();
+        area->gameObject()->SetActive(areaShown);
+        bar->sizeDelta = {400, 20};
+        Canvas::ForceUpdateCanvases();
+        EXPECT_NEAR(fill->transform()->localPosition.x, -100.0f, kEps)
+            << "the centre of the left half of a 400 wide area";
+        EXPECT_NEAR(fill->rect().size().x, 200.0f, kEps);
+    }
 }
 
 }  // namespace

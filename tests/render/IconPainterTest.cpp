@@ -308,5 +308,39 @@ TEST_F(TextureLibraryTest, RegisteredPicturesWinAndUnknownSpritesBecomeIcons) {
     EXPECT_NE(TextureLibrary::Find("grid")->image.width, 2) << "built-ins come back as built";
 }
 
+// A maker paints its picture on the first Find only, once; Register and Reset drop it unpainted.
+TEST_F(TextureLibraryTest, MadePicturesArePaintedOnFirstUseOnly) {
+    int painted = 0;
+    auto maker = [&painted](glm::vec4 colour) {
+        return [&painted, colour] {
+            ++painted;
+            return TextureData(2, 2, colour);
+        };
+    };
+    TextureLibrary::RegisterMaker("later", maker({0, 1, 0, 1}), TextureLibrary::kSpriteSampling);
+    EXPECT_TRUE(TextureLibrary::Contains("later"));
+    EXPECT_TRUE(TextureLibrary::Contains("grid"));
+    EXPECT_FALSE(TextureLibrary::Contains("nothing"));
+    EXPECT_EQ(painted, 0) << "nothing is painted before it is asked for";
+    const TextureLibrary::Entry* entry = TextureLibrary::Find("later");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->image.GetPixel(1, 1), glm::vec4(0, 1, 0, 1));
+    EXPECT_FALSE(entry->sampling.repeat);
+    EXPECT_EQ(&TextureLibrary::FindOrMakeIcon("later"), entry);
+    EXPECT_EQ(painted, 1);
+
+    // A new maker replaces the painted picture; a registered one replaces a pending maker.
+    TextureLibrary::RegisterMaker("later", maker({0, 0, 1, 1}));
+    EXPECT_EQ(TextureLibrary::Find("later")->image.GetPixel(0, 0), glm::vec4(0, 0, 1, 1));
+    TextureLibrary::RegisterMaker("replaced", maker({1, 0, 0, 1}));
+    TextureLibrary::Register("replaced", TextureData(1, 1, glm::vec4(1.0f)));
+    EXPECT_EQ(TextureLibrary::Find("replaced")->image.width, 1);
+    TextureLibrary::RegisterMaker("dropped", maker({1, 0, 0, 1}));
+    TextureLibrary::Reset();
+    EXPECT_FALSE(TextureLibrary::Contains("dropped"));
+    EXPECT_EQ(TextureLibrary::Find("dropped"), nullptr);
+    EXPECT_EQ(painted, 2);
+}
+
 }  // namespace
 }  // namespace td::engine

@@ -84,6 +84,16 @@ std::map<std::string, TextureLibrary::Entry, std::less<>>& Entries() {
     return *entries;
 }
 
+struct PendingPicture {
+    std::function<TextureData()> make;
+    TextureSampling sampling;
+};
+
+std::map<std::string, PendingPicture, std::less<>>& Pending() {
+    static auto* pending = new std::map<std::string, PendingPicture, std::less<>>();
+    return *pending;
+}
+
 // Never reset, so a picture made again after Reset still counts as new to a renderer.
 int nextRevision = 1;
 
@@ -97,11 +107,31 @@ const TextureLibrary::Entry& Store(std::string_view name, TextureData image, Tex
 }  // namespace
 
 void TextureLibrary::Register(std::string_view name, TextureData image, TextureSampling sampling) {
+    if (auto it = Pending().find(name); it != Pending().end()) Pending().erase(it);
     Store(name, std::move(image), sampling);
+}
+
+void TextureLibrary::RegisterMaker(std::string_view name, std::function<TextureData()> make,
+                                   TextureSampling sampling) {
+    if (auto it = Entries().find(name); it != Entries().end()) Entries().erase(it);
+    Pending().insert_or_assign(std::string(name), PendingPicture{std::move(make), sampling});
+}
+
+bool TextureLibrary::Contains(std::string_view name) {
+    if (Entries().find(name) != Entries().end() || Pending().find(name) != Pending().end()) return true;
+    for (const BuiltIn& builtIn : BuiltIns())
+        if (name == builtIn.name) return true;
+    return false;
 }
 
 const TextureLibrary::Entry* TextureLibrary::Find(std::string_view name) {
     if (auto it = Entries().find(name); it != Entries().end()) return &it->second;
+    if (auto it = Pending().find(name); it != Pending().end()) {
+        PendingPicture picture = std::move(it->second);
+        Pending().erase(it);
+        return &Store(name, picture.make ? picture.make() : TextureData(1, 1, glm::vec4(1.0f)),
+                      picture.sampling);
+    }
     for (const BuiltIn& builtIn : BuiltIns())
         if (name == builtIn.name) return &Store(name, builtIn.make(), builtIn.sampling);
     return nullptr;
@@ -120,6 +150,7 @@ std::vector<std::string> TextureLibrary::BuiltInNames() {
 
 void TextureLibrary::Reset() {
     Entries().clear();
+    Pending().clear();
 }
 
 }  // namespace td::engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,12 @@ class TextureLibrary {
     };
 
     static void Register(std::string_view name, TextureData image, TextureSampling sampling = {});
+    // A picture painted on first use (Find) rather than now: painting is slow next to loading a
+    // level, and a headless run never draws. Register or a later RegisterMaker replaces it.
+    static void RegisterMaker(std::string_view name, std::function<TextureData()> make,
+                              TextureSampling sampling = {});
+    // Registered (painted or still to paint) or built in, without painting anything.
+    static bool Contains(std::string_view name);
     // A registered or built-in texture; null for an unknown name.
     static const Entry* Find(std::string_view name);
     // For sprite names (interface images, sprite renderers, icons): Find, else a symbol icon

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/data/Reflection.h"
 #include "engine/routine/Routine.h"
@@ -44,6 +46,8 @@ public:
     void StopAllRoutines();
 
     virtual const char* TypeName() const = 0;
+    // Identity of the most derived ComponentT type (see ComponentCast).
+    virtual const void* TypeKey() const = 0;
     virtual std::unique_ptr<Component> Clone() const = 0;
     // Applies a reflection operation (load, remap, dump) to every data field, base classes first.
     virtual void ForEachField(FieldOp& op);
@@ -74,13 +78,18 @@ private:
     std::uint64_t sequence_ = 0;  // creation order, for stable scene order
 };
 
+template <class T>
+inline constexpr char kComponentTypeKey = 0;
+
 // CRTP helper: gives a component its type name, copy and field walk. Derive as
 //   class UnitTower : public ComponentT<UnitTower, Unit> { static void Fields(FieldList<UnitTower>&); };
 template <class T, class Base = Component>
 class ComponentT : public Base {
 public:
     using Base::Base;
+    using ComponentSelf = T;
     const char* TypeName() const override { return ComponentName<T>::value; }
+    const void* TypeKey() const override { return &kComponentTypeKey<T>; }
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
@@ -93,6 +102,36 @@ public:
         return mask;
     }
 };
+
+// Most derived types known not to be a T (by their type_info): a failed dynamic_cast compares
+// type names all the way up the hierarchy, and the same few types fail again every frame.
+// Lookups run on the thread that runs the world, like the rest of it.
+template <class T>
+struct ComponentCastMisses {
+    static inline std::array<const std::type_info*, 16> types{};
+    static inline std::size_t count = 0;
+};
+
+// The component as a T, or null. Lookups run every frame over every component of an object, so
+// an exact type match is one pointer compare and a final type needs nothing more; base and
+// interface types remember the types that are not one.
+template <class T>
+T* ComponentCast(Component* c) {
+    using Plain = std::remove_const_t<T>;
+    if constexpr (requires { typename Plain::ComponentSelf; }) {
+        if constexpr (std::is_same_v<typename Plain::ComponentSelf, Plain>) {
+            if (c->TypeKey() == &kComponentTypeKey<Plain>) return static_cast<T*>(c);
+            if constexpr (std::is_final_v<Plain>) return nullptr;
+        }
+    }
+    using Misses = ComponentCastMisses<Plain>;
+    const std::type_info* type = &typeid(*c);
+    for (std::size_t i = 0; i < Misses::count; ++i)
+        if (Misses::types[i] == type) return nullptr;
+    T* out = dynamic_cast<T*>(c);
+    if (!out && Misses::count < Misses::types.size()) Misses::types[Misses::count++] = type;
+    return out;
+}
 
 template <class T, class Base>
 void ComponentT<T, Base>::ForEachField(FieldOp& op) {

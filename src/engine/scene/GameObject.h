@@ -33,6 +33,8 @@ public:
     int sceneId() const { return sceneId_; }
     // Marked by Destroy; gone at the end of the frame.
     bool IsDestroyPending() const { return destroyPending_; }
+    // Creation order, which is scene order: for lists kept outside the world that must keep it.
+    std::uint64_t creationOrder() const { return sequence_; }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -43,14 +45,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     // Depth first, this object first; inactive children only when asked.
@@ -85,7 +87,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeSelf_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (Transform* child : transform_->children())
             child->gameObject()->CollectInChildren(out, includeInactive);
     }

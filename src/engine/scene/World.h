@@ -68,7 +68,7 @@ public:
             if (!object || object->IsTemplate() || object->destroyPending_) continue;
             if (!includeInactive && !object->activeInHierarchy()) continue;
             for (const auto& c : object->components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         }
         return out;
     }

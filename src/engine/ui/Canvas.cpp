@@ -36,6 +36,13 @@ TD_REGISTER_COMPONENT(Canvas);
 float Canvas::ScaleFactor() const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;
     const glm::vec2 screen = ScreenSize();
+    ScaleCache& c = scaleCache_;
+    if (c.screen != screen || c.reference != referenceResolution || c.match != matchWidthOrHeight)
+        c = ScaleCache{screen, referenceResolution, matchWidthOrHeight, ComputeScaleFactor(screen)};
+    return c.factor;
+}
+
+float Canvas::ComputeScaleFactor(glm::vec2 screen) const {
     const glm::vec2 reference = (referenceResolution.x > 0.0f && referenceResolution.y > 0.0f)
                                     ? referenceResolution
                                     : kDefaultReference;
@@ -75,6 +82,18 @@ void Canvas::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
 }
 
+void Canvas::OnEnable() {
+    const auto at =
+        std::upper_bound(running_.begin(), running_.end(), this, [](const Canvas* a, const Canvas* b) {
+            return a->gameObject()->creationOrder() < b->gameObject()->creationOrder();
+        });
+    running_.insert(at, this);
+}
+
+void Canvas::OnDisable() {
+    std::erase(running_, this);
+}
+
 void Canvas::LateUpdate() {
     if (IsRootCanvas()) UiLayout::UpdateCanvas(*this);
 }
@@ -85,8 +104,8 @@ void Canvas::ForceUpdateCanvases() {
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     std::vector<Canvas*> out;
-    for (Canvas* canvas : World::FindObjectsOfType<Canvas>())
-        if (canvas->enabled() && canvas->IsRootCanvas()) out.push_back(canvas);
+    for (Canvas* canvas : running_)
+        if (!canvas->gameObject()->IsDestroyPending() && canvas->IsRootCanvas()) out.push_back(canvas);
     std::stable_sort(out.begin(), out.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;

@@ -42,6 +42,8 @@ class Canvas final : public ComponentT<Canvas> {
     bool IsRootCanvas() const;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     // After the scripts of the frame: lays out the hierarchy for drawing.
     void LateUpdate() override;
     int ExecutionOrder() const override { return 1000; }
@@ -50,6 +52,23 @@ class Canvas final : public ComponentT<Canvas> {
     static void ForceUpdateCanvases();
     // Active root canvases in drawing order.
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
+
+  private:
+    float ComputeScaleFactor(glm::vec2 screen) const;
+
+    // Every rect measurement of the hierarchy ends here: ScaleWithScreenSize keeps its last
+    // factor with what it came from, so the logarithms run once per change of screen or settings.
+    struct ScaleCache {
+        glm::vec2 screen{-1.0f};
+        glm::vec2 reference{0.0f};
+        float match = 0.0f;
+        float factor = 1.0f;
+    };
+    mutable ScaleCache scaleCache_;
+
+    // Running canvases in scene order, kept by OnEnable/OnDisable: the event system, the layout
+    // and the renderer ask for them several times a frame.
+    static inline std::vector<Canvas*> running_;
 };
 
 }  // namespace td::engine

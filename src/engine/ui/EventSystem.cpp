@@ -19,7 +19,7 @@ TD_REGISTER_COMPONENT(EventSystem);
 namespace {
 
 PointerHandler* AsHandler(Component* component, std::uint8_t event) {
-    auto* handler = dynamic_cast<PointerHandler*>(component);
+    auto* handler = ComponentCast<PointerHandler>(component);
     return handler && (handler->HandledPointerEvents() & event) ? handler : nullptr;
 }
 
@@ -86,7 +86,7 @@ std::vector<GameObject*> EventSystem::RaycastAll(glm::vec2 screenPoint) {
         if (!state.blocksRaycasts) return;
         if (state.clipped && !state.clip.Contains(screenPoint)) return;
         for (const auto& c : object.components()) {
-            const auto* graphic = dynamic_cast<const Graphic*>(c.get());
+            const auto* graphic = ComponentCast<const Graphic>(c.get());
             if (!graphic || !graphic->enabled() || !graphic->raycastTarget) continue;
             const RectTransform* rt = graphic->rectTransform();
             if (rt && rt->ContainsScreenPoint(screenPoint)) {

@@ -29,14 +29,15 @@ std::vector<RectTransform*> HorizontalLayoutGroup::LayoutChildren() const {
     return out;
 }
 
-LayoutElement::Sizes HorizontalLayoutGroup::ChildSizes(const RectTransform* child, int axis) const {
+LayoutElement::Sizes HorizontalLayoutGroup::ChildSizes(const RectTransform* child, int axis,
+                                                       const UiRect* ownRect) const {
     const bool control = axis == 0 ? childControlWidth : childControlHeight;
     const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     LayoutElement::Sizes sizes;
     if (control) {
         sizes = LayoutElement::Measure(child->gameObject(), axis);
     } else {
-        sizes.min = sizes.preferred = child->rect().size()[axis];
+        sizes.min = sizes.preferred = (ownRect ? child->RectWithin(*ownRect) : child->rect()).size()[axis];
     }
     if (expand) sizes.flexible = std::max(sizes.flexible, 1.0f);
     return sizes;
@@ -70,15 +71,17 @@ void HorizontalLayoutGroup::SetLayout() {
     if (!own) return;
     const auto children = LayoutChildren();
     if (children.empty()) return;
-    const glm::vec2 size = own->rect().size();
+    // Sizing the children leaves this rect as it is.
+    const UiRect ownRect = own->rect();
+    const glm::vec2 size = ownRect.size();
     const float alignX = HorizontalFraction(childAlignment);
     const float alignDown = VerticalFractionFromTop(childAlignment);
 
     std::vector<LayoutElement::Sizes> widths, heights;
     float totalMin = 0, totalPreferred = 0, totalFlexible = 0;
     for (const RectTransform* child : children) {
-        widths.push_back(ChildSizes(child, 0));
-        heights.push_back(ChildSizes(child, 1));
+        widths.push_back(ChildSizes(child, 0, &ownRect));
+        heights.push_back(ChildSizes(child, 1, &ownRect));
         totalMin += widths.back().min;
         totalPreferred += widths.back().preferred;
         totalFlexible += widths.back().flexible;
@@ -107,7 +110,7 @@ void HorizontalLayoutGroup::SetLayout() {
     float x = start;
     for (std::size_t i = 0; i < children.size(); ++i) {
         RectTransform* child = children[i];
-        const glm::vec2 current = child->rect().size();
+        const glm::vec2 current = child->RectWithin(ownRect).size();
         float width = current.x, left = x;
         if (childControlWidth)
             width = cells[i];
@@ -123,8 +126,8 @@ void HorizontalLayoutGroup::SetLayout() {
 
         child->anchorMin = child->anchorMax = glm::vec2(0.0f, 1.0f);
         child->sizeDelta = glm::vec2(width, height);
-        child->SetAnchoredPosition(
-            {left + width * child->pivot.x, -(top + height * (1.0f - child->pivot.y))});
+        child->SetAnchoredPosition({left + width * child->pivot.x, -(top + height * (1.0f - child->pivot.y))},
+                                   ownRect);
         x += cells[i] + spacing;
     }
 }

@@ -10,6 +10,7 @@
 namespace td::engine {
 
 class RectTransform;
+struct UiRect;
 
 // Places the active children of its object in a row, in sibling order, inside its rectangle less
 // the padding, `spacing` apart. A child that takes part (has a RectTransform, is active, and does
@@ -44,7 +45,9 @@ class HorizontalLayoutGroup final : public ComponentT<HorizontalLayoutGroup> {
     void SetLayout();
 
   private:
-    LayoutElement::Sizes ChildSizes(const RectTransform* child, int axis) const;
+    // `ownRect`, when given, is this object's rect, so a child's is not measured from the top.
+    LayoutElement::Sizes ChildSizes(const RectTransform* child, int axis,
+                                    const UiRect* ownRect = nullptr) const;
 };
 
 }  // namespace td::engine

@@ -23,19 +23,31 @@ TD_REGISTER_COMPONENT(RectTransform);
 glm::vec2 RectTransform::anchoredPosition() const {
     const RectTransform* parent = parentRect();
     if (!written_ || !parent) return anchoredPosition_;
+    if (glm::vec2(transform()->localPosition) == writtenLocal_) return anchoredPosition_;
+    return AnchoredPositionWithin(parent->rect());
+}
+
+glm::vec2 RectTransform::AnchoredPositionWithin(const UiRect& parentRect) const {
+    if (!written_) return anchoredPosition_;
     const glm::vec2 local(transform()->localPosition);
     if (local == writtenLocal_) return anchoredPosition_;
     // Moved under the same parent: by the same amount. Moved while changing parents (a reparent
     // that keeps the world position, or a placement after the reparent): to that local position
     // under the new parent.
     if (transform()->parent() == writtenParent_.get()) return anchoredPosition_ + (local - writtenLocal_);
-    return local - AnchorReference(parent->rect());
+    return local - AnchorReference(parentRect);
 }
 
 void RectTransform::SetAnchoredPosition(glm::vec2 position) {
     anchoredPosition_ = position;
     written_ = false;  // the new value replaces any move of the Transform since the last pass
     ApplyToTransform();
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 position, const UiRect& parentRect) {
+    anchoredPosition_ = position;
+    written_ = false;
+    ApplyToTransform(parentRect);
 }
 
 RectTransform* RectTransform::parentRect() const {
@@ -51,13 +63,20 @@ Canvas* RectTransform::canvas() const {
 }
 
 UiRect RectTransform::rect() const {
-    glm::vec2 size = sizeDelta;
-    if (const Canvas* own = gameObject() ? gameObject()->GetComponent<Canvas>() : nullptr;
-        own && !parentRect()) {
-        size = own->size();
-    } else if (const RectTransform* parent = parentRect()) {
-        size += parent->rect().size() * (anchorMax - anchorMin);
-    }
+    const RectTransform* parent = parentRect();
+    if (parent) return RectWithin(parent->rect());
+    const glm::vec2 size = [this] {
+        const Canvas* own = gameObject() ? gameObject()->GetComponent<Canvas>() : nullptr;
+        return own ? own->size() : sizeDelta;
+    }();
+    UiRect r;
+    r.min = -pivot * size;
+    r.max = r.min + size;
+    return r;
+}
+
+UiRect RectTransform::RectWithin(const UiRect& parentRect) const {
+    const glm::vec2 size = sizeDelta + parentRect.size() * (anchorMax - anchorMin);
     UiRect r;
     r.min = -pivot * size;
     r.max = r.min + size;
@@ -123,14 +142,30 @@ void RectTransform::SetLocalPosition(const glm::vec3& local) {
 }
 
 glm::mat4 RectTransform::localToScreenMatrix() const {
+    glm::mat4 toScreen;
+    UiRect own;
+    ScreenPlacement(toScreen, own);
+    return toScreen;
+}
+
+void RectTransform::ScreenPlacement(glm::mat4& toScreen, UiRect& own) const {
     const RectTransform* parent = parentRect();
     if (!parent) {
-        if (const Canvas* own = gameObject()->GetComponent<Canvas>()) return own->rootMatrix();
-        return transform()->localToWorldMatrix();
+        own = rect();
+        if (const Canvas* canvas = gameObject()->GetComponent<Canvas>())
+            toScreen = canvas->rootMatrix();
+        else
+            toScreen = transform()->localToWorldMatrix();
+        return;
     }
+    glm::mat4 parentToScreen;
+    UiRect parentRect;
+    parent->ScreenPlacement(parentToScreen, parentRect);
+    own = RectWithin(parentRect);
     const Transform* t = transform();
-    return parent->localToScreenMatrix() * glm::translate(glm::mat4(1.0f), localPosition()) *
-           glm::mat4_cast(t->localRotation) * glm::scale(glm::mat4(1.0f), t->localScale);
+    const glm::vec2 p = AnchorReference(parentRect) + AnchoredPositionWithin(parentRect);
+    toScreen = parentToScreen * glm::translate(glm::mat4(1.0f), glm::vec3(p, t->localPosition.z)) *
+               glm::mat4_cast(t->localRotation) * glm::scale(glm::mat4(1.0f), t->localScale);
 }
 
 glm::vec3 RectTransform::position() const {
@@ -148,8 +183,9 @@ void RectTransform::SetPosition(const glm::vec3& screen) {
 }
 
 std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
-    const UiRect r = rect();
-    const glm::mat4 m = localToScreenMatrix();
+    glm::mat4 m;
+    UiRect r;
+    ScreenPlacement(m, r);
     auto at = [&m](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0.0f, 1.0f)); };
     return {at(r.min.x, r.min.y), at(r.min.x, r.max.y), at(r.max.x, r.max.y), at(r.max.x, r.min.y)};
 }
@@ -164,8 +200,10 @@ ScreenRect RectTransform::GetScreenRect() const {
     return out;
 }
 
-glm::vec2 RectTransform::ScreenToLocalPoint(glm::vec2 screen) const {
-    const glm::mat4 m = localToScreenMatrix();
+namespace {
+
+// A screen point in the space `m` maps to the screen.
+glm::vec2 ScreenToLocal(const glm::mat4& m, glm::vec2 screen) {
     // A flattened object (scale 0 on an axis) has no inverse and contains nothing.
     if (std::abs(glm::determinant(glm::mat2(m))) < 1e-12f)
         return glm::vec2(std::numeric_limits<float>::infinity());
@@ -175,15 +213,28 @@ glm::vec2 RectTransform::ScreenToLocalPoint(glm::vec2 screen) const {
     return glm::inverse(linear) * (screen - offset);
 }
 
+}  // namespace
+
+glm::vec2 RectTransform::ScreenToLocalPoint(glm::vec2 screen) const {
+    return ScreenToLocal(localToScreenMatrix(), screen);
+}
+
 bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
-    return rect().Contains(ScreenToLocalPoint(screen));
+    glm::mat4 m;
+    UiRect r;
+    ScreenPlacement(m, r);
+    return r.Contains(ScreenToLocal(m, screen));
 }
 
 void RectTransform::ApplyToTransform() {
     const RectTransform* parent = parentRect();
     if (!parent || !transform()) return;
-    anchoredPosition_ = anchoredPosition();
-    const glm::vec2 local = AnchorReference(parent->rect()) + anchoredPosition_;
+    ApplyToTransform(parent->rect());
+}
+
+void RectTransform::ApplyToTransform(const UiRect& parentRect) {
+    anchoredPosition_ = AnchoredPositionWithin(parentRect);
+    const glm::vec2 local = AnchorReference(parentRect) + anchoredPosition_;
     transform()->localPosition.x = local.x;
     transform()->localPosition.y = local.y;
     writtenLocal_ = local;

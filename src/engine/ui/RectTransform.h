@@ -39,6 +39,8 @@ class RectTransform final : public ComponentT<RectTransform> {
 
     glm::vec2 anchoredPosition() const;
     void SetAnchoredPosition(glm::vec2 position);
+    // The same for layout code that already has the parent's rect (see ApplyToTransform).
+    void SetAnchoredPosition(glm::vec2 position, const UiRect& parentRect);
     // Edges relative to the anchors: lower-left corner minus the anchorMin point, and upper-right
     // corner minus the anchorMax point. Setting one keeps the opposite edge where it is.
     glm::vec2 offsetMin() const;
@@ -74,9 +76,18 @@ class RectTransform final : public ComponentT<RectTransform> {
     // Layout pass: takes in any move of the Transform, then writes the Transform's localPosition
     // from the anchors. Only the layout pass and the setters above need to call it.
     void ApplyToTransform();
+    // The same under a parent whose rect the caller already has: the layout pass walks top
+    // down and would otherwise measure every ancestor again for each object.
+    void ApplyToTransform(const UiRect& parentRect);
+    // What rect() gives when the parent's rect is `parentRect`.
+    UiRect RectWithin(const UiRect& parentRect) const;
 
   private:
     glm::vec2 AnchorReference(const UiRect& parentRect) const;
+    glm::vec2 AnchoredPositionWithin(const UiRect& parentRect) const;
+    // Own space → screen pixels and the own rect, in one walk up: each level needs its
+    // parent's rect, which a walk per level would measure again and again.
+    void ScreenPlacement(glm::mat4& toScreen, UiRect& own) const;
 
     glm::vec2 anchoredPosition_{0.0f};
     // What the last write put into the Transform, to tell a script's move from our own.

@@ -61,8 +61,33 @@ void Slider::SetNormalizedValue(float normalized) {
 }
 
 void Slider::UpdateVisuals() {
+    SetVisualAnchors(false);
+}
+
+void Slider::UpdateVisualsForLayout() {
+    SetVisualAnchors(true);
+}
+
+namespace {
+
+// Whether a layout pass walking below `slider` reaches `rt`: every object from it up to the
+// slider is active.
+bool LaidOutBelow(const RectTransform& rt, const Transform* slider) {
+    for (const Transform* t = rt.transform(); t; t = t->parent()) {
+        if (t == slider) return true;
+        if (!t->gameObject()->activeSelf()) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Slider::SetVisualAnchors(bool layoutPass) {
     const int axis = Axis();
     const float n = normalizedValue();
+    auto place = [&](RectTransform& rt) {
+        if (!layoutPass || !LaidOutBelow(rt, transform())) rt.ApplyToTransform();
+    };
     if (RectTransform* fill = fillRect.get()) {
         glm::vec2 lo = fill->anchorMin, hi = fill->anchorMax;
         if (Reversed()) {
@@ -74,11 +99,11 @@ void Slider::UpdateVisuals() {
         }
         fill->anchorMin = lo;
         fill->anchorMax = hi;
-        fill->ApplyToTransform();
+        place(*fill);
     }
     if (RectTransform* handle = handleRect.get()) {
         handle->anchorMin[axis] = handle->anchorMax[axis] = Reversed() ? 1.0f - n : n;
-        handle->ApplyToTransform();
+        place(*handle);
     }
 }
 

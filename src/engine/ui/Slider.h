@@ -37,6 +37,9 @@ class Slider final : public ComponentT<Slider, Selectable> {
     // Moves the fill and the handle to the value (done at once by every change, and by each
     // layout pass).
     void UpdateVisuals();
+    // The layout pass's part: sets the anchors and leaves the placing of a fill or handle that
+    // sits in an active branch below the slider to the pass, which reaches it next.
+    void UpdateVisualsForLayout();
 
     std::uint8_t HandledPointerEvents() const override { return kEnter | kExit | kDown | kUp | kDrag; }
     void OnPointerDown(const PointerEvent& event) override;
@@ -46,6 +49,7 @@ class Slider final : public ComponentT<Slider, Selectable> {
   private:
     float Constrain(float value) const;
     bool Set(float value, bool notify);
+    void SetVisualAnchors(bool layoutPass);
     void SetFromPointer(glm::vec2 screen);
     int Axis() const;
     bool Reversed() const;

@@ -115,7 +115,7 @@ UiDrawList UiDrawList::Build() {
     for (const Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
         CanvasTraversal::Walk(*canvas, [&](GameObject& object, const UiNodeState& state) {
             for (const auto& component : object.components()) {
-                const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+                const auto* graphic = ComponentCast<const Graphic>(component.get());
                 if (!graphic || !graphic->enabled()) continue;
                 const RectTransform* rt = graphic->rectTransform();
                 if (!rt) continue;

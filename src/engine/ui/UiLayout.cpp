@@ -10,6 +10,53 @@
 
 namespace td::engine {
 
+namespace {
+
+// What the pass uses of an object, found in one look over its components.
+struct LayoutParts {
+    static_assert(std::is_final_v<RectTransform> && std::is_final_v<Slider> &&
+                  std::is_final_v<HorizontalLayoutGroup> && std::is_final_v<ContentSizeFitter>);
+
+    RectTransform* rect = nullptr;
+    Slider* slider = nullptr;
+    HorizontalLayoutGroup* group = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+
+    explicit LayoutParts(const GameObject& object) {
+        // All four are final types: the exact type says it.
+        for (const auto& c : object.components()) {
+            const void* key = c->TypeKey();
+            if (key == &kComponentTypeKey<RectTransform> && !rect)
+                rect = static_cast<RectTransform*>(c.get());
+            else if (key == &kComponentTypeKey<Slider> && !slider)
+                slider = static_cast<Slider*>(c.get());
+            else if (key == &kComponentTypeKey<HorizontalLayoutGroup> && !group)
+                group = static_cast<HorizontalLayoutGroup*>(c.get());
+            else if (key == &kComponentTypeKey<ContentSizeFitter> && !fitter)
+                fitter = static_cast<ContentSizeFitter*>(c.get());
+        }
+    }
+};
+
+// Nothing below an object changes its rect, so each object's rect is measured once, from its
+// parent's, on the way down.
+void LayoutBelow(RectTransform& parent, const LayoutParts& parts, const UiRect& parentRect) {
+    if (parts.slider && parts.slider->enabled()) parts.slider->UpdateVisualsForLayout();
+    if (parts.group && parts.group->enabled()) parts.group->SetLayout();
+    for (Transform* child : parent.transform()->children()) {
+        GameObject* childObject = child->gameObject();
+        if (!childObject->activeSelf()) continue;
+        const LayoutParts childParts(*childObject);
+        RectTransform* rt = childParts.rect;
+        if (!rt) continue;
+        if (childParts.fitter && childParts.fitter->enabled()) childParts.fitter->SetLayout();
+        rt->ApplyToTransform(parentRect);
+        LayoutBelow(*rt, childParts, rt->RectWithin(parentRect));
+    }
+}
+
+}  // namespace
+
 void UiLayout::UpdateCanvas(Canvas& canvas) {
     auto* rt = canvas.GetComponent<RectTransform>();
     if (!rt) return;
@@ -22,24 +69,7 @@ void UiLayout::UpdateCanvas(Canvas& canvas) {
     t->localScale = glm::vec3(scale);
     rt->anchorMin = rt->anchorMax = glm::vec2(0.0f);
     rt->sizeDelta = canvas.size();
-    LayoutBelow(*rt);
-}
-
-void UiLayout::LayoutBelow(RectTransform& parent) {
-    GameObject* object = parent.gameObject();
-    if (auto* slider = object->GetComponent<Slider>(); slider && slider->enabled()) slider->UpdateVisuals();
-    if (auto* group = object->GetComponent<HorizontalLayoutGroup>(); group && group->enabled())
-        group->SetLayout();
-    for (Transform* child : parent.transform()->children()) {
-        GameObject* childObject = child->gameObject();
-        if (!childObject->activeSelf()) continue;
-        auto* rt = childObject->GetComponent<RectTransform>();
-        if (!rt) continue;
-        if (auto* fitter = childObject->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled())
-            fitter->SetLayout();
-        rt->ApplyToTransform();
-        LayoutBelow(*rt);
-    }
+    LayoutBelow(*rt, LayoutParts(*canvas.gameObject()), rt->rect());
 }
 
 }  // namespace td::engine

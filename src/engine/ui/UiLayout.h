@@ -3,7 +3,6 @@
 namespace td::engine {
 
 class Canvas;
-class RectTransform;
 
 // The layout pass of one root canvas, top down: the canvas takes the screen's size and scale,
 // then at each object sliders move their fill and handle, layout groups and content size
@@ -14,9 +13,6 @@ class RectTransform;
 class UiLayout {
   public:
     static void UpdateCanvas(Canvas& canvas);
-
-  private:
-    static void LayoutBelow(RectTransform& parent);
 };
 
 }  // namespace td::engine

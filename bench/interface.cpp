@@ -1,0 +1,38 @@
+#include <benchmark/benchmark.h>
+
+#include "bots/LevelRunner.h"
+#include "core/ProcessState.h"
+
+namespace td {
+namespace {
+
+// The first minute of game time of the linear level with the basic bot, without and with the
+// player's interface running (HUD, screens, hit-point bars): the gap is what the interface costs
+// a headless run per frame.
+void BM_LinearLevelMinute(benchmark::State& state) {
+    LevelRunner::Options options;
+    options.scene = "Demo_Linear";
+    options.bot = "basic";
+    options.seed = 1;
+    options.maxSeconds = 60;
+    options.keepInterface = state.range(0) != 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const LevelRunner::Result result = LevelRunner::Run(options);
+        if (result.outcome == LevelRunner::Outcome::NotLoaded) {
+            state.SkipWithError(result.error.c_str());
+            break;
+        }
+        frames += result.frames;
+    }
+    // Wall time per frame, the load included.
+    state.counters["timePerFrame"] = benchmark::Counter(
+        static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ResetProcessState();
+}
+BENCHMARK(BM_LinearLevelMinute)->ArgName("interface")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace td
+
+BENCHMARK_MAIN();
