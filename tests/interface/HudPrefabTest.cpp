@@ -4,6 +4,7 @@
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "interface/InterfaceFixture.h"
 #include "interface/RangeIndicator.h"
 #include "interface/SelectControl.h"
@@ -107,6 +108,32 @@ TEST_F(HudPrefabTest, BuildButtonsShowTheirTowerAndResourcesTellApart) {
     const TextureLibrary::Entry* crystal = TextureLibrary::Find(rsc[1].imgMain->sprite);
     ASSERT_TRUE(gold && crystal);
     EXPECT_NE(gold->image.pixels, crystal->image.pixels) << "the two resources look different";
+}
+
+// A tower may offer up to three upgrades at once; the shipped panel must show them side by side,
+// or the top copy takes every press.
+TEST_F(HudPrefabTest, TheTowerPanelsUpgradeButtonsDoNotCoverEachOther) {
+    ASSERT_TRUE(SceneManager::LoadScene("Demo_Linear")) << SceneManager::LastError();
+    Frames(2);
+    UITowerSelect* panel = UITowerSelect::instance.get();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->upgradeButtons.size(), 3u);
+    panel->gameObject()->SetActive(true);
+    for (UIButton& b : panel->upgradeButtons) b.SetActive(true);
+    Frames(1);
+    std::vector<ScreenRect> rects;
+    for (const UIButton& b : panel->upgradeButtons) rects.push_back(b.rectT->GetScreenRect());
+    for (std::size_t i = 0; i < rects.size(); i++)
+        for (std::size_t j = i + 1; j < rects.size(); j++) {
+            const bool apart = rects[i].max.x <= rects[j].min.x || rects[j].max.x <= rects[i].min.x ||
+                               rects[i].max.y <= rects[j].min.y || rects[j].max.y <= rects[i].min.y;
+            EXPECT_TRUE(apart) << "upgrade buttons " << i << " and " << j << " overlap";
+        }
+    const ScreenRect whole = panel->GetComponent<RectTransform>()->GetScreenRect();
+    for (const ScreenRect& r : rects) {
+        EXPECT_GE(r.min.x, whole.min.x);
+        EXPECT_LE(r.max.x, whole.max.x) << "the row stays inside the panel";
+    }
 }
 
 }  // namespace
