@@ -256,7 +256,11 @@ std::vector<glm::vec3> UIBuildButton::GetPieMenuPos(int n, float scaleFactor, fl
 
 void UIBuildButton::UpdatePieMenu() {
     if (!UIControl::UsePointNBuildMode() || !UIControl::UsePieMenuForBuild() || !sInfo) return;
-    if (HorizontalLayoutGroup* layout = buttonLayoutGroup.get()) layout->SetEnabled(false);
+    if (HorizontalLayoutGroup* layout = buttonLayoutGroup.get()) {
+        layout->SetEnabled(false);
+        // The row's backdrop has no row to frame: left on, it shows as a sliver at its anchor.
+        if (Image* backdrop = layout->gameObject()->GetComponent<Image>()) backdrop->SetEnabled(false);
+    }
     Camera* cam = CameraControl::GetMainCam();
     if (!cam) return;
     const float scale = UI::GetScaleFactor();

@@ -69,8 +69,10 @@ TEST_F(BuildFlowTest, ThePieMenuCirclesTheBuildPointWhereverTheBarIsAnchored) {
     BuildInterface(UIControl::_BuildMode::PointNBuild);
     control->usePieMenuForBuild = true;
     bar->GetComponent<RectTransform>()->SetAnchoredPosition({300, 200});
+    Image* backdrop = bar->gameObject()->AddComponent<Image>();
     ClickAt(NodeScreen(4));
     ASSERT_TRUE(bar->IsShown());
+    EXPECT_FALSE(backdrop->enabled()) << "the row's backdrop has no row to frame";
     const std::size_t n = bar->sInfo->buildableList.size();
     ASSERT_GE(n, 3u);
     Frames(2);
