@@ -75,7 +75,13 @@ web_test() {
     echo "td: browser test skipped: emscripten or chromium is not installed" >&2
     return 0
   fi
-  build_web >/dev/null
+  local log
+  # Quiet when it builds; the compiler's messages when it does not.
+  if ! log=$(build_web 2>&1); then
+    printf '%s\n' "$log" >&2
+    echo "td: the web build failed" >&2
+    return 1
+  fi
   if [ ! -d web/node_modules/playwright-core ]; then
     (cd web && npm ci --no-audit --no-fund --silent)
   fi

@@ -333,6 +333,8 @@ async function steps(page, context, origin, warnings) {
   s = await loadScene(page, 'LevelSelect', 'the level select opens after the reload');
   check(levelEntry(s, nextLevel)?.locked === false && levelEntry(s, laterLevel)?.locked === true,
         `the level select shows ${nextLevel} unlocked and ${laterLevel} still locked`, describeLevels(s));
+  // On a phone the carousel shows one card at a time: its page button brings the next one round.
+  must(await tapButton(page, '2'), 'the level select has a tappable button for page 2');
   const page2 = await waitForState(page, (st) => levelEntry(st, nextLevel)?.tappable, 5000);
   must(page2.ok, `the level select's ${nextLevel} page can be tapped`);
   await tapAt(page, centre(levelEntry(page2.state, nextLevel).rect));

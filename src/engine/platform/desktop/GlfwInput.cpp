@@ -72,10 +72,15 @@ GlfwInput::GlfwInput(Window& window) : window_(window) {
     // Start from where the pointer is, not from the origin.
     glm::dvec2 cursor{0.0};
     glfwGetCursorPos(handle, &cursor.x, &cursor.y);
+#ifdef GLFW_HOVERED
     if (glfwGetWindowAttrib(handle, GLFW_HOVERED))
         OnCursor(cursor);
     else
         OnCursorEnter(false);
+#else
+    // The browser's GLFW cannot tell; the pointer counts as outside until it first moves.
+    OnCursorEnter(false);
+#endif
 }
 
 GlfwInput::~GlfwInput() {
