@@ -7,6 +7,7 @@
 #include "engine/data/Resources.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/render/Screen.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/SceneManager.h"
@@ -94,6 +95,8 @@ void Engine::ResetAll() {
     World::Reset();
     RoutineScheduler::Clear();
     Resources::ClearCache();
+    // Pictures painted from the templates just dropped (unit icons, previews) go with them.
+    TextureLibrary::Reset();
     SceneManager::Reset();
     Time::Reset();
     Hooks().clear();

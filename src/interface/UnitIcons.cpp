@@ -1,6 +1,5 @@
 #include "interface/UnitIcons.h"
 
-#include "core/ProcessState.h"
 #include "engine/render/IconPainter.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/GameObject.h"
@@ -43,12 +42,6 @@ int UnitIcons::RegisterTowers(int size) {
     std::vector<const Unit*> templates;
     for (const auto& tower : TowerDB::GetList()) templates.push_back(tower.get());
     return Register(templates, size);
-}
-
-// The pictures are painted from the templates of the databases a run loaded; a new run (another
-// data root in tests) paints its own instead of showing the last run's under the same names.
-TD_PROCESS_RESET(ResetUnitIcons) {
-    engine::TextureLibrary::Reset();
 }
 
 }  // namespace td

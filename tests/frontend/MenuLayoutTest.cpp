@@ -51,14 +51,6 @@ std::string Describe(const ScreenRect& r) {
 // The shipped menu scenes laid out on each kind of screen, read from their rectangles after a frame.
 class MenuLayoutTest : public ScreenFixture {
   protected:
-    void SetUp() override {
-        ScreenFixture::SetUp();
-        engine::TextureLibrary::Reset();
-    }
-    void TearDown() override {
-        engine::TextureLibrary::Reset();
-        ScreenFixture::TearDown();
-    }
     void Load(const char* scene, const ScreenSize& screen) {
         engine::Screen::SetResolution(screen.width, screen.height);
         ASSERT_TRUE(engine::SceneManager::LoadScene(scene)) << engine::SceneManager::LastError();

@@ -25,12 +25,10 @@ class PerkIconsTest : public InterfaceTest {
   protected:
     void SetUp() override {
         InterfaceTest::SetUp();
-        TextureLibrary::Reset();
         engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
     }
     void TearDown() override {
         InterfaceTest::TearDown();
-        TextureLibrary::Reset();
     }
 
     static int OpaquePixels(const engine::TextureData& image) {

@@ -36,9 +36,6 @@ class TowerInterfaceTest : public test::TowerSceneTest, public UiParts {
         test::TowerSceneTest::TearDown();
         engine::Input::Reset();
         engine::Screen::SetResolution(1366, 768);
-        // The buttons painted icons named after these test towers (Beacon, Mine, ...); the shipped
-        // towers of the same names must get their own pictures in later cases.
-        engine::TextureLibrary::Reset();
     }
 
     // `configure` may change the controller's settings before any interface part starts.

@@ -18,12 +18,10 @@ class UnitIconsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetProcessState();
-        engine::TextureLibrary::Reset();
         engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
     }
     void TearDown() override {
         ResetProcessState();
-        engine::TextureLibrary::Reset();
     }
 };
 

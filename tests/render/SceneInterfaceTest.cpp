@@ -58,7 +58,6 @@ class SceneInterfaceTest : public ::testing::Test {
         Engine::ResetAll();
         Screen::Reset();
         Input::Reset();
-        TextureLibrary::Reset();
         Log::Clear();
         Log::SetQuiet(false);
     }
