@@ -25,20 +25,10 @@ using namespace engine;
 // tooltip built in code. Energy 100 of 100, no regeneration. Abilities by prefabID: 10 Strike
 // (target, cost 10, cooldown 4), 11 Blast (no target, cost 20, cooldown 5), 12 Nuke (no target,
 // free), 13 Limited (no target, two uses), 16 Pick (target, cost 5).
-class AbilityBarTest : public test::AbilitySceneTest, public UiParts {
+class AbilityBarTest : public InterfaceOver<test::AbilitySceneTest> {
   protected:
-    using UiParts::Frames;
-    using UiParts::Seconds;
-
-    void SetUp() override {
-        test::AbilitySceneTest::SetUp();
-        Input::Reset();
-        Screen::SetResolution(1366, 768);
-    }
     void TearDown() override {
-        test::AbilitySceneTest::TearDown();
-        Input::Reset();
-        Screen::SetResolution(1366, 768);
+        InterfaceOver::TearDown();
         AudioBackend::Reset();
     }
 

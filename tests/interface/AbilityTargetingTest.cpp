@@ -11,21 +11,8 @@ using namespace engine;
 
 // The ability test level (tests/data/abilities): ground under a camera straight above; Strike
 // (prefabID 10) needs a target point.
-class AbilityTargetingTest : public test::AbilitySceneTest, public UiParts {
+class AbilityTargetingTest : public InterfaceOver<test::AbilitySceneTest> {
   protected:
-    using UiParts::Frames;
-    using UiParts::Seconds;
-
-    void SetUp() override {
-        test::AbilitySceneTest::SetUp();
-        Input::Reset();
-        Screen::SetResolution(1366, 768);
-    }
-    void TearDown() override {
-        test::AbilitySceneTest::TearDown();
-        Input::Reset();
-        Screen::SetResolution(1366, 768);
-    }
     static glm::vec2 ScreenOf(const glm::vec3& world) {
         return glm::vec2(Camera::main()->WorldToScreenPoint(world));
     }

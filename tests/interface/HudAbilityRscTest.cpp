@@ -15,21 +15,8 @@ using namespace engine;
 
 // The ability test level (tests/data/abilities: energy cap 100, no regeneration, energy icon
 // "test_energy", a perk manager) with a HUD built in code.
-class HudAbilityRscTest : public test::AbilitySceneTest, public UiParts {
+class HudAbilityRscTest : public InterfaceOver<test::AbilitySceneTest> {
   protected:
-    using UiParts::Frames;
-
-    void SetUp() override {
-        test::AbilitySceneTest::SetUp();
-        Input::Reset();
-        Screen::SetResolution(1366, 768);
-    }
-    void TearDown() override {
-        test::AbilitySceneTest::TearDown();
-        Input::Reset();
-        Screen::SetResolution(1366, 768);
-    }
-
     void BuildHud() {
         World::CreateGameObject("UIControl")->AddComponent<UIControl>();
         GameObject* canvas = MakeCanvas();

@@ -104,4 +104,24 @@ class InterfaceTest : public ::testing::Test, public UiParts {
     }
 };
 
+// A scene fixture (a test level loaded from tests/data) with the interface builders on top, and
+// input and screen size reset around each test.
+template <class SceneTest>
+class InterfaceOver : public SceneTest, public UiParts {
+  protected:
+    using UiParts::Frames;
+    using UiParts::Seconds;
+
+    void SetUp() override {
+        SceneTest::SetUp();
+        engine::Input::Reset();
+        engine::Screen::SetResolution(1366, 768);
+    }
+    void TearDown() override {
+        SceneTest::TearDown();
+        engine::Input::Reset();
+        engine::Screen::SetResolution(1366, 768);
+    }
+};
+
 }  // namespace td::testing_interface

@@ -9,22 +9,8 @@
 namespace td::testing_interface {
 
 // The creep test level (tests/data/creeps) with an interface built in code on top of it.
-class InterfaceLevelTest : public test::CreepSceneTest, public UiParts {
+class InterfaceLevelTest : public InterfaceOver<test::CreepSceneTest> {
   protected:
-    using UiParts::Frames;
-    using UiParts::Seconds;
-
-    void SetUp() override {
-        test::CreepSceneTest::SetUp();
-        engine::Input::Reset();
-        engine::Screen::SetResolution(1366, 768);
-    }
-    void TearDown() override {
-        test::CreepSceneTest::TearDown();
-        engine::Input::Reset();
-        engine::Screen::SetResolution(1366, 768);
-    }
-
     // A camera high above the map looking straight down, so world x and z map to screen x and y.
     static engine::Camera* MakeTopCamera() {
         engine::GameObject* obj = engine::World::CreateGameObject("Main Camera");

@@ -22,22 +22,8 @@ namespace td::testing_interface {
 // The tower panel has everything a scene may give it: upgrade buttons in a row (each with
 // "Image", "ImageAlt" and "Text"), sell, target mode and a 0..360 direction slider 360 pixels wide.
 // It sits left of the map, so presses on the map never land on it.
-class TowerInterfaceTest : public test::TowerSceneTest, public UiParts {
+class TowerInterfaceTest : public InterfaceOver<test::TowerSceneTest> {
   protected:
-    using UiParts::Frames;
-    using UiParts::Seconds;
-
-    void SetUp() override {
-        test::TowerSceneTest::SetUp();
-        engine::Input::Reset();
-        engine::Screen::SetResolution(1366, 768);
-    }
-    void TearDown() override {
-        test::TowerSceneTest::TearDown();
-        engine::Input::Reset();
-        engine::Screen::SetResolution(1366, 768);
-    }
-
     // `configure` may change the controller's settings before any interface part starts.
     template <class Configure>
     void BuildInterface(UIControl::_BuildMode mode, Configure configure) {

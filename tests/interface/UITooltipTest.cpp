@@ -19,22 +19,8 @@ using namespace engine;
 // The tower test level (tests/data/towers) with a tooltip built in code. Gun (0): build price
 // [10, 0], sells for [40, 0] at level 0, level 1 costs [20, 1]; at level 2 it converts into Big
 // Gun ([50, 3]) or Rocket ([40, 0]). Two resource types, given the icons "gold" and "gem" here.
-class UITooltipTest : public test::TowerSceneTest, public UiParts {
+class UITooltipTest : public InterfaceOver<test::TowerSceneTest> {
   protected:
-    using UiParts::Frames;
-    using UiParts::Seconds;
-
-    void SetUp() override {
-        test::TowerSceneTest::SetUp();
-        Input::Reset();
-        Screen::SetResolution(1366, 768);
-    }
-    void TearDown() override {
-        test::TowerSceneTest::TearDown();
-        Input::Reset();
-        Screen::SetResolution(1366, 768);
-    }
-
     void BuildTooltip() {
         LoadLevel();
         RscManager::rscItemList[0].icon = "gold";
