@@ -14,31 +14,18 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
+#include "engine/render/TextureData.h"
 #include "engine/scene/SceneManager.h"
+#include "window/PngFile.h"
 #include "window/XvfbDisplay.h"
-
-// Third-party code: its own warnings are not ours to fix.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace td::engine {
 namespace {
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    // y counted from the bottom, as screen points are.
-    glm::vec3 At(glm::vec2 screen) const {
-        const int x = static_cast<int>(screen.x), y = height - 1 - static_cast<int>(screen.y);
-        const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-        return glm::vec3(p[0], p[1], p[2]) / 255.0f;
-    }
-};
+// Colour at a screen point (y from the bottom, as the picture's rows run).
+glm::vec3 At(const TextureData& image, glm::vec2 screen) {
+    return glm::vec3(image.GetPixel(static_cast<int>(screen.x), static_cast<int>(screen.y)));
+}
 
 ::testing::AssertionResult Near(glm::vec3 actual, glm::vec3 expected, float tolerance) {
     if (glm::all(glm::lessThanEqual(glm::abs(actual - expected), glm::vec3(tolerance))))
@@ -69,19 +56,16 @@ TEST(PlayCommandTest, ScreenshotOfTheSandboxShowsItsScene) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << " gave " << status;
 
-    Png png;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(shot.c_str(), &png.width, &png.height, &channels, 4);
-    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
-    png.rgba.assign(pixels, pixels + static_cast<std::size_t>(png.width) * png.height * 4);
-    stbi_image_free(pixels);
+    std::string error;
+    const TextureData png = td::testing::ReadPng(shot, &error);
+    ASSERT_FALSE(png.Empty()) << error;
     ASSERT_EQ(png.width, 1280);
     ASSERT_EQ(png.height, 720);
 
     // Not blank: many colours, none covering most of the picture.
     std::unordered_map<std::uint32_t, int> counts;
-    for (std::size_t i = 0; i < png.rgba.size(); i += 4)
-        ++counts[(png.rgba[i] >> 3) << 10 | (png.rgba[i + 1] >> 3) << 5 | (png.rgba[i + 2] >> 3)];
+    for (std::size_t i = 0; i < png.pixels.size(); i += 4)
+        ++counts[(png.pixels[i] >> 3) << 10 | (png.pixels[i + 1] >> 3) << 5 | (png.pixels[i + 2] >> 3)];
     int largest = 0;
     for (const auto& [colour, count] : counts) largest = std::max(largest, count);
     EXPECT_GT(counts.size(), 100u);
@@ -93,7 +77,7 @@ TEST(PlayCommandTest, ScreenshotOfTheSandboxShowsItsScene) {
     ASSERT_TRUE(SceneManager::LoadScene("Sandbox")) << SceneManager::LastError();
     const Camera* camera = Camera::main();
     ASSERT_NE(camera, nullptr);
-    const auto at = [&](glm::vec3 world) { return png.At(glm::vec2(camera->WorldToScreenPoint(world))); };
+    const auto at = [&](glm::vec3 world) { return At(png, glm::vec2(camera->WorldToScreenPoint(world))); };
     // Ground and the platform's top, inside a grid cell.
     EXPECT_TRUE(Near(at({-6, 0, -4}), LitFromAbove({0.34f, 0.48f, 0.27f}), 0.04f)) << "ground";
     EXPECT_TRUE(Near(at({4.5f, 0.5f, 0.5f}), LitFromAbove({0.55f, 0.57f, 0.62f}), 0.04f)) << "platform";
@@ -130,20 +114,17 @@ TEST(PlayCommandTest, WithoutASceneTheMainMenuPlaysAtTheAskedSize) {
                                 "' --frames 3 --width 400 --height 240 > '" + log.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << " gave " << status;
-    Png png;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(shot.c_str(), &png.width, &png.height, &channels, 4);
-    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
-    png.rgba.assign(pixels, pixels + static_cast<std::size_t>(png.width) * png.height * 4);
-    stbi_image_free(pixels);
+    std::string error;
+    const TextureData png = td::testing::ReadPng(shot, &error);
+    ASSERT_FALSE(png.Empty()) << error;
     EXPECT_EQ(png.width, 400);
     EXPECT_EQ(png.height, 240);
 
     // Without a scene the front end plays: "Main" is in the index, so it is what was drawn.
     ASSERT_TRUE(SceneManager::SceneExists("Main"));
     std::set<std::uint32_t> colours;
-    for (std::size_t i = 0; i + 3 < png.rgba.size(); i += 4)
-        colours.insert(png.rgba[i] | png.rgba[i + 1] << 8 | png.rgba[i + 2] << 16);
+    for (std::size_t i = 0; i + 3 < png.pixels.size(); i += 4)
+        colours.insert(png.pixels[i] | png.pixels[i + 1] << 8 | png.pixels[i + 2] << 16);
     EXPECT_GT(colours.size(), 8u) << "the menu drew more than a cleared screen";
     std::ifstream logFile(log);
     const std::string output((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());

@@ -51,33 +51,18 @@
 #include "units/UnitTower.h"
 #include "waves/SpawnManager.h"
 #include "window/PlayFixture.h"
-
-// Third-party code: its own warnings are not ours to fix.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+#include "window/PngFile.h"
 
 namespace td::testing {
 namespace {
 
 using namespace engine;
 
-// A PNG as the screen has it: rows bottom first.
-TextureData ReadPng(const std::filesystem::path& file) {
-    TextureData image;
-    int channels = 0;
-    stbi_set_flip_vertically_on_load(1);
-    unsigned char* pixels = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
-    if (!pixels) {
-        ADD_FAILURE() << file << ": " << stbi_failure_reason();
-        return {};
-    }
-    image.pixels.assign(pixels, pixels + static_cast<std::size_t>(image.width) * image.height * 4);
-    stbi_image_free(pixels);
+// A PNG as the screen has it, or an empty picture after reporting why.
+TextureData ReadPngOrFail(const std::filesystem::path& file) {
+    std::string error;
+    TextureData image = ReadPng(file, &error);
+    if (image.Empty()) ADD_FAILURE() << error;
     return image;
 }
 
@@ -870,7 +855,7 @@ TextureData PlayInAnotherRun(const std::filesystem::path& saveFolder, const std:
         ADD_FAILURE() << command << " gave " << status;
         return {};
     }
-    return ReadPng(shot);
+    return ReadPngOrFail(shot);
 }
 
 TEST_F(PlayThroughTest, AfterARestartTheLevelSelectOpensTheLevelAfterTheWonOne) {

@@ -17,16 +17,8 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/TextureData.h"
 #include "engine/render/ViewProjection.h"
+#include "window/PngFile.h"
 #include "window/XvfbDisplay.h"
-
-// Third-party code: its own warnings are not ours to fix.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace td::engine {
 namespace {
@@ -207,18 +199,16 @@ TEST_F(WindowRenderTest, LitBoxLineAndTextLandWhereProjected) {
     // Side bearings leave a few pixels between the ink and the advance box.
     EXPECT_GT(inkRight - inkLeft, static_cast<int>(layout.size.x) - 8);
 
-    // The file holds the same picture, top row first.
-    int width = 0, height = 0, channels = 0;
-    unsigned char* png = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    ASSERT_NE(png, nullptr) << stbi_failure_reason();
-    EXPECT_EQ(width, kWidth);
-    EXPECT_EQ(height, kHeight);
+    // The file holds the same picture (top row first in the file, so a reader that turns it back
+    // finds every pixel where the screen had it).
+    const TextureData png = td::testing::ReadPng(path, &error);
+    ASSERT_FALSE(png.Empty()) << error;
+    EXPECT_EQ(png.width, kWidth);
+    EXPECT_EQ(png.height, kHeight);
     const glm::vec2 front = glm::vec2(camera.WorldToScreenPoint({0, 0, -1}));
     const int px = static_cast<int>(front.x), py = static_cast<int>(front.y);
-    const std::size_t fileIndex = (static_cast<std::size_t>(kHeight - 1 - py) * kWidth + px) * 4;
-    const std::size_t imageIndex = (static_cast<std::size_t>(py) * kWidth + px) * 4;
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(png[fileIndex + c], image.pixels[imageIndex + c]);
-    stbi_image_free(png);
+    const std::size_t index = (static_cast<std::size_t>(py) * kWidth + px) * 4;
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(png.pixels[index + c], image.pixels[index + c]);
 }
 
 TEST_F(WindowRenderTest, InstancedMeshesCostOneDrawCallAtAnyCount) {
