@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "interface/UIObject.h"
+#include "window/TestRuntime.h"
 
 namespace td::testing {
 
@@ -28,14 +29,7 @@ using namespace engine;
 
 void PlayFixture::SetUpTestSuite() {
     if (!XvfbDisplay::UnavailableReason().empty()) return;
-    DesktopRuntimeOptions options;
-    options.window.width = kWidth;
-    options.window.height = kHeight;
-    options.window.visible = false;
-    options.window.resizable = false;
-    options.window.vsync = false;
-    options.windowInput = false;  // the scripts are the player's hand
-    options.audio = false;
+    const DesktopRuntimeOptions options = td::testing::TestRuntimeOptions(kWidth, kHeight);
     std::string error;
     runtime_ = DesktopRuntime::Open(options, error).release();
     if (!runtime_) openError_ = error;

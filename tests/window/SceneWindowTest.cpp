@@ -32,6 +32,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "window/TestRuntime.h"
 #include "window/XvfbDisplay.h"
 
 namespace td::engine {
@@ -63,14 +64,7 @@ class SceneWindowTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         if (!td::testing::XvfbDisplay::UnavailableReason().empty()) return;
-        DesktopRuntimeOptions options;
-        options.window.width = kWidth;
-        options.window.height = kHeight;
-        options.window.visible = false;
-        options.window.resizable = false;
-        options.window.vsync = false;
-        options.windowInput = false;
-        options.audio = false;
+        const DesktopRuntimeOptions options = td::testing::TestRuntimeOptions(kWidth, kHeight);
         std::string error;
         runtime_ = DesktopRuntime::Open(options, error).release();
         if (!runtime_) setUpError_ = error;
