@@ -1,6 +1,5 @@
 #include "interface/UIHUD.h"
 
-#include "abilities/AbilityDB.h"
 #include "abilities/AbilityManager.h"
 #include "core/GameControl.h"
 #include "core/ProcessState.h"
@@ -10,14 +9,13 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/render/IconPainter.h"
-#include "engine/render/TextureLibrary.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "interface/PerkIcons.h"
+#include "interface/RscIcons.h"
 #include "interface/UI.h"
 #include "interface/UIControl.h"
 #include "perks/PerkManager.h"
@@ -29,30 +27,6 @@ using namespace engine;
 
 namespace {
 constexpr float kRscItemGap = 10.0f;
-
-// Resource names are made up by the level's designer and would get hashed symbols, which may
-// look alike; the first few resources get symbols picked to tell apart at a glance.
-std::string RscIcon(int idx) {
-    std::string name = RscManager::GetRscIcon(idx);
-    static const SymbolIcon kLooks[] = {
-        {IconShape::Disc, {1.0f, 0.8f, 0.25f, 1.0f}, {0.05f, 0.05f, 0.08f, 0.9f}, {0.3f, 0.22f, 0.08f, 1.0f}},
-        {IconShape::Diamond, {0.4f, 0.95f, 1.0f, 1.0f}, {0.05f, 0.05f, 0.08f, 0.9f}, {0.08f, 0.2f, 0.3f, 1.0f}},
-        {IconShape::Hexagon, {0.75f, 0.5f, 1.0f, 1.0f}, {0.05f, 0.05f, 0.08f, 0.9f}, {0.2f, 0.1f, 0.3f, 1.0f}},
-    };
-    if (!name.empty() && idx >= 0 && idx < static_cast<int>(std::size(kLooks)) && !TextureLibrary::Find(name))
-        TextureLibrary::Register(name, IconPainter::Symbol(kLooks[idx]), TextureLibrary::kSpriteSampling);
-    return name;
-}
-
-// The energy gets its own look too, so it is never taken for a resource.
-std::string AbilityRscIcon() {
-    std::string name = AbilityDB::GetRscIcon();
-    static const SymbolIcon kLook{
-        IconShape::Ring, {0.45f, 0.8f, 1.0f, 1.0f}, {0.05f, 0.05f, 0.08f, 0.9f}, {0.08f, 0.14f, 0.3f, 1.0f}};
-    if (!name.empty() && !TextureLibrary::Find(name))
-        TextureLibrary::Register(name, IconPainter::Symbol(kLook), TextureLibrary::kSpriteSampling);
-    return name;
-}
 }  // namespace
 
 void UIHUD::Fields(FieldList<UIHUD>& f) {
@@ -146,7 +120,7 @@ void UIHUD::Start() {
         }
         for (int i = 0; i < static_cast<int>(rscItemList.size()) && i < count; i++)
             if (Image* img = rscItemList[static_cast<std::size_t>(i)].imgMain.get())
-                img->sprite = RscIcon(i);
+                img->sprite = RscIcons::For(i);
         OnRscChanged(RscManager::GetResourceList());
     } else {
         if (!rscItemList.empty()) Hide(rscItemList[0].rootObj.get());
@@ -155,7 +129,7 @@ void UIHUD::Start() {
 
     if (inLevel && AbilityManager::IsEnabled() && !AbilityManager::UseRscManagerForCost()) {
         // The prefab's picture stays when the database names none.
-        const std::string icon = AbilityRscIcon();
+        const std::string icon = RscIcons::AbilityRsc();
         if (Image* img = imgAbilityRsc.get(); img && !icon.empty()) img->sprite = icon;
         OnAbilityRscChanged(AbilityManager::GetRsc());
     } else {

@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "interface/PerkIcons.h"
+#include "interface/RscIcons.h"
 #include "interface/UIButtonPress.h"
 #include "perks/PerkDB.h"
 #include "perks/PerkManager.h"
@@ -107,7 +108,7 @@ void UIPerkScreen::Start() {
                 costItemList.push_back(item);
             }
             for (int i = 0; i < count && i < static_cast<int>(costItemList.size()); ++i)
-                SetIcon(costItemList[static_cast<std::size_t>(i)], RscManager::GetRscIcon(i));
+                SetIcon(costItemList[static_cast<std::size_t>(i)], RscIcons::For(i));
         } else {
             if (const std::string icon = PerkIcons::RscIcon(); !icon.empty()) SetIcon(costItemList[0], icon);
         }

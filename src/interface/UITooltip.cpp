@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "interface/RscIcons.h"
 #include "interface/UI.h"
 #include "units/UnitTower.h"
 
@@ -106,7 +107,7 @@ void UITooltip::SetPrice(const std::vector<float>& price) {
         const bool used = i < price.size();
         item.SetActive(used);
         if (!used) continue;
-        if (Image* img = item.imgMain.get()) img->sprite = RscManager::GetRscIcon(static_cast<int>(i));
+        if (Image* img = item.imgMain.get()) img->sprite = RscIcons::For(static_cast<int>(i));
         SetText(item.lbMain, std::to_string(RoundHalfEven(price[i])));
     }
 }
@@ -114,7 +115,7 @@ void UITooltip::SetPrice(const std::vector<float>& price) {
 void UITooltip::SetAbilityRscPrice(int cost) {
     for (std::size_t i = 0; i < rscItemList.size(); i++) rscItemList[i].SetActive(i == 0);
     if (rscItemList.empty()) return;
-    if (Image* img = rscItemList[0].imgMain.get()) img->sprite = AbilityDB::GetRscIcon();
+    if (Image* img = rscItemList[0].imgMain.get()) img->sprite = RscIcons::AbilityRsc();
     SetText(rscItemList[0].lbMain, std::to_string(cost));
 }
 
