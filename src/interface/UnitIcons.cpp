@@ -3,6 +3,7 @@
 #include "engine/render/IconPainter.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 #include "units/CreepDB.h"
 #include "units/TowerDB.h"
 #include "units/Unit.h"
@@ -15,7 +16,14 @@ std::string UnitIcons::IconName(const Unit& unit) {
 
 std::string UnitIcons::IconFor(const Unit& unit, int size) {
     std::string name = IconName(unit);
-    if (!name.empty() && !engine::TextureLibrary::Find(name)) Register({&unit}, size);
+    if (name.empty() || !unit.gameObject() || engine::TextureLibrary::Contains(name)) return name;
+    // Painted when first drawn, so loading a level (and every headless run) paints nothing.
+    engine::TextureLibrary::RegisterMaker(
+        name,
+        [root = engine::Ref<engine::GameObject>(unit.gameObject()), size] {
+            return root ? engine::IconPainter::Template(*root, size) : engine::TextureData(size, size);
+        },
+        engine::TextureLibrary::kSpriteSampling);
     return name;
 }
 

@@ -14,8 +14,8 @@ class Unit;
 class UnitIcons {
   public:
     static std::string IconName(const Unit& unit);
-    // The icon name of a template, painting its picture first if the library has none yet, so
-    // an interface can show any unit without registering a whole database up front.
+    // The icon name of a template, with its picture put in the library (painted on first use)
+    // if it has none yet, so an interface can show any unit without painting a whole database.
     static std::string IconFor(const Unit& unit, int size = 64);
     // Returns how many icons were made; null entries are skipped.
     static int Register(const std::vector<const Unit*>& templates, int size = 64);
