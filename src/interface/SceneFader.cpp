@@ -3,15 +3,14 @@
 #include "core/ProcessState.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
-#include "engine/math/Math.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
-#include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "interface/UI.h"
 
 namespace td {
 
@@ -54,21 +53,13 @@ bool SceneFader::FadeToScene(const std::string& name, float duration, glm::vec4 
     return true;
 }
 
-Routine SceneFader::Fade(float from, float to, float duration) {
-    for (float t = 0; t < 1; t += duration > 0 ? Time::unscaledDeltaTime() / duration : 1.0f) {
-        if (CanvasGroup* cg = group.get()) cg->alpha = Lerp(from, to, Clamp01(t));
-        co_await NextFrame();
-    }
-    if (CanvasGroup* cg = group.get()) cg->alpha = to;
-}
-
 Routine SceneFader::Run(std::string name, float duration) {
-    co_await Fade(0.0f, 1.0f, duration);
+    co_await UI::FadeRoutine(group, duration, 0.0f, 1.0f);
     // The load happens at the end of this frame; a load that fails leaves the old scene to fade
     // back in, with the scene manager's message in the log.
     SceneManager::LoadScene(name);
     co_await NextFrame();
-    co_await Fade(1.0f, 0.0f, duration);
+    co_await UI::FadeRoutine(group, duration, 1.0f, 0.0f);
     Destroy(gameObject());
 }
 

@@ -31,7 +31,6 @@ class SceneFader : public engine::ComponentT<SceneFader> {
 
   private:
     engine::Routine Run(std::string name, float duration);
-    engine::Routine Fade(float from, float to, float duration);
     engine::Ref<engine::CanvasGroup> group;
 };
 

@@ -77,10 +77,8 @@ std::string UI::IntToString(int val) {
     return std::to_string(val / 1000) + "," + tail;
 }
 
-namespace {
-
-Routine FadeRoutine(Ref<CanvasGroup> group, float duration, float startValue, float endValue,
-                    Ref<GameObject> obj) {
+Routine UI::FadeRoutine(Ref<CanvasGroup> group, float duration, float startValue, float endValue,
+                        Ref<GameObject> obj) {
     if (endValue > 0 && obj.get()) obj->SetActive(true);
     float t = 0;
     while (t < 1) {
@@ -94,7 +92,6 @@ Routine FadeRoutine(Ref<CanvasGroup> group, float duration, float startValue, fl
     if (endValue <= 0 && obj.get()) obj->SetActive(false);
 }
 
-}  // namespace
 
 void UI::StartFade(CanvasGroup* canvasGroup, float duration, float startValue, float endValue,
                    GameObject* obj) {
