@@ -188,8 +188,8 @@ int RunPlay(const PlayOptions& options) {
     int exitCode = 0;
     for (int frame = 1; !runtime->window().ShouldClose(); ++frame) {
         const Clock::time_point start = Clock::now();
-        const double delta = frame == 1 || fixedFrames ? 1.0 / 60.0
-                                                       : std::chrono::duration<double>(start - last).count();
+        const double delta =
+            frame == 1 || fixedFrames ? 1.0 / 60.0 : std::chrono::duration<double>(start - last).count();
         last = start;
         runtime->Frame(delta);
         const bool lastFrame = frames > 0 && frame >= frames;
@@ -248,7 +248,8 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
                      "Seed of the shared random generator (default: from the clock)");
     play->add_option("--input", options->input,
                      "Replay this scripted input (JSON events by frame) at a fixed 60 frames a second");
-    play->add_option("--shot", options->shots, "FRAME:FILE — write the picture of that frame to a PNG (repeatable)");
+    play->add_option("--shot", options->shots,
+                     "FRAME:FILE — write the picture of that frame to a PNG (repeatable)");
     play->callback([options, &exitCode] { exitCode = RunPlay(*options); });
 }
 

@@ -11,7 +11,7 @@ namespace td {
 // A subscriber may unsubscribe (itself or others) while the event is being raised.
 template <class... Args>
 class Event {
-public:
+  public:
     using Callback = std::function<void(Args...)>;
     using Token = int;
 
@@ -56,7 +56,7 @@ public:
         dead_ = false;
     }
 
-private:
+  private:
     struct Entry {
         Token token;
         Callback callback;
@@ -69,10 +69,11 @@ private:
 
 // Unsubscribes when it goes out of scope, for interface components that hold subscriptions.
 class Subscription {
-public:
+  public:
     Subscription() = default;
     template <class E>
-    Subscription(E& event, typename E::Token token) : release_([&event, token] { event.Unsubscribe(token); }) {}
+    Subscription(E& event, typename E::Token token)
+        : release_([&event, token] { event.Unsubscribe(token); }) {}
     // A copy (of a component that holds one) does not own the subscription.
     Subscription(const Subscription&) {}
     Subscription& operator=(const Subscription& other) {
@@ -93,7 +94,7 @@ public:
         release_ = nullptr;
     }
 
-private:
+  private:
     std::function<void()> release_;
 };
 

@@ -12,7 +12,9 @@ std::vector<ProcessState::Reset>& Resets() {
 }
 }  // namespace
 
-void ProcessState::AddReset(Reset reset) { Resets().push_back(reset); }
+void ProcessState::AddReset(Reset reset) {
+    Resets().push_back(reset);
+}
 
 void ProcessState::ResetAll() {
     engine::Engine::ResetAll();

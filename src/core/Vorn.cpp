@@ -31,6 +31,8 @@ void Vorn::ClearAllEvents() {
     onActivateAbilityE.Clear();
 }
 
-TD_PROCESS_RESET(ResetEventHub) { Vorn::ClearAllEvents(); }
+TD_PROCESS_RESET(ResetEventHub) {
+    Vorn::ClearAllEvents();
+}
 
 }  // namespace td

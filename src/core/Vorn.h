@@ -1,9 +1,8 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "core/Event.h"
 
@@ -38,7 +37,7 @@ using ActivateAbilityHandler = Event<Ability*>::Callback;
 // subscribes while enabled and unsubscribes when disabled. Payload pointers are valid only for
 // the duration of the call.
 class Vorn {
-public:
+  public:
     Vorn() = delete;
 
     static inline Event<const std::string&> onPopupMessageE;

@@ -18,18 +18,24 @@ namespace item_db {
 // unit template (towers, creeps). These give uniform access to the item behind an entry.
 template <class Entry>
 auto* ItemOf(Entry& entry) {
-    if constexpr (requires { entry.get(); }) return entry.get();
-    else return &entry;
+    if constexpr (requires { entry.get(); })
+        return entry.get();
+    else
+        return &entry;
 }
 template <class Entry>
 bool IsMissing(const Entry& entry) {
-    if constexpr (requires { entry.get(); }) return entry.get() == nullptr;
-    else return false;
+    if constexpr (requires { entry.get(); })
+        return entry.get() == nullptr;
+    else
+        return false;
 }
 template <class Item>
 const std::string& DisplayName(const Item& item) {
-    if constexpr (requires { item.unitName; }) return item.unitName;
-    else return item.name;
+    if constexpr (requires { item.unitName; })
+        return item.unitName;
+    else
+        return item.name;
 }
 
 }  // namespace item_db
@@ -42,7 +48,7 @@ const std::string& DisplayName(const Item& item) {
 // Derived provides: static constexpr const char* kResourcePath; std::vector<Entry>& Items();
 template <class Derived, class Entry>
 class ItemDB : public engine::ComponentT<Derived> {
-public:
+  public:
     using Item = std::remove_pointer_t<decltype(item_db::ItemOf(std::declval<Entry&>()))>;
 
     static inline engine::Ref<Derived> instance;
@@ -84,8 +90,10 @@ public:
     static std::vector<int> GetPrefabIDList() {
         std::vector<int> ids;
         for (auto& entry : GetList())
-            if (Item* item = item_db::ItemOf(entry)) ids.push_back(item->prefabID);
-            else ids.push_back(-1);
+            if (Item* item = item_db::ItemOf(entry))
+                ids.push_back(item->prefabID);
+            else
+                ids.push_back(-1);
         return ids;
     }
     // First match wins, so a duplicated prefabID resolves to the earlier entry.
@@ -97,7 +105,8 @@ public:
     static int GetPrefabIndex(int pID) {
         auto& list = GetList();
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (Item* item = item_db::ItemOf(list[i]); item && item->prefabID == pID) return static_cast<int>(i);
+            if (Item* item = item_db::ItemOf(list[i]); item && item->prefabID == pID)
+                return static_cast<int>(i);
         return -1;
     }
     static int GetPrefabIndex(const Item* item) { return item ? GetPrefabIndex(item->prefabID) : -1; }
@@ -107,7 +116,8 @@ public:
         auto& list = GetList();
         for (std::size_t i = 0; i < list.size(); ++i) {
             Item* item = item_db::ItemOf(list[i]);
-            label.push_back(std::to_string(i) + " - " + (item ? item_db::DisplayName(*item) : std::string("none")));
+            label.push_back(std::to_string(i) + " - " +
+                            (item ? item_db::DisplayName(*item) : std::string("none")));
         }
     }
 
@@ -117,7 +127,7 @@ public:
         label.clear();
     }
 
-private:
+  private:
     static inline bool loadFailed = false;
     static std::vector<Entry>& EmptyList() {
         static std::vector<Entry> empty;

@@ -9,7 +9,7 @@ namespace td::engine {
 // (FixedUpdate) as scaled time allows, Update, due routines, LateUpdate, render hooks, deferred
 // destroys, then a scene load asked for during the frame.
 class Engine {
-public:
+  public:
     static void Tick(double realDeltaSeconds);
     // Runs `frames` frames of `frameSeconds` each (headless runs and tests).
     static void Run(int frames, double frameSeconds = 0.02);

@@ -1,12 +1,12 @@
 #include "frontend/Demo_Menu.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/SceneManager.h"
 #include "frontend/LevelPreview.h"
 #include "interface/UIButtonPress.h"
 

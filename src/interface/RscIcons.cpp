@@ -38,7 +38,8 @@ std::string RscIcons::For(int idx) {
 }
 
 std::string RscIcons::AbilityRsc() {
-    static const SymbolIcon kLook{IconShape::Ring, {0.45f, 0.8f, 1.0f, 1.0f}, kRim, {0.08f, 0.14f, 0.3f, 1.0f}};
+    static const SymbolIcon kLook{
+        IconShape::Ring, {0.45f, 0.8f, 1.0f, 1.0f}, kRim, {0.08f, 0.14f, 0.3f, 1.0f}};
     std::string name = AbilityDB::GetRscIcon();
     PaintUnlessPictured(name, kLook);
     return name;

@@ -92,7 +92,6 @@ Routine UI::FadeRoutine(Ref<CanvasGroup> group, float duration, float startValue
     if (endValue <= 0 && obj.get()) obj->SetActive(false);
 }
 
-
 void UI::StartFade(CanvasGroup* canvasGroup, float duration, float startValue, float endValue,
                    GameObject* obj) {
     if (!canvasGroup) return;

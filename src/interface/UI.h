@@ -67,8 +67,9 @@ class UI {
     static engine::WaitAwaiter WaitForRealSeconds(float time) { return engine::WaitRealSeconds(time); }
 
     // The fade itself, for a routine that must own it (one that outlives the scene's helper).
-    static engine::Routine FadeRoutine(engine::Ref<engine::CanvasGroup> group, float duration, float startValue,
-                                       float endValue, engine::Ref<engine::GameObject> obj = nullptr);
+    static engine::Routine FadeRoutine(engine::Ref<engine::CanvasGroup> group, float duration,
+                                       float startValue, float endValue,
+                                       engine::Ref<engine::GameObject> obj = nullptr);
 
   private:
     static void StartFade(engine::CanvasGroup* canvasGroup, float duration, float startValue, float endValue,

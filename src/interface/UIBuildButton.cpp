@@ -1,4 +1,3 @@
-#include "interface/UnitIcons.h"
 #include "interface/UIBuildButton.h"
 
 #include <cmath>
@@ -28,6 +27,7 @@
 #include "interface/UIControl.h"
 #include "interface/UITooltip.h"
 #include "interface/UITowerSelect.h"
+#include "interface/UnitIcons.h"
 #include "navigation/BuildPlatform.h"
 #include "units/UnitTower.h"
 

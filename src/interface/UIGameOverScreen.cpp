@@ -3,11 +3,11 @@
 #include "core/GameControl.h"
 #include "core/ProcessState.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/log/Log.h"
 #include "interface/UIButtonPress.h"
 
 namespace td {

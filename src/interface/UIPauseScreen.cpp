@@ -3,12 +3,12 @@
 #include "core/GameControl.h"
 #include "core/ProcessState.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/log/Log.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/log/Log.h"
-#include "engine/time/Time.h"
 #include "interface/UIButtonPress.h"
 
 namespace td {

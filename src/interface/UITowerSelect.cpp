@@ -1,4 +1,3 @@
-#include "interface/UnitIcons.h"
 #include "interface/UITowerSelect.h"
 
 #include "core/ProcessState.h"
@@ -13,6 +12,7 @@
 #include "interface/SelectControl.h"
 #include "interface/UI.h"
 #include "interface/UITooltip.h"
+#include "interface/UnitIcons.h"
 #include "units/UnitTower.h"
 
 namespace td {

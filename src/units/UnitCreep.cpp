@@ -1,13 +1,12 @@
 #include "units/UnitCreep.h"
 
-#include "combat/AttackInfo.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "combat/AttackInfo.h"
 #include "core/GameControl.h"
 #include "core/Vorn.h"
 #include "economy/ObjectPoolManager.h"
@@ -600,6 +599,8 @@ void UnitCreep::StartAimReset() {
     StartRoutine(ResetAim());
 }
 
-void UnitCreep::AttackTowerAOE(Unit* tower) { tower->ApplyAttack(AttackInfo(this, tower, true)); }
+void UnitCreep::AttackTowerAOE(Unit* tower) {
+    tower->ApplyAttack(AttackInfo(this, tower, true));
+}
 
 }  // namespace td

@@ -46,7 +46,8 @@ TEST_F(RscCarryOverTest, AWinThroughGameControlPaysTheRewardThenCarriesIt) {
     EXPECT_TRUE(GameControl::HasPlayerWon());
     EXPECT_EQ(manager->rscList, (Ints{150, 10})) << "50.5 rounds half to even";
     EXPECT_EQ(RscManager::GetCachedList(), (Ints{150, -1})) << "cached after the reward";
-    EXPECT_EQ(gc->rscGainOnWin, (std::vector<float>{50.5f, 0.0f})) << "the level's reward list is not changed by paying it";
+    EXPECT_EQ(gc->rscGainOnWin, (std::vector<float>{50.5f, 0.0f}))
+        << "the level's reward list is not changed by paying it";
 }
 
 TEST_F(RscCarryOverTest, ALossLeavesTheStoredListAsItWas) {

@@ -16,7 +16,7 @@ std::vector<std::string> calls;
 
 // Records every hook it receives, tagged with its object's name.
 class Recorder : public ComponentT<Recorder> {
-public:
+  public:
     static void Fields(FieldList<Recorder>&) {}
     void Awake() override { Record("Awake"); }
     void OnEnable() override { Record("OnEnable"); }
@@ -27,23 +27,23 @@ public:
     void OnDisable() override { Record("OnDisable"); }
     void OnDestroy() override { Record("OnDestroy"); }
 
-private:
+  private:
     void Record(const char* hook) { calls.push_back(gameObject()->name + "." + hook); }
 };
 
 class EarlyRecorder : public ComponentT<EarlyRecorder, Recorder> {
-public:
+  public:
     int ExecutionOrder() const override { return -100; }
 };
 
 // Never overrides a per-step hook, so it never joins a per-step list.
 class Idle : public ComponentT<Idle> {
-public:
+  public:
     static void Fields(FieldList<Idle>&) {}
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::ResetAll();
         calls.clear();
@@ -105,7 +105,8 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtFrameEndAndRefsReadNullAfterwards) {
     EXPECT_FALSE(childComponent);
     // Disabled parent first, then destroyed children first.
     const std::vector<std::string> tail(calls.end() - 4, calls.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"a.OnDisable", "child.OnDisable", "child.OnDestroy", "a.OnDestroy"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"a.OnDisable", "child.OnDisable", "child.OnDestroy", "a.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
@@ -124,7 +125,8 @@ TEST_F(LifecycleTest, ExecutionOrderDecidesAwakeOrderOfASceneAndStepOrder) {
     World::CreateGameObject("early")->AddComponent<EarlyRecorder>();
     EXPECT_TRUE(calls.empty()) << "a loading scene stays dormant";
     World::FinishSceneLoad(scene);
-    EXPECT_EQ(calls, (std::vector<std::string>{"early.Awake", "early.OnEnable", "late.Awake", "late.OnEnable"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"early.Awake", "early.OnEnable", "late.Awake", "late.OnEnable"}));
     calls.clear();
     Engine::Tick(0.02);
     EXPECT_EQ(calls[2], "early.FixedUpdate");

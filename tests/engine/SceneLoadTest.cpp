@@ -24,7 +24,7 @@ struct ProbeWave {
 };
 
 class LoadProbe : public ComponentT<LoadProbe> {
-public:
+  public:
     int count = -1;
     float speed = 1;
     std::string label = "none";
@@ -57,7 +57,7 @@ TD_REGISTER_COMPONENT(LoadProbe);
 namespace {
 
 class SceneLoadTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::ResetAll();
         Resources::SetDataRoot(TD_TEST_DATA_DIR);
@@ -91,7 +91,8 @@ TEST_F(SceneLoadTest, LoadsFieldsReferencesChildrenAndTemplates) {
     GameObject* other = World::Find("Other");
     EXPECT_EQ(probe->probe.get(), other->GetComponent<LoadProbe>());
     EXPECT_EQ(other->layer, 29);
-    EXPECT_EQ(other->GetComponent<LoadProbe>()->count, -1) << "a field the data leaves alone keeps its default";
+    EXPECT_EQ(other->GetComponent<LoadProbe>()->count, -1)
+        << "a field the data leaves alone keeps its default";
     ASSERT_TRUE(probe->shot);
     EXPECT_TRUE(probe->shot->IsTemplate());
     EXPECT_EQ(probe->shot.get(), Resources::Load("prefabs/Shot")) << "templates load once";
@@ -119,7 +120,8 @@ TEST_F(SceneLoadTest, ComponentsOfATemplateCopyTuneTheCopysOwnComponents) {
     ASSERT_TRUE(result.ok) << result.error;
     GameObject* tuned = World::Find("Tuned");
     ASSERT_NE(tuned, nullptr);
-    ASSERT_EQ(tuned->GetComponents<LoadProbe>().size(), 1u) << "a type the copy has is tuned, not added twice";
+    ASSERT_EQ(tuned->GetComponents<LoadProbe>().size(), 1u)
+        << "a type the copy has is tuned, not added twice";
     const LoadProbe* probe = tuned->GetComponent<LoadProbe>();
     EXPECT_EQ(probe->count, 7);
     EXPECT_EQ(probe->mode, ProbeMode::Fast);
@@ -139,15 +141,18 @@ TEST_F(SceneLoadTest, MalformedDataNamesFileObjectAndField) {
     const BadCase cases[] = {
         {R"({"objects":[{"name":"Route","components":[{"type":"LoadProbe","count":"three"}]}]})",
          "case.json: object 'Route', LoadProbe field 'count': expected a number"},
-        {R"({"objects":[{"name":"Route","components":[{"type":"LoadProbe","cuont":3}]}]})", "unknown field 'cuont'"},
-        {R"({"objects":[{"name":"Route","components":[{"type":"NoSuchType"}]}]})", "unknown component type 'NoSuchType'"},
+        {R"({"objects":[{"name":"Route","components":[{"type":"LoadProbe","cuont":3}]}]})",
+         "unknown field 'cuont'"},
+        {R"({"objects":[{"name":"Route","components":[{"type":"NoSuchType"}]}]})",
+         "unknown component type 'NoSuchType'"},
         {R"({"objects":[{"name":"Route","components":[{"type":"LoadProbe","targets":["@nowhere"]}]}]})",
          "LoadProbe field 'targets[0]': no object with id 'nowhere'"},
         {R"({"objects":[{"name":"Route","components":[{"type":"LoadProbe","mode":"Sideways"}]}]})",
          "unknown value \"Sideways\""},
         {R"({"objects":[{"name":"Route","components":[{"type":"LoadProbe","wave":{"count":2,"gap":1}}]}]})",
          "unknown field 'gap'"},
-        {R"({"objects":[{"name":"Route","position":[1,2]}]})", "field 'position': expected a list of 3 numbers"},
+        {R"({"objects":[{"name":"Route","position":[1,2]}]})",
+         "field 'position': expected a list of 3 numbers"},
         {R"({"objects":[{"name":"A","components":[{"type":"LoadProbe","probe":"@b"}]},{"id":"b","name":"B"}]})",
          "object 'B' has no LoadProbe component"},
         {R"({"objects":[{"name":"A","components":[{"type":"LoadProbe","shot":{"prefab":"../etc/passwd"}}]}]})",
@@ -204,7 +209,8 @@ TEST_F(SceneLoadTest, LoadAskedDuringAFrameHappensAtItsEnd) {
 }
 
 TEST_F(SceneLoadTest, ResourcePathsStayInsideTheDataFolder) {
-    for (const char* path : {"/etc/passwd", "../secret", "DB/../../x", "DB\\TowerDB", "C:/x", "", "DB//x", "./DB"})
+    for (const char* path :
+         {"/etc/passwd", "../secret", "DB/../../x", "DB\\TowerDB", "C:/x", "", "DB//x", "./DB"})
         EXPECT_FALSE(Resources::IsSafePath(path)) << path;
     for (const char* path : {"DB/TowerDB", "prefabs/Shot", "scenes/Demo_Linear"})
         EXPECT_TRUE(Resources::IsSafePath(path)) << path;

@@ -51,7 +51,6 @@ TEST_F(HudPrefabTest, SandboxLoadsTheHudAndItsPartsAreWired) {
     EXPECT_EQ(UIMessage::instance->msgList[0].label->text, "hello");
 }
 
-
 // Between them the shipped levels play both build modes, the pie menu and both ability
 // targeting modes; each level tunes the shared HUD's controller.
 TEST_F(HudPrefabTest, EachLevelTunesTheSharedControllerToItsModes) {
@@ -99,7 +98,8 @@ TEST_F(HudPrefabTest, BuildButtonsShowTheirTowerAndResourcesTellApart) {
         ASSERT_FALSE(img->sprite.empty());
         const TextureLibrary::Entry* entry = TextureLibrary::Find(img->sprite);
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->image.pixels, IconPainter::Template(*tower->gameObject(), entry->image.width).pixels);
+        EXPECT_EQ(entry->image.pixels,
+                  IconPainter::Template(*tower->gameObject(), entry->image.width).pixels);
     }
 
     const auto& rsc = UIHUD::instance->rscItemList;

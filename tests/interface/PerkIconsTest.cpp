@@ -27,9 +27,7 @@ class PerkIconsTest : public InterfaceTest {
         InterfaceTest::SetUp();
         engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
     }
-    void TearDown() override {
-        InterfaceTest::TearDown();
-    }
+    void TearDown() override { InterfaceTest::TearDown(); }
 
     static int OpaquePixels(const engine::TextureData& image) {
         int count = 0;

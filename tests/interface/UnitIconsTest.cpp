@@ -20,9 +20,7 @@ class UnitIconsTest : public ::testing::Test {
         ResetProcessState();
         engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
     }
-    void TearDown() override {
-        ResetProcessState();
-    }
+    void TearDown() override { ResetProcessState(); }
 };
 
 // Share of the picture's opaque pixels whose colour leans the way `dominant` says.

@@ -1,10 +1,10 @@
-#include "combat/Effect.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "combat/Effect.h"
 #include "core/Vorn.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/render/Animator.h"

@@ -27,15 +27,22 @@ std::string LoadContext::FieldPathText() const {
 
 const char* JsonTypeName(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return "an unsupported value";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -63,7 +70,9 @@ GameObject* ResolveObjectReference(const Json& value, LoadContext& context) {
     return nullptr;
 }
 
-Transform* TransformOf(GameObject* object) { return object ? object->transform() : nullptr; }
+Transform* TransformOf(GameObject* object) {
+    return object ? object->transform() : nullptr;
+}
 
 Component* FindComponent(GameObject* object, bool (*matches)(Component*)) {
     if (!object) return nullptr;
@@ -86,7 +95,8 @@ std::string DescribeReference(const Object* target) {
 }
 
 bool LoadFloats(float* out, int minCount, int maxCount, const Json& json, LoadContext& context) {
-    if (!json.is_array() || static_cast<int>(json.size()) < minCount || static_cast<int>(json.size()) > maxCount) {
+    if (!json.is_array() || static_cast<int>(json.size()) < minCount ||
+        static_cast<int>(json.size()) > maxCount) {
         context.Error("expected a list of " +
                       (minCount == maxCount ? std::to_string(minCount)
                                             : std::to_string(minCount) + " or " + std::to_string(maxCount)) +

@@ -11,14 +11,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/Ref.h"
 
@@ -56,10 +55,10 @@ using RefRemap = std::unordered_map<std::uint32_t, Object*>;
 struct FieldOp {
     enum class Kind { Load, Remap, Dump, Names };
     Kind kind;
-    const Json* input = nullptr;     // Load: the JSON object holding the fields
-    LoadContext* context = nullptr;  // Load
-    const RefRemap* remap = nullptr;  // Remap
-    Json* output = nullptr;           // Dump
+    const Json* input = nullptr;                // Load: the JSON object holding the fields
+    LoadContext* context = nullptr;             // Load
+    const RefRemap* remap = nullptr;            // Remap
+    Json* output = nullptr;                     // Dump
     std::vector<std::string>* names = nullptr;  // Names
 };
 
@@ -71,11 +70,11 @@ struct EnumNames {
     static constexpr int count = 0;
 };
 
-#define TD_ENUM_NAMES(Enum, ...)                                                  \
-    template <>                                                                   \
-    struct td::engine::EnumNames<Enum> {                                          \
-        static constexpr const char* list[] = {__VA_ARGS__};                      \
-        static constexpr const char* const* names = list;                         \
+#define TD_ENUM_NAMES(Enum, ...)                                                     \
+    template <>                                                                      \
+    struct td::engine::EnumNames<Enum> {                                             \
+        static constexpr const char* list[] = {__VA_ARGS__};                         \
+        static constexpr const char* const* names = list;                            \
         static constexpr int count = static_cast<int>(sizeof(list) / sizeof(*list)); \
     }
 
@@ -96,14 +95,16 @@ template <class C>
 const FieldList<C>& FieldTable();
 
 template <class C>
-concept HasFields = requires(FieldList<C>& list) { C::Fields(list); };
+concept HasFields = requires(FieldList<C>& list) {
+    C::Fields(list);
+};
 
 template <class C>
 void ApplyFields(C* object, FieldOp& op);
 
 template <class C>
 class FieldList {
-public:
+  public:
     struct Entry {
         const char* name;
         std::function<void(C*, FieldOp&)> body;
@@ -111,14 +112,13 @@ public:
 
     template <class M>
     void Add(const char* name, M C::*member) {
-        entries_.push_back({name, [member, name](C* object, FieldOp& op) {
-                                ApplyField(object->*member, name, op);
-                            }});
+        entries_.push_back(
+            {name, [member, name](C* object, FieldOp& op) { ApplyField(object->*member, name, op); }});
     }
     // The fields of a base record first, so a derived record lists only its own:
     //   void Effect::Fields(FieldList<Effect>& f) { f.Include<TDItem>(); f.Add("duration", ...); }
     template <class Base>
-        requires std::is_base_of_v<Base, C>
+    requires std::is_base_of_v<Base, C>
     void Include() {
         for (const auto& entry : FieldTable<Base>().entries())
             entries_.push_back({entry.name, [body = entry.body](C* object, FieldOp& op) {
@@ -138,13 +138,19 @@ public:
                 op.context->fieldPath.pop_back();
                 return;
             }
-            case FieldOp::Kind::Remap: FieldTraits<M>::Remap(value, *op.remap); return;
-            case FieldOp::Kind::Dump: (*op.output)[name] = FieldTraits<M>::Dump(value); return;
-            case FieldOp::Kind::Names: op.names->emplace_back(name); return;
+            case FieldOp::Kind::Remap:
+                FieldTraits<M>::Remap(value, *op.remap);
+                return;
+            case FieldOp::Kind::Dump:
+                (*op.output)[name] = FieldTraits<M>::Dump(value);
+                return;
+            case FieldOp::Kind::Names:
+                op.names->emplace_back(name);
+                return;
         }
     }
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 
@@ -194,9 +200,12 @@ struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_
 template <>
 struct FieldTraits<bool> {
     static void Load(bool& value, const Json& json, LoadContext& context) {
-        if (json.is_boolean()) value = json.get<bool>();
-        else if (json.is_number_integer() && (json.get<int>() == 0 || json.get<int>() == 1)) value = json.get<int>() == 1;
-        else context.Error(std::string("expected true or false, found ") + JsonTypeName(json));
+        if (json.is_boolean())
+            value = json.get<bool>();
+        else if (json.is_number_integer() && (json.get<int>() == 0 || json.get<int>() == 1))
+            value = json.get<int>() == 1;
+        else
+            context.Error(std::string("expected true or false, found ") + JsonTypeName(json));
     }
     static void Remap(bool&, const RefRemap&) {}
     static Json Dump(bool value) { return value; }
@@ -205,9 +214,12 @@ struct FieldTraits<bool> {
 template <>
 struct FieldTraits<std::string> {
     static void Load(std::string& value, const Json& json, LoadContext& context) {
-        if (json.is_string()) value = json.get<std::string>();
-        else if (json.is_null()) value.clear();
-        else context.Error(std::string("expected a string, found ") + JsonTypeName(json));
+        if (json.is_string())
+            value = json.get<std::string>();
+        else if (json.is_null())
+            value.clear();
+        else
+            context.Error(std::string("expected a string, found ") + JsonTypeName(json));
     }
     static void Remap(std::string&, const RefRemap&) {}
     static Json Dump(const std::string& value) { return value; }
@@ -315,11 +327,12 @@ struct FieldTraits<Ref<T>> {
         } else if constexpr (std::is_same_v<T, Transform>) {
             value = TransformOf(object);
         } else {
-            Component* found = FindComponent(object, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+            Component* found =
+                FindComponent(object, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
             if (!found) {
                 const char* wanted = ComponentName<T>::value;
-                context.Error("object '" + ObjectName(object) + "' has no " + (*wanted ? wanted : "matching") +
-                              " component");
+                context.Error("object '" + ObjectName(object) + "' has no " +
+                              (*wanted ? wanted : "matching") + " component");
                 return;
             }
             value = dynamic_cast<T*>(found);

@@ -35,8 +35,8 @@ std::map<std::string, Ref<GameObject>, std::less<>>& Cache() {
 bool Resources::IsSafePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.back() == '/') return false;
     for (char c : path) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-' || c == '.' || c == '/' || c == ' ';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-' || c == '.' || c == '/' || c == ' ';
         if (!ok) return false;  // rules out backslashes, drive letters and control characters
     }
     std::string_view rest = path;
@@ -52,7 +52,9 @@ bool Resources::IsSafePath(std::string_view path) {
 
 std::optional<std::filesystem::path> Resources::Resolve(std::string_view path, std::string* error) {
     if (!IsSafePath(path)) {
-        if (error) *error = "refused resource path \"" + std::string(path) + "\" (relative, '/'-separated, inside data/ only)";
+        if (error)
+            *error = "refused resource path \"" + std::string(path) +
+                     "\" (relative, '/'-separated, inside data/ only)";
         return std::nullopt;
     }
     return Root() / (std::string(path) + ".json");
@@ -114,8 +116,12 @@ void Resources::SetDataRoot(std::filesystem::path root) {
     ClearCache();
 }
 
-const std::filesystem::path& Resources::DataRoot() { return Root(); }
+const std::filesystem::path& Resources::DataRoot() {
+    return Root();
+}
 
-void Resources::ClearCache() { Cache().clear(); }
+void Resources::ClearCache() {
+    Cache().clear();
+}
 
 }  // namespace td::engine

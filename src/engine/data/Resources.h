@@ -2,11 +2,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace td::engine {
 
@@ -15,7 +14,7 @@ class GameObject;
 // Packaged data under the data folder: "DB/TowerDB" is data/DB/TowerDB.json. Paths are relative,
 // use '/', and may not leave the data folder.
 class Resources {
-public:
+  public:
     // The template object of a data file (its first root object), loaded once and kept for the
     // rest of the process. Null, with a logged message naming the problem, when it cannot load.
     static GameObject* Load(std::string_view path);

@@ -25,7 +25,8 @@ std::map<std::string, SceneLoader::TemplateResolver>& Resolvers() {
                 return nullptr;
             }
             GameObject* found = Resources::Load("prefabs/" + name);
-            if (!found) error = "prefab \"" + name + "\" could not be loaded (data/prefabs/" + name + ".json)";
+            if (!found)
+                error = "prefab \"" + name + "\" could not be loaded (data/prefabs/" + name + ".json)";
             return found;
         };
         return r;
@@ -33,7 +34,7 @@ std::map<std::string, SceneLoader::TemplateResolver>& Resolvers() {
     return resolvers;
 }
 
-const std::vector<std::string> kObjectKeys = {"id",     "name",     "layer", "active",     "position",
+const std::vector<std::string> kObjectKeys = {"id",       "name",  "layer",      "active",   "position",
                                               "rotation", "scale", "components", "children", "template"};
 
 struct PendingComponent {
@@ -74,7 +75,8 @@ struct Loader {
                                      : nullptr;
             if (!source) {
                 context.fieldPath = {"template"};
-                context.Error(error.empty() ? "expected a template reference such as {\"prefab\": \"Name\"}" : error);
+                context.Error(error.empty() ? "expected a template reference such as {\"prefab\": \"Name\"}"
+                                            : error);
                 return nullptr;
             }
             object = asTemplates ? nullptr : World::Instantiate(source, {}, glm::quat(1, 0, 0, 0), parent);
@@ -86,7 +88,8 @@ struct Loader {
             object->name = name;
         } else {
             object = asTemplates ? World::CreateTemplate(name) : World::CreateGameObject(name);
-            if (parent) object->transform()->SetParent(parent, false);
+            if (parent)
+                object->transform()->SetParent(parent, false);
             else if (!asTemplates) {
                 object->SetActive(false);
                 held = heldRoots.size();
@@ -138,13 +141,15 @@ struct Loader {
                     }
                     const std::string type = c["type"].get<std::string>();
                     if (type == "Transform") {
-                        context.Error("set position, rotation and scale on the object, not as a Transform component");
+                        context.Error(
+                            "set position, rotation and scale on the object, not as a Transform component");
                         continue;
                     }
                     if (fromTemplate) {
                         auto& own = object->components();
-                        auto it = std::find_if(own.begin(), own.end(),
-                                               [&](const auto& existing) { return existing->TypeName() == type; });
+                        auto it = std::find_if(own.begin(), own.end(), [&](const auto& existing) {
+                            return existing->TypeName() == type;
+                        });
                         if (it != own.end()) {
                             pending.push_back({it->get(), &c, name});
                             continue;
@@ -221,7 +226,8 @@ GameObject* SceneLoader::ResolveTemplate(const Json& value, std::string& error) 
     return it->second(value.begin().value(), error);
 }
 
-SceneLoader::Result SceneLoader::LoadObjects(const Json& file, const std::string& fileName, bool asTemplates) {
+SceneLoader::Result SceneLoader::LoadObjects(const Json& file, const std::string& fileName,
+                                             bool asTemplates) {
     Result result;
     Loader loader;
     loader.context.file = fileName;

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace td::engine {
 
@@ -23,7 +22,7 @@ struct LoadContext;
 // Field values may refer to objects of the same file ("@id") or to templates ({"prefab": "Name"}
 // for data/prefabs/Name.json, or keys the game registers such as {"tower": 3}).
 class SceneLoader {
-public:
+  public:
     struct Result {
         bool ok = false;
         std::vector<GameObject*> roots;

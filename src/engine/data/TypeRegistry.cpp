@@ -11,14 +11,18 @@ std::map<std::string, TypeRegistry::Factory, std::less<>>& Factories() {
 }
 }  // namespace
 
-void TypeRegistry::Register(const char* name, Factory factory) { Factories()[name] = factory; }
+void TypeRegistry::Register(const char* name, Factory factory) {
+    Factories()[name] = factory;
+}
 
 std::unique_ptr<Component> TypeRegistry::Create(std::string_view name) {
     auto it = Factories().find(name);
     return it == Factories().end() ? nullptr : it->second();
 }
 
-bool TypeRegistry::Has(std::string_view name) { return Factories().find(name) != Factories().end(); }
+bool TypeRegistry::Has(std::string_view name) {
+    return Factories().find(name) != Factories().end();
+}
 
 std::vector<std::string> TypeRegistry::Names() {
     std::vector<std::string> out;

@@ -12,7 +12,7 @@ namespace td::engine {
 
 // Component types by the name data files use for them.
 class TypeRegistry {
-public:
+  public:
     using Factory = std::unique_ptr<Component> (*)();
 
     static void Register(const char* name, Factory factory);
@@ -32,5 +32,7 @@ struct ComponentRegistration {
 }  // namespace td::engine
 
 // Place once in the type's .cpp, at namespace scope.
-#define TD_REGISTER_COMPONENT(Type) \
-    static const ::td::engine::ComponentRegistration<Type> td_registration_##Type{#Type}
+#define TD_REGISTER_COMPONENT(Type)                                                 \
+    static const ::td::engine::ComponentRegistration<Type> td_registration_##Type { \
+#Type                                                                       \
+    }

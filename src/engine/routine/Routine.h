@@ -23,13 +23,15 @@ struct RoutineWait {
 // WaitUntil or another Routine (which then runs to its end first). Start one with
 // Component::StartRoutine.
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
         coro::coroutine_handle<promise_type> parent;  // routine awaiting this one
         coro::coroutine_handle<promise_type> child;   // routine this one awaits
 
-        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+        }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -83,7 +85,7 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     void Release() {
         if (handle_) handle_.destroy();
         handle_ = nullptr;

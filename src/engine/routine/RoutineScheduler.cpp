@@ -76,11 +76,16 @@ bool RoutineScheduler::IsDue(const RoutineWait& wait) {
     // Small tolerance so a wait of exactly N steps ends on the Nth step despite rounding.
     constexpr double kEpsilon = 1e-6;
     switch (wait.kind) {
-        case RoutineWait::Kind::None: return true;
-        case RoutineWait::Kind::GameSeconds: return Time::timePrecise() + kEpsilon >= wait.until;
-        case RoutineWait::Kind::RealSeconds: return Time::realtimePrecise() + kEpsilon >= wait.until;
-        case RoutineWait::Kind::NextFrame: return Time::frameCount() > wait.frame;
-        case RoutineWait::Kind::Until: return !wait.condition || wait.condition();
+        case RoutineWait::Kind::None:
+            return true;
+        case RoutineWait::Kind::GameSeconds:
+            return Time::timePrecise() + kEpsilon >= wait.until;
+        case RoutineWait::Kind::RealSeconds:
+            return Time::realtimePrecise() + kEpsilon >= wait.until;
+        case RoutineWait::Kind::NextFrame:
+            return Time::frameCount() > wait.frame;
+        case RoutineWait::Kind::Until:
+            return !wait.condition || wait.condition();
     }
     return true;
 }
@@ -105,8 +110,9 @@ void RoutineScheduler::Prune() {
     // A routine may stop itself or its owner while it runs: its frame is released only after
     // the resume that is executing it has returned.
     if (resumeDepth_ > 0) return;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.cancelled; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.cancelled; }),
+        entries_.end());
 }
 
 std::size_t RoutineScheduler::Count() {

@@ -11,7 +11,7 @@ class Component;
 
 // Runs the timed routines of all components, once per frame after Update.
 class RoutineScheduler {
-public:
+  public:
     static RoutineId Start(Component* owner, Routine routine);
     static void Stop(RoutineId id);
     static void StopAll(const Component* owner);
@@ -19,7 +19,7 @@ public:
     static std::size_t Count();
     static void Clear();
 
-private:
+  private:
     struct Entry {
         RoutineId id;
         std::uint32_t ownerSlot;

@@ -22,7 +22,7 @@ class Transform;
 // FixedUpdate/Update, then FixedUpdate (each simulation step), Update and LateUpdate (each frame),
 // OnDisable on deactivation, OnDestroy when the object is removed at the end of a frame.
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& other);
     Component& operator=(const Component&) = delete;
@@ -66,7 +66,7 @@ public:
     enum Phase : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
     virtual std::uint8_t PhaseMask() const = 0;
 
-private:
+  private:
     friend class GameObject;
     friend class World;
 
@@ -85,7 +85,7 @@ inline constexpr char kComponentTypeKey = 0;
 //   class UnitTower : public ComponentT<UnitTower, Unit> { static void Fields(FieldList<UnitTower>&); };
 template <class T, class Base = Component>
 class ComponentT : public Base {
-public:
+  public:
     using Base::Base;
     using ComponentSelf = T;
     const char* TypeName() const override { return ComponentName<T>::value; }
@@ -96,9 +96,12 @@ public:
     void ForEachField(FieldOp& op) override;
     std::uint8_t PhaseMask() const override {
         std::uint8_t mask = 0;
-        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= Component::kFixedUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= Component::kUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= Component::kLateUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+            mask |= Component::kFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+            mask |= Component::kUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+            mask |= Component::kLateUpdate;
         return mask;
     }
 };
@@ -136,7 +139,7 @@ T* ComponentCast(Component* c) {
 template <class T, class Base>
 void ComponentT<T, Base>::ForEachField(FieldOp& op) {
     Base::ForEachField(op);
-    if constexpr (requires(FieldList<T>& list) { T::Fields(list); }) {
+    if constexpr (requires(FieldList<T> & list) { T::Fields(list); }) {
         // A type without its own Fields inherits its base's: walk it only once.
         if constexpr (std::is_same_v<decltype(&T::Fields), void (*)(FieldList<T>&)>)
             ApplyFields(static_cast<T*>(this), op);

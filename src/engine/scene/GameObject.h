@@ -13,7 +13,7 @@ namespace td::engine {
 enum class SceneSlot : int { Template = -1, Persistent = 0 };
 
 class GameObject final : public Object {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
@@ -79,7 +79,7 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class World;
     friend class Transform;
 

@@ -27,9 +27,15 @@ std::size_t& LiveCount() {
 
 }  // namespace
 
-Object::Object() { Register(); }
-Object::Object(const Object&) { Register(); }
-Object& Object::operator=(const Object&) { return *this; }
+Object::Object() {
+    Register();
+}
+Object::Object(const Object&) {
+    Register();
+}
+Object& Object::operator=(const Object&) {
+    return *this;
+}
 
 void Object::Register() {
     auto& slots = Slots();
@@ -61,6 +67,8 @@ Object* Object::FromSlot(std::uint32_t index, std::uint32_t generation) {
     return slot.generation == generation ? slot.object : nullptr;
 }
 
-std::size_t Object::LiveObjectCount() { return LiveCount(); }
+std::size_t Object::LiveObjectCount() {
+    return LiveCount();
+}
 
 }  // namespace td::engine

@@ -9,7 +9,7 @@ namespace td::engine {
 // slot in a process-wide table; a slot's generation changes when its object dies, which is how a
 // Ref learns that its target is gone.
 class Object {
-public:
+  public:
     Object();
     Object(const Object&);             // a copy is a new object with its own slot
     Object& operator=(const Object&);  // keeps this object's slot
@@ -22,7 +22,7 @@ public:
     static Object* FromSlot(std::uint32_t index, std::uint32_t generation);
     static std::size_t LiveObjectCount();
 
-private:
+  private:
     void Register();
 
     std::uint32_t slotIndex_ = 0;

@@ -12,7 +12,7 @@ namespace td::engine {
 // Keep raw pointers from get() only within one call.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) {  // NOLINT: implicit on purpose, like a pointer
@@ -30,7 +30,9 @@ public:
     explicit operator bool() const { return get() != nullptr; }
 
     // Identity of the handle (not of a live object): two refs to the same dead object stay equal.
-    bool operator==(const Ref& other) const { return index_ == other.index_ && generation_ == other.generation_; }
+    bool operator==(const Ref& other) const {
+        return index_ == other.index_ && generation_ == other.generation_;
+    }
     bool operator==(const T* other) const { return get() == other; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
@@ -39,7 +41,7 @@ public:
     // Whether the target still exists; unlike get(), usable where T is only declared.
     bool IsAlive() const { return Object::FromSlot(index_, generation_) != nullptr; }
 
-private:
+  private:
     std::uint32_t index_ = 0;
     std::uint32_t generation_ = 0;
 };

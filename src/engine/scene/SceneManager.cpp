@@ -42,7 +42,8 @@ bool SceneManager::SceneExists(std::string_view name) {
 
 bool SceneManager::LoadScene(std::string_view name) {
     if (!SceneExists(name)) {
-        lastError_ = "unknown scene '" + std::string(name) + "' (no data/scenes/" + std::string(name) + ".json)";
+        lastError_ =
+            "unknown scene '" + std::string(name) + "' (no data/scenes/" + std::string(name) + ".json)";
         Log::Error("SCENE: " + lastError_);
         return false;
     }

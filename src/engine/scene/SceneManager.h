@@ -15,7 +15,7 @@ struct SceneInfo {
 // Scenes are data/scenes/<name>.json; the build index is the position of the name in
 // data/scenes/index.json. A load asked for during a frame happens at the end of that frame.
 class SceneManager {
-public:
+  public:
     using SceneInfo = td::engine::SceneInfo;
 
     // False, with a logged message, when the scene is unknown or its file cannot load; the
@@ -38,7 +38,7 @@ public:
     static void SetInFrame(bool inFrame) { inFrame_ = inFrame; }
     static void Reset();
 
-private:
+  private:
     static bool LoadNow(const std::string& name);
 
     static inline SceneInfo active_;

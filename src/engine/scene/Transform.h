@@ -1,10 +1,9 @@
 #pragma once
 
-#include <string_view>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
 
 #include "engine/scene/Component.h"
 
@@ -13,7 +12,7 @@ namespace td::engine {
 // Position, rotation and scale of a game object, relative to its parent. Every object has one,
 // and the hierarchy of objects is the hierarchy of their transforms.
 class Transform final : public ComponentT<Transform> {
-public:
+  public:
     Transform() = default;
     Transform(const Transform& other);  // copies the local placement, not the links
     ~Transform() override;
@@ -66,7 +65,7 @@ public:
     void SetAsLastSibling() { SetSiblingIndex(childCount()); }
     void SetAsFirstSibling() { SetSiblingIndex(0); }
 
-private:
+  private:
     friend class World;
     void DetachFromParent();
 

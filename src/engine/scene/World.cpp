@@ -18,7 +18,8 @@ GameObject::~GameObject() {
 }
 
 bool GameObject::activeInHierarchy() const {
-    if (sceneId_ == static_cast<int>(SceneSlot::Template) || sceneId_ == World::loadingSceneId()) return false;
+    if (sceneId_ == static_cast<int>(SceneSlot::Template) || sceneId_ == World::loadingSceneId())
+        return false;
     for (const Transform* t = transform_; t; t = t->parent())
         if (!t->gameObject()->activeSelf_) return false;
     return true;
@@ -47,7 +48,8 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 
 void GameObject::OnParentChanged() {
     Transform* parent = transform_->parent();
-    if (parent && parent->gameObject()->sceneId_ != sceneId_) World::SetSceneId(this, parent->gameObject()->sceneId_);
+    if (parent && parent->gameObject()->sceneId_ != sceneId_)
+        World::SetSceneId(this, parent->gameObject()->sceneId_);
     World::RefreshSubtree(this);
 }
 
@@ -55,9 +57,13 @@ void GameObject::OnParentChanged() {
 
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 
-Component::~Component() { RoutineScheduler::StopAll(this); }
+Component::~Component() {
+    RoutineScheduler::StopAll(this);
+}
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
@@ -65,7 +71,9 @@ void Component::SetEnabled(bool value) {
     if (gameObject_) World::RefreshComponent(this, gameObject_->activeInHierarchy());
 }
 
-bool Component::isActiveAndEnabled() const { return enabledCalled_; }
+bool Component::isActiveAndEnabled() const {
+    return enabledCalled_;
+}
 
 RoutineId Component::StartRoutine(Routine routine) {
     if (!gameObject_ || !gameObject_->activeInHierarchy()) {
@@ -76,10 +84,16 @@ RoutineId Component::StartRoutine(Routine routine) {
     return RoutineScheduler::Start(this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineId id) { RoutineScheduler::Stop(id); }
-void Component::StopAllRoutines() { RoutineScheduler::StopAll(this); }
+void Component::StopRoutine(RoutineId id) {
+    RoutineScheduler::Stop(id);
+}
+void Component::StopAllRoutines() {
+    RoutineScheduler::StopAll(this);
+}
 
-void Component::ForEachField(FieldOp& op) { FieldList<Component>::ApplyField(enabled_, "enabled", op); }
+void Component::ForEachField(FieldOp& op) {
+    FieldList<Component>::ApplyField(enabled_, "enabled", op);
+}
 
 // ---- World ------------------------------------------------------------------------------
 
@@ -108,9 +122,12 @@ void World::SetSceneId(GameObject* object, int sceneId) {
 
 World::PhaseList& World::ListFor(Component::Phase phase) {
     switch (phase) {
-        case Component::kFixedUpdate: return fixedList_;
-        case Component::kUpdate: return updateList_;
-        default: return lateList_;
+        case Component::kFixedUpdate:
+            return fixedList_;
+        case Component::kUpdate:
+            return updateList_;
+        default:
+            return lateList_;
     }
 }
 
@@ -131,9 +148,10 @@ void World::AddToPhases(Component* c) {
             list.pending.push_back(entry);
             continue;
         }
-        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), entry, [](const PhaseEntry& a, const PhaseEntry& b) {
-            return EntryBefore(a.order, a.sequence, b.order, b.sequence);
-        });
+        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), entry,
+                                   [](const PhaseEntry& a, const PhaseEntry& b) {
+                                       return EntryBefore(a.order, a.sequence, b.order, b.sequence);
+                                   });
         list.entries.insert(it, entry);
     }
 }
@@ -145,9 +163,10 @@ void World::RemoveFromPhases(Component* c) {
         if (!(mask & phase)) continue;
         PhaseList& list = ListFor(phase);
         PhaseEntry key{order, c->sequence_, c};
-        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), key, [](const PhaseEntry& a, const PhaseEntry& b) {
-            return EntryBefore(a.order, a.sequence, b.order, b.sequence);
-        });
+        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), key,
+                                   [](const PhaseEntry& a, const PhaseEntry& b) {
+                                       return EntryBefore(a.order, a.sequence, b.order, b.sequence);
+                                   });
         if (it != list.entries.end() && it->component == c) {
             it->component = nullptr;
             ++list.dead;
@@ -171,9 +190,10 @@ void World::Settle(PhaseList& list) {
         auto pending = std::move(list.pending);
         list.pending.clear();
         for (const PhaseEntry& e : pending) {
-            auto it = std::lower_bound(list.entries.begin(), list.entries.end(), e, [](const PhaseEntry& a, const PhaseEntry& b) {
-                return EntryBefore(a.order, a.sequence, b.order, b.sequence);
-            });
+            auto it = std::lower_bound(list.entries.begin(), list.entries.end(), e,
+                                       [](const PhaseEntry& a, const PhaseEntry& b) {
+                                           return EntryBefore(a.order, a.sequence, b.order, b.sequence);
+                                       });
             list.entries.insert(it, e);
         }
     }
@@ -203,7 +223,8 @@ void World::RefreshComponent(Component* c, bool objectActive) {
 void World::Refresh(GameObject* object) {
     const bool active = object->activeInHierarchy();
     // By index: a hook may add components.
-    for (std::size_t i = 0; i < object->components_.size(); ++i) RefreshComponent(object->components_[i].get(), active);
+    for (std::size_t i = 0; i < object->components_.size(); ++i)
+        RefreshComponent(object->components_[i].get(), active);
 }
 
 void World::RefreshSubtree(GameObject* object) {
@@ -235,9 +256,15 @@ void World::RunPhase(Component::Phase phase) {
         Component* c = list.entries[i].component;
         if (!c || !c->started_) continue;
         switch (phase) {
-            case Component::kFixedUpdate: c->FixedUpdate(); break;
-            case Component::kUpdate: c->Update(); break;
-            case Component::kLateUpdate: c->LateUpdate(); break;
+            case Component::kFixedUpdate:
+                c->FixedUpdate();
+                break;
+            case Component::kUpdate:
+                c->Update();
+                break;
+            case Component::kLateUpdate:
+                c->LateUpdate();
+                break;
         }
     }
     --list.walking;
@@ -251,8 +278,10 @@ std::size_t World::PhaseListSize(Component::Phase phase) {
 
 void World::Destroy(Object* target, float delay) {
     if (!target) return;
-    if (auto* object = dynamic_cast<GameObject*>(target); object && delay <= 0) object->destroyPending_ = true;
-    destroys_.push_back({target->SlotIndex(), target->SlotGeneration(), Time::timePrecise() + std::max(0.0f, delay)});
+    if (auto* object = dynamic_cast<GameObject*>(target); object && delay <= 0)
+        object->destroyPending_ = true;
+    destroys_.push_back(
+        {target->SlotIndex(), target->SlotGeneration(), Time::timePrecise() + std::max(0.0f, delay)});
 }
 
 void World::DestroyComponentNow(Component* c) {
@@ -297,7 +326,8 @@ void World::DestroyImmediate(GameObject* object) {
     object->transform_->DetachFromParent();  // no refresh: the subtree must not wake again
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* o = *it;
-        auto found = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
+        auto found =
+            std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
         if (found != objects_.end()) {
             found->reset();
             ++deadObjects_;
@@ -322,8 +352,10 @@ void World::ProcessDestroys(bool endOfFrame) {
     for (const PendingDestroy& d : due) {
         Object* target = Object::FromSlot(d.slot, d.generation);
         if (!target) continue;
-        if (auto* object = dynamic_cast<GameObject*>(target)) DestroyImmediate(object);
-        else if (auto* component = dynamic_cast<Component*>(target)) DestroyComponentNow(component);
+        if (auto* object = dynamic_cast<GameObject*>(target))
+            DestroyImmediate(object);
+        else if (auto* component = dynamic_cast<Component*>(target))
+            DestroyComponentNow(component);
     }
 }
 
@@ -331,7 +363,8 @@ void World::DontDestroyOnLoad(GameObject* object) {
     if (!object || object->IsTemplate()) return;
     Transform* root = object->transform_->root();
     if (root != object->transform_)
-        Log::Warning("SCENE: DontDestroyOnLoad works on root objects; keeping the root of '" + object->name + "'");
+        Log::Warning("SCENE: DontDestroyOnLoad works on root objects; keeping the root of '" + object->name +
+                     "'");
     SetSceneId(root->gameObject(), static_cast<int>(SceneSlot::Persistent));
 }
 
@@ -372,8 +405,8 @@ GameObject* World::CloneHierarchy(const GameObject* original, Transform* parent,
     return copy;
 }
 
-GameObject* World::Instantiate(const GameObject* original, const glm::vec3& position, const glm::quat& rotation,
-                               Transform* parent) {
+GameObject* World::Instantiate(const GameObject* original, const glm::vec3& position,
+                               const glm::quat& rotation, Transform* parent) {
     if (!original) {
         Log::Warning("SCENE: Instantiate called without an object");
         return nullptr;
@@ -389,8 +422,8 @@ GameObject* World::Instantiate(const GameObject* original, const glm::vec3& posi
         op.remap = &remap;
         for (auto& c : o->components_) c->ForEachField(op);
     }
-    const int sceneId =
-        parent ? parent->gameObject()->sceneId_ : (savedLoading != kNotLoading ? savedLoading : activeSceneId_);
+    const int sceneId = parent ? parent->gameObject()->sceneId_
+                               : (savedLoading != kNotLoading ? savedLoading : activeSceneId_);
     for (GameObject* o : created) o->sceneId_ = sceneId;
     loadingSceneId_ = savedLoading;
     if (parent) {
@@ -446,7 +479,8 @@ void World::AbandonSceneLoad(int sceneId) {
 void World::UnloadScene(int sceneId) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> roots;
     for (const auto& o : objects_)
-        if (o && o->sceneId_ == sceneId && !o->transform_->parent()) roots.emplace_back(o->SlotIndex(), o->SlotGeneration());
+        if (o && o->sceneId_ == sceneId && !o->transform_->parent())
+            roots.emplace_back(o->SlotIndex(), o->SlotGeneration());
     for (auto [slot, generation] : roots)
         if (auto* o = static_cast<GameObject*>(Object::FromSlot(slot, generation))) DestroyImmediate(o);
 }

@@ -2,12 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/data/Reflection.h"
 #include "engine/scene/GameObject.h"
@@ -36,7 +35,7 @@ struct PendingDestroy {
 // their components' lifecycle. Structural changes are deferred: Destroy takes effect at the end
 // of a frame, and the per-step lists tolerate additions and removals while they are walked.
 class World {
-public:
+  public:
     // A new object in the active scene (its components start as they are added).
     static GameObject* CreateGameObject(std::string name = "GameObject");
     // A new template: outside every scene, never active, never updated.
@@ -44,8 +43,8 @@ public:
 
     // Deep copy of a hierarchy into the active scene; references inside the copied hierarchy
     // are remapped to the copy. Awake/OnEnable run at once for the active parts.
-    static GameObject* Instantiate(const GameObject* original, const glm::vec3& position, const glm::quat& rotation,
-                                   Transform* parent = nullptr);
+    static GameObject* Instantiate(const GameObject* original, const glm::vec3& position,
+                                   const glm::quat& rotation, Transform* parent = nullptr);
     static GameObject* Instantiate(const GameObject* original);
     template <class T>
     static T* Instantiate(const T* originalComponent, const glm::vec3& position, const glm::quat& rotation) {
@@ -103,7 +102,7 @@ public:
     // Destroys everything, templates included (tests, shutdown).
     static void Reset();
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 
@@ -125,7 +124,8 @@ private:
                                       std::vector<GameObject*>& created);
 
     // Never destroyed, so objects alive at exit are not torn down after the registries they use.
-    static inline std::vector<std::unique_ptr<GameObject>>& objects_ = *new std::vector<std::unique_ptr<GameObject>>();
+    static inline std::vector<std::unique_ptr<GameObject>>& objects_ =
+        *new std::vector<std::unique_ptr<GameObject>>();
     static inline std::size_t deadObjects_ = 0;
     static inline PhaseList fixedList_, updateList_, lateList_;
     static inline std::vector<std::pair<std::uint32_t, std::uint32_t>> pendingStarts_;
@@ -138,10 +138,15 @@ private:
     static inline int loadingSceneId_ = kNotLoading;
 };
 
-inline GameObject* Instantiate(const GameObject* original, const glm::vec3& position, const glm::quat& rotation) {
+inline GameObject* Instantiate(const GameObject* original, const glm::vec3& position,
+                               const glm::quat& rotation) {
     return World::Instantiate(original, position, rotation);
 }
-inline void Destroy(Object* target, float delay = 0.0f) { World::Destroy(target, delay); }
-inline void DontDestroyOnLoad(GameObject* object) { World::DontDestroyOnLoad(object); }
+inline void Destroy(Object* target, float delay = 0.0f) {
+    World::Destroy(target, delay);
+}
+inline void DontDestroyOnLoad(GameObject* object) {
+    World::DontDestroyOnLoad(object);
+}
 
 }  // namespace td::engine

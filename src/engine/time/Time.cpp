@@ -6,10 +6,18 @@
 
 namespace td::engine {
 
-float Time::deltaTime() { return static_cast<float>(inFixedStep_ ? fixedDeltaTime_ : deltaTime_); }
-float Time::unscaledDeltaTime() { return static_cast<float>(unscaledDeltaTime_); }
-float Time::time() { return static_cast<float>(timePrecise()); }
-double Time::timePrecise() { return inFixedStep_ ? fixedTime_ : time_; }
+float Time::deltaTime() {
+    return static_cast<float>(inFixedStep_ ? fixedDeltaTime_ : deltaTime_);
+}
+float Time::unscaledDeltaTime() {
+    return static_cast<float>(unscaledDeltaTime_);
+}
+float Time::time() {
+    return static_cast<float>(timePrecise());
+}
+double Time::timePrecise() {
+    return inFixedStep_ ? fixedTime_ : time_;
+}
 
 void Time::SetTimeScale(float scale) {
     if (!(scale >= 0)) {

@@ -7,11 +7,11 @@ namespace td::engine {
 // The engine's clocks. Game time advances by the scaled frame time; inside a simulation step
 // deltaTime() and time() report the step's own values, as a fixed-step callback expects.
 class Time {
-public:
-    static float deltaTime();           // scaled seconds of this frame, or the step length in a step
-    static float unscaledDeltaTime();   // real seconds of this frame
+  public:
+    static float deltaTime();          // scaled seconds of this frame, or the step length in a step
+    static float unscaledDeltaTime();  // real seconds of this frame
     static float fixedDeltaTime() { return static_cast<float>(fixedDeltaTime_); }
-    static float time();                // game seconds since start (the step's time inside a step)
+    static float time();  // game seconds since start (the step's time inside a step)
     static double timePrecise();
     static float fixedTime() { return static_cast<float>(fixedTime_); }
     static float unscaledTime() { return static_cast<float>(realtime_); }
@@ -29,7 +29,7 @@ public:
 
     static void Reset();
 
-private:
+  private:
     friend class Engine;
 
     static inline double deltaTime_ = 0;
