@@ -13,6 +13,8 @@ namespace td {
 using engine::Prefs;
 
 void TDSave::SaveGeneralProgress() {
+    // One write: a crash between keys would leave a count ahead of its entries.
+    Prefs::Batch batch;
     Prefs::SetInt(kHighestLvlIDKey, GameControl::highestLevelID);
     WriteList(kRscCountKey, kRscKeyPrefix, RscManager::cachedList);
     Prefs::SetInt(kPerkRscKey, PerkManager::cachedRsc);

@@ -249,6 +249,36 @@ TEST_F(PrefsTest, StringsThatAreNotUtf8AreSavedWithoutFailing) {
     EXPECT_EQ(Prefs::GetInt("after"), 1);
 }
 
+TEST_F(PrefsTest, BatchWritesItsChangesOnlyWhenTheOutermostBatchEnds) {
+    Prefs::SetInt("kept", 1);
+    {
+        Prefs::Batch outer;
+        Prefs::SetInt("a", 1);
+        {
+            Prefs::Batch inner;
+            Prefs::SetString("b", "two");
+            Prefs::DeleteKey("kept");
+        }
+        EXPECT_EQ(FileContents(), nlohmann::json({{"kept", 1}})) << "the inner batch ended early";
+        EXPECT_EQ(Prefs::GetString("b"), "two") << "changes are readable while held back";
+    }
+    EXPECT_EQ(FileContents(), nlohmann::json({{"a", 1}, {"b", "two"}}));
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("a"), 1);
+    EXPECT_FALSE(Prefs::HasKey("kept"));
+}
+
+TEST_F(PrefsTest, ReloadInsideABatchDropsItsChanges) {
+    Prefs::SetInt("a", 1);
+    {
+        Prefs::Batch batch;
+        Prefs::SetInt("a", 2);
+        Prefs::Reload();
+    }
+    EXPECT_EQ(FileContents(), nlohmann::json({{"a", 1}}));
+    EXPECT_EQ(Prefs::GetInt("a"), 1);
+}
+
 TEST(PrefsDefaultPathTest, FollowsTheEnvironment) {
     struct Case {
         std::optional<const char*> dataHome;

@@ -20,6 +20,8 @@ struct PrefsState {
     std::filesystem::path storePath;  // empty unless backend is the file backend
     std::map<std::string, Value, std::less<>> values;
     bool loaded = false;
+    int batchDepth = 0;
+    bool unsaved = false;  // changes held back by an open batch
 };
 
 PrefsState& State() {
@@ -62,6 +64,7 @@ std::optional<Value> ValueFromJson(const nlohmann::json& json) {
 
 void LoadFromBackend(PrefsState& state) {
     state.values.clear();
+    state.unsaved = false;
     state.loaded = true;
     const nlohmann::json stored = state.backend->Load();
     if (!stored.is_object()) return;  // the backend has reported it
@@ -87,6 +90,11 @@ PrefsState& Loaded() {
 }
 
 void Save(PrefsState& state) {
+    if (state.batchDepth > 0) {
+        state.unsaved = true;
+        return;
+    }
+    state.unsaved = false;
     nlohmann::json values = nlohmann::json::object();
     for (const auto& entry : state.values) {
         nlohmann::json& slot = values[entry.first];
@@ -206,6 +214,15 @@ void Prefs::SetBackend(std::unique_ptr<PrefsBackend> backend) {
         InstallFileBackend(state, DefaultStorePath());
     }
     LoadFromBackend(state);
+}
+
+Prefs::Batch::Batch() {
+    ++State().batchDepth;
+}
+
+Prefs::Batch::~Batch() {
+    PrefsState& state = State();
+    if (--state.batchDepth == 0 && state.unsaved) Save(state);
 }
 
 }  // namespace td::engine

@@ -44,6 +44,17 @@ class Prefs {
 
     // Installs another store (the browser's) and reads it.
     static void SetBackend(std::unique_ptr<PrefsBackend> backend);
+
+    // Groups changes into one write: while a Batch lives, changes stay in memory, and the
+    // outermost Batch writes them all at once when it ends, so a crash keeps either every change
+    // of the group or none. Batches nest; Reload or a new store inside one drops its changes.
+    class Batch {
+      public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 };
 
 }  // namespace td::engine
