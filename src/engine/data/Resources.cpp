@@ -65,7 +65,9 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view path, s
     // paths tell whether the file is inside.
     std::error_code failure;
     const fs::path root = fs::canonical(Root(), failure);
-    if (failure) return fail("cannot open the data folder " + Root().string() + ": " + failure.message());
+    if (failure)
+        return fail("missing data file " + file.string() +
+                    " (the data folder cannot be opened: " + failure.message() + ")");
     const fs::path resolved = fs::canonical(file, failure);
     if (failure == std::errc::no_such_file_or_directory) return fail("missing data file " + file.string());
     if (failure) return fail("cannot open " + file.string() + ": " + failure.message());
