@@ -144,6 +144,8 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
     tally.Observe();
     bot->Begin();
     double nextThink = engine::Time::timePrecise();
+    int wavesSeen = 0;
+    if (options.progress) options.progress(0);
 
     const double limit = !result.hasLevel && options.sceneSeconds > 0
                              ? std::min(options.maxSeconds, options.sceneSeconds)
@@ -155,7 +157,9 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
             result.outcome = GameControl::HasPlayerWon() ? Outcome::Won : Outcome::Lost;
             break;
         }
-        if (options.waves > 0 && CountClearedWaves() >= options.waves) {
+        const int cleared = options.waves > 0 || options.progress ? CountClearedWaves() : 0;
+        if (options.progress && cleared > wavesSeen) options.progress(wavesSeen = cleared);
+        if (options.waves > 0 && cleared >= options.waves) {
             result.outcome = Outcome::Survived;
             break;
         }
