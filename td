@@ -103,9 +103,11 @@ fuzz_seeds() { # target: the folders its first inputs come from
 
 build_fuzz() { # target...
   ensure_packages "${packages[@]}" clang libclang-rt-14-dev
+  # Unoptimised: the build is part of ./td test on every fresh clone, and half the compile time of
+  # -O1 matters more there than the fuzzer's speed.
   if [ ! -f build/fuzz/build.ninja ]; then
     CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DTD_FUZZ=ON -DTD_SANITIZE=ON -DTD_WINDOW=OFF \
-      -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" >/dev/null
+      -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O0 -gline-tables-only" >/dev/null
   fi
   local targets=() t
   for t in "$@"; do targets+=("td_fuzz_$t"); done
