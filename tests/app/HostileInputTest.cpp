@@ -265,7 +265,7 @@ const Case kCases[] = {
     {"StoreLinksToADevice",
      {"sim", "Sandbox", "--seconds", "1"},
      0,
-     "home/prefs.json (not a regular file); starting with none",
+     "home/prefs.json (a link that leads outside the save folder); starting with none",
      [](Sandbox& s) {
          fs::create_directories(s.home());
          fs::create_symlink("/dev/zero", s.home() / "prefs.json");

@@ -217,7 +217,14 @@ TEST_F(PrefsTest, OddFilesInPlaceOfTheStoreAreRefusedAndKeptAside) {
     const Case cases[] = {
         {"fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "not a regular file"},
         {"link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
-         "not a regular file"},
+         "outside the save folder"},
+        {"link to a file outside",
+         [](const fs::path& f) {
+             const fs::path outside = f.parent_path().string() + "-outside.json";
+             WriteFile(outside, "{\"a\": 1}");
+             fs::create_symlink(outside, f);
+         },
+         "outside the save folder"},
         {"huge file",
          [](const fs::path& f) {
              WriteFile(f, "{\"a\": 1}");
@@ -241,6 +248,9 @@ TEST_F(PrefsTest, OddFilesInPlaceOfTheStoreAreRefusedAndKeptAside) {
         EXPECT_EQ(fs::symlink_status(file.string() + ".corrupt").type(), kind);
         EXPECT_EQ(FileContents(), nlohmann::json({{"fresh", 1}}));
     }
+    EXPECT_EQ(ReadFile(folder.string() + "-outside.json"), "{\"a\": 1}")
+        << "what a link led to is left alone";
+    fs::remove(folder.string() + "-outside.json");
 }
 
 // A link left where the temporary file goes must not be written through.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,20 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+// The store is a file of the save folder: a link in its place may point anywhere, so the
+// resolved paths decide. A file that does not exist yet leads nowhere.
+bool LeadsOutsideItsFolder(const std::filesystem::path& file) {
+    std::error_code failure;
+    const std::filesystem::path resolved = std::filesystem::canonical(file, failure);
+    if (failure) return false;  // missing, or unreadable: the open reports it
+    const std::filesystem::path parent = file.parent_path().empty() ? "." : file.parent_path();
+    const std::filesystem::path folder = std::filesystem::canonical(parent, failure);
+    if (failure) return false;
+    const auto [folderEnd, inside] =
+        std::mismatch(folder.begin(), folder.end(), resolved.begin(), resolved.end());
+    return folderEnd != folder.end();
+}
+
 }  // namespace
 
 PrefsFileBackend::PrefsFileBackend(std::filesystem::path file) : file(std::move(file)) {}
@@ -63,6 +78,10 @@ std::string PrefsFileBackend::Describe() const {
 nlohmann::json PrefsFileBackend::Load() {
     keepUnreadableFile = false;
     if (file.empty()) return nlohmann::json::object();
+    if (LeadsOutsideItsFolder(file)) {
+        ReportUnreadable("a link that leads outside the save folder");
+        return nlohmann::json::object();
+    }
     // Not blocking: a FIFO in the file's place must not hang the start.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
