@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "core/Vorn.h"
-#include "economy/TowerManager.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "navigation/NavigationFixture.h"
@@ -136,6 +135,7 @@ TEST_F(AStarTest, RoutesOnSmallGridsMatchTheWorkedOutOnes) {
          5,
          -1,
          {3, 0, 1, 2, 5}},
+        {"search block on a wall stays a wall", 3, 3, false, {4}, 3, 5, 4, {3, 0, 1, 2, 5}},
         {"blocked end", 3, 3, false, {8}, 0, 8, -1, {}},
         {"blocked end through the search block", 3, 3, false, {}, 0, 8, 8, {}},
         {"blocked start", 3, 3, false, {0}, 0, 8, -1, {}},
@@ -148,11 +148,12 @@ TEST_F(AStarTest, RoutesOnSmallGridsMatchTheWorkedOutOnes) {
         std::vector<NodeTD> graph = Grid(c.columns, c.rows);
         for (int id : c.unwalkable) graph[id].walkable = false;
         NodeTD* block = c.block >= 0 ? &graph[c.block] : nullptr;
+        const bool blockWasWalkable = block && block->walkable;
         const std::vector<glm::vec3> route =
             AStar::Search(&graph[c.start], &graph[c.end], graph, block, true);
         EXPECT_EQ(Ids(route, graph), c.route);
         if (block) {
-            EXPECT_TRUE(block->walkable) << "the search block is lifted afterwards";
+            EXPECT_EQ(block->walkable, blockWasWalkable) << "the search block is lifted afterwards";
         }
         for (const NodeTD& n : graph) {
             EXPECT_EQ(n.listState, _ListStateTD::Unassigned);
@@ -210,7 +211,7 @@ TEST_F(AStarTest, DiagonalSmoothingIsOffWithDiagonalNeighbours) {
 }
 
 TEST_F(AStarTest, ResamplingCutsLongStepsIntoGridSizes) {
-    World::CreateGameObject("TM")->AddComponent<TowerManager>()->gridSize = 2.0f;
+    AStar::SetGridSize(2.0f);
     const std::vector<glm::vec3> out = AStar::ResamplePath({{0, 0, 0}, {0, 0, 5}, {0, 0, 6}, {2, 0, 6}});
     EXPECT_EQ(out, (std::vector<glm::vec3>{
                        {0, 0, 0}, {0, 0, 2}, {0, 0, 4}, {0, 0, 5}, {0, 0, 6}, {2, 0, 6}, {2, 0, 6}}))
