@@ -391,6 +391,11 @@ std::vector<glm::vec3> AStar::PathSmoothingFree(std::vector<glm::vec3> points, b
     const float gridSize = GetGridSize();
     const engine::LayerMask blockers =
         engine::LayerMask::Layers({Vorn::GetLayerTower(), Vorn::GetLayerObstacle()});
+    // A line cast ignores a collider around its start, and a side of the creep beside a tower
+    // starts inside it: such a start counts as touching.
+    auto clear = [&blockers](const glm::vec3& a, const glm::vec3& b) {
+        return !engine::Physics::CheckSphere(a, 0.0f, blockers) && !engine::Physics::Linecast(a, b, blockers);
+    };
     auto visible = [&](const glm::vec3& p, const glm::vec3& q) {
         const glm::vec3 d = q - p;
         const float length = glm::length(d);
@@ -398,9 +403,7 @@ std::vector<glm::vec3> AStar::PathSmoothingFree(std::vector<glm::vec3> points, b
         const glm::vec3 dir = d / length;
         // Both sides of a creep a little over half a cell wide must pass as well.
         const glm::vec3 side = glm::vec3(dir.z, 0.0f, -dir.x) * gridSize * 0.52f;
-        return !engine::Physics::Linecast(p, q, blockers) &&
-               !engine::Physics::Linecast(p + side, q + side, blockers) &&
-               !engine::Physics::Linecast(p - side, q - side, blockers);
+        return clear(p, q) && clear(p + side, q + side) && clear(p - side, q - side);
     };
     for (std::size_t j = 0; j + 2 < points.size(); ++j) {
         std::size_t seen = 0;

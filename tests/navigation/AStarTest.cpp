@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Vorn.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "navigation/NavigationFixture.h"
@@ -258,6 +259,50 @@ TEST_F(AStarTest, FreeSmoothingKeepsClearOfTowers) {
         EXPECT_FALSE(engine::Physics::Linecast(route[i - 1], route[i], towers))
             << "segment " << i << " hits the tower";
     EXPECT_LT(Length(route), 8.0f) << "corners around the tower are cut (the cell route is 8 long)";
+}
+
+TEST_F(AStarTest, FreeSmoothingKeepsClearOfATowerBesideTheCornerItCuts) {
+    Settings(false, false, _Smoothing::Free);
+    // A corridor up column 0, then east along row 5; the rest is closed. A tower fills cell
+    // (1, 0), right beside the corridor's first cell: the side of a shortcut from there starts
+    // inside the tower.
+    std::vector<NodeTD> graph = Grid(3, 7);
+    for (NodeTD& node : graph) {
+        const int column = node.ID % 3, row = node.ID / 3;
+        node.walkable = column == 0 ? row <= 5 : row == 5;
+    }
+    engine::GameObject* tower = World::CreateGameObject("Tower");
+    tower->layer = Vorn::GetLayerTower();
+    tower->transform()->SetPosition(graph[1].pos);
+    tower->AddComponent<engine::BoxCollider>();
+
+    const std::vector<glm::vec3> route = AStar::Search(&graph[0], &graph[17], graph, nullptr, true);
+    ASSERT_FALSE(route.empty());
+    EXPECT_EQ(route.front(), graph[0].pos);
+    EXPECT_EQ(route.back(), graph[17].pos);
+    EXPECT_LT(Length(route), 7.0f) << "the corner at the top is cut (the cell route is 7 long)";
+
+    // Steps between neighbouring cells are the grid's own; every other segment is a shortcut,
+    // and a creep 0.52 cells to either side of it must not touch the tower (not even where
+    // that side starts inside it).
+    const engine::LayerMask towers = engine::LayerMask::Layer(Vorn::GetLayerTower());
+    auto touches = [&](const glm::vec3& a, const glm::vec3& b) {
+        return engine::Physics::CheckSphere(a, 1e-4f, towers) || engine::Physics::Linecast(a, b, towers);
+    };
+    auto isCell = [&](const glm::vec3& p) {
+        for (const NodeTD& n : graph)
+            if (glm::distance(n.pos, p) < 1e-4f) return true;
+        return false;
+    };
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        const glm::vec3 a = route[i - 1], b = route[i];
+        if (isCell(a) && isCell(b) && glm::distance(a, b) < 1.0f + 1e-4f) continue;
+        const glm::vec3 d = glm::normalize(b - a);
+        const glm::vec3 side = glm::vec3(d.z, 0.0f, -d.x) * 0.52f;
+        EXPECT_FALSE(touches(a, b) || touches(a + side, b + side) || touches(a - side, b - side))
+            << "shortcut " << i << " from (" << a.x << ", " << a.z << ") to (" << b.x << ", " << b.z
+            << ") passes within 0.52 of the tower";
+    }
 }
 
 TEST_F(AStarTest, NearestNodeBySearchMode) {
