@@ -176,8 +176,13 @@ void RectTransform::PlaceUnder(const glm::mat4& parentToScreen, const UiRect& pa
     own = RectWithin(parentRect);
     const Transform* t = transform();
     const glm::vec2 p = AnchorReference(parentRect) + AnchoredPositionWithin(parentRect);
-    toScreen = parentToScreen * glm::translate(glm::mat4(1.0f), glm::vec3(p, t->localPosition.z)) *
-               glm::mat4_cast(t->localRotation) * glm::scale(glm::mat4(1.0f), t->localScale);
+    // Translation × rotation × scale, written out: the same numbers as the three products.
+    glm::mat4 local = glm::mat4_cast(t->localRotation);
+    local[0] *= t->localScale.x;
+    local[1] *= t->localScale.y;
+    local[2] *= t->localScale.z;
+    local[3] = glm::vec4(p, t->localPosition.z, 1.0f);
+    toScreen = parentToScreen * local;
 }
 
 glm::vec3 RectTransform::position() const {

@@ -9,9 +9,11 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 namespace td::engine {
 namespace {
@@ -54,6 +56,10 @@ UiParts Find(const GameObject& object) {
             if (!p.fitter) p.fitter = static_cast<ContentSizeFitter*>(c);
         } else if (key == &kComponentTypeKey<RectMask>) {
             if (!p.mask) p.mask = static_cast<RectMask*>(c);
+        } else if (key == &kComponentTypeKey<LayoutElement>) {
+            if (!p.element) p.element = static_cast<LayoutElement*>(c);
+        } else if (key == &kComponentTypeKey<Text>) {
+            if (!p.text) p.text = static_cast<Text*>(c);
         } else if (key == &kComponentTypeKey<CanvasGroup>) {
             if (p.canvasGroupCount < UiParts::kKept)
                 p.canvasGroups[p.canvasGroupCount++] = static_cast<CanvasGroup*>(c);

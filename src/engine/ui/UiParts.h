@@ -11,9 +11,11 @@ class ContentSizeFitter;
 class GameObject;
 class Graphic;
 class HorizontalLayoutGroup;
+class LayoutElement;
 class RectMask;
 class RectTransform;
 class Slider;
+class Text;
 
 // The interface components of one object. The layout pass, the hit tests and every rect query
 // ask for them each frame, and looking through an object's components reads every one of them;
@@ -29,6 +31,8 @@ struct UiParts {
     HorizontalLayoutGroup* group = nullptr;
     ContentSizeFitter* fitter = nullptr;
     RectMask* mask = nullptr;
+    LayoutElement* element = nullptr;
+    Text* text = nullptr;
     // Every one, in component order; `complete` is false when there were more than kKept of
     // either, and a caller then looks through the components itself.
     std::array<CanvasGroup*, kKept> canvasGroups{};
