@@ -32,6 +32,7 @@ struct Derived {
 };
 
 std::string DamageTypeName(int type) {
+    DamageTable::Init();  // loaded on the first attack otherwise
     const auto& list = DamageTable::GetAllDamageType();
     return type >= 0 && type < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(type)].name : "";
 }
