@@ -155,7 +155,12 @@ bool UICoach::IsShowing() const {
 }
 
 void UICoach::Update() {
-    if (GameControl::IsGameOver()) return;
+    if (GameControl::IsGameOver()) {
+        // The level is over: no hint is relevant, but the coach is not done either.
+        if (CanvasGroup* group = group_.get()) group->alpha = 0;
+        shownStep_ = Step::Done;
+        return;
+    }
     if (shownStep_ != Step::Done) {
         shownFor_ += Time::unscaledDeltaTime();
         if (!Completed(shownStep_)) return;
