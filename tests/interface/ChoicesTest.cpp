@@ -120,7 +120,9 @@ TEST_F(ChoicesTest, TooltipAndPanelShowTheFiguresTheTowersReport) {
             EXPECT_NEAR(Num(shown->at("Cooldown")), tower->GetCooldown(), 0.05f);
             EXPECT_NEAR(Num(shown->at("Range")), tower->GetAttackRange(), 0.05f);
             EXPECT_NEAR(Num(shown->at("Damage/s")), (low + high) / 2 / tower->GetCooldown(), 0.05f);
-            if (shown->count("Splash")) EXPECT_NEAR(Num(shown->at("Splash")), tower->GetAOERange(), 0.05f);
+            if (shown->count("Splash")) {
+                EXPECT_NEAR(Num(shown->at("Splash")), tower->GetAOERange(), 0.05f);
+            }
         }
         EXPECT_GT(tower->GetDamageMin(), tower->CurrentStats().damageMin) << "the perk is in the figures";
     }
