@@ -2,14 +2,17 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
@@ -40,12 +43,22 @@ struct PlayOptions {
     std::optional<std::uint64_t> seed;
     std::string input;               // scripted input to replay instead of the window's
     std::vector<std::string> shots;  // "FRAME:FILE"
+    bool screenshotGiven = false;    // --screenshot was given, perhaps empty
 };
 
 struct Shot {
     int frame = 0;
     std::string file;
 };
+
+// What the checked options ask for.
+struct PlayPlan {
+    std::vector<Shot> shots;
+    std::optional<engine::ScriptedInput> script;
+};
+
+// A replay script is a list of events; anything near this size is not one.
+constexpr std::uintmax_t kMaxInputScriptBytes = 16u << 20;
 
 // "120:/tmp/menu.png" → frame 120, that file.
 std::optional<Shot> ParseShot(const std::string& text) {
@@ -79,13 +92,75 @@ bool LoadScene(const std::string& name, std::string& error) {
     const bool loaded = engine::SceneManager::LoadScene(name);
     engine::Log::SetSink(nullptr);
     if (!loaded) {
-        error = engine::SceneManager::LastError();
+        error = engine::Log::Printable(engine::SceneManager::LastError(), true);
         return false;
     }
+    // A data file that failed to load (a broken database) would leave a level without its
+    // towers or creeps: refused like a broken scene.
+    for (const auto& [level, text] : held)
+        if (level == engine::Log::Level::Error)
+            error += (error.empty() ? "" : "\n") + engine::Log::Printable(text, true);
+    if (!error.empty()) return false;
     for (const auto& [level, text] : held) {
         const std::string_view levelName = engine::Log::LevelName(level);
         std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(levelName.size()), levelName.data(),
                      text.c_str());
+    }
+    return true;
+}
+
+// Each problem is refused before any window opens.
+bool CheckPlayOptions(const PlayOptions& options, const std::string& scene, PlayPlan& plan,
+                      std::string& error) {
+    const auto shown = [](const std::string& text) { return engine::Log::Printable(text); };
+    if (!engine::SceneManager::SceneExists(scene, &error)) return false;
+    if (options.screenshotGiven && options.screenshot.empty()) {
+        error = "--screenshot needs a file name";
+        return false;
+    }
+    for (const std::string& text : options.shots) {
+        std::optional<Shot> shot = ParseShot(text);
+        if (!shot) {
+            error = "--shot wants FRAME:FILE with a frame of 1 or more, got '" + shown(text) + "'";
+            return false;
+        }
+        if (options.frames > 0 && shot->frame > options.frames) {
+            error = "--shot " + shown(text) + " is past the last frame (--frames " +
+                    std::to_string(options.frames) + ")";
+            return false;
+        }
+        plan.shots.push_back(std::move(*shot));
+    }
+    if (options.input.empty()) return true;
+    const std::string name = "the input script '" + shown(options.input) + "'";
+    std::error_code failure;
+    const auto status = std::filesystem::status(options.input, failure);
+    if (failure || !std::filesystem::is_regular_file(status)) {
+        error = "cannot read " + name + (failure ? ": " + failure.message() : ": not a regular file");
+        return false;
+    }
+    const auto size = std::filesystem::file_size(options.input, failure);
+    if (failure || size > kMaxInputScriptBytes) {
+        error =
+            "cannot read " + name + ": larger than " + std::to_string(kMaxInputScriptBytes >> 20) + " MiB";
+        return false;
+    }
+    std::ifstream in(options.input, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || !text) {
+        error = "cannot read " + name;
+        return false;
+    }
+    const nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    if (json.is_discarded()) {
+        error = name + " is not valid JSON";
+        return false;
+    }
+    plan.script = engine::ScriptedInput::FromJson(json, &error);
+    if (!plan.script) {
+        error = "input script '" + shown(options.input) + "': " + error;
+        return false;
     }
     return true;
 }
@@ -117,39 +192,14 @@ int RunPlay(const PlayOptions& options) {
         }
         scene = *fallback;
     }
-    if (!engine::SceneManager::SceneExists(scene)) {
-        std::cerr << "td: unknown scene '" << scene << "'\n";
+    std::string error;
+    PlayPlan plan;
+    if (!CheckPlayOptions(options, scene, plan, error)) {
+        std::cerr << "td: " << error << '\n';
         return 2;
     }
-
-    std::vector<Shot> shots;
-    for (const std::string& text : options.shots) {
-        const std::optional<Shot> shot = ParseShot(text);
-        if (!shot) {
-            std::cerr << "td: --shot wants FRAME:FILE with a frame of 1 or more, got '" << text << "'\n";
-            return 2;
-        }
-        shots.push_back(*shot);
-    }
-    std::optional<engine::ScriptedInput> script;
-    if (!options.input.empty()) {
-        std::ifstream in(options.input);
-        if (!in) {
-            std::cerr << "td: cannot read the input script '" << options.input << "'\n";
-            return 2;
-        }
-        const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-        std::string error;
-        if (json.is_discarded()) {
-            std::cerr << "td: the input script '" << options.input << "' is not valid JSON\n";
-            return 2;
-        }
-        script = engine::ScriptedInput::FromJson(json, &error);
-        if (!script) {
-            std::cerr << "td: input script '" << options.input << "': " << error << '\n';
-            return 2;
-        }
-    }
+    std::vector<Shot>& shots = plan.shots;
+    std::optional<engine::ScriptedInput>& script = plan.script;
 
     engine::DesktopRuntimeOptions runtimeOptions;
     runtimeOptions.window.width = options.width;
@@ -158,7 +208,6 @@ int RunPlay(const PlayOptions& options) {
     // Pictures and timings should not wait for the display's refresh.
     runtimeOptions.window.vsync = options.screenshot.empty() && shots.empty() && !options.bench;
     runtimeOptions.windowInput = !script;
-    std::string error;
     auto runtime = engine::DesktopRuntime::Open(runtimeOptions, error);
     if (!runtime) {
         if (engine::Window::NoDisplay()) {
@@ -195,14 +244,14 @@ int RunPlay(const PlayOptions& options) {
         const bool lastFrame = frames > 0 && frame >= frames;
         if (lastFrame && !options.screenshot.empty()) {
             if (!engine::SavePng(options.screenshot, runtime->Screenshot(), error)) {
-                std::cerr << "td: " << error << '\n';
-                exitCode = 1;
+                std::cerr << "td: " << engine::Log::Printable(error) << '\n';
+                exitCode = 2;  // a picture file that cannot be written is a refused argument
             }
         }
         for (const Shot& shot : shots)
             if (shot.frame == frame && !engine::SavePng(shot.file, runtime->Screenshot(), error)) {
-                std::cerr << "td: " << error << '\n';
-                exitCode = 1;
+                std::cerr << "td: " << engine::Log::Printable(error) << '\n';
+                exitCode = 2;
             }
         runtime->Present();
         if (options.bench)
@@ -227,7 +276,7 @@ int RunPlay(const PlayOptions&) {
 
 }  // namespace
 
-void AddPlayCommand(CLI::App& app, int& exitCode) {
+void AddPlayCommand(CLI::App& app, int& exitCode, bool checkOnly) {
     auto options = std::make_shared<PlayOptions>();
     CLI::App* play = app.add_subcommand("play", "Open the game window on a scene");
     play->add_option("SCENE", options->scene,
@@ -244,13 +293,24 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
         ->check(CLI::Range(16, 16384))
         ->capture_default_str();
     play->add_flag("--bench", options->bench, "Without vsync; print frame-time statistics at exit");
-    play->add_option("--seed", options->seed,
-                     "Seed of the shared random generator (default: from the clock)");
+    play->add_option("--seed", options->seed, "Seed of the shared random generator (default: from the clock)")
+        ->check(DigitsOnly());
     play->add_option("--input", options->input,
                      "Replay this scripted input (JSON events by frame) at a fixed 60 frames a second");
     play->add_option("--shot", options->shots,
                      "FRAME:FILE — write the picture of that frame to a PNG (repeatable)");
-    play->callback([options, &exitCode] { exitCode = RunPlay(*options); });
+    CLI::Option* screenshot = play->get_option("--screenshot");
+    play->callback([options, screenshot, checkOnly, &exitCode] {
+        options->screenshotGiven = screenshot->count() > 0;
+        if (!checkOnly) {
+            exitCode = RunPlay(*options);
+            return;
+        }
+        PlayPlan plan;
+        std::string error;
+        exitCode =
+            CheckPlayOptions(*options, options->scene.empty() ? "Main" : options->scene, plan, error) ? 0 : 2;
+    });
 }
 
 }  // namespace td::app

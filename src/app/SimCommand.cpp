@@ -8,9 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "bots/Bot.h"
 #include "bots/LevelRunner.h"
+#include "engine/log/Log.h"
+#include "engine/scene/SceneManager.h"
 
 namespace td::app {
 namespace {
@@ -136,7 +139,7 @@ int RunSim(const SimOptions& options) {
 
     const LevelRunner::Result result = LevelRunner::Run(run);
     if (result.outcome == LevelRunner::Outcome::NotLoaded) {
-        std::cerr << "td: " << result.error << '\n';
+        std::cerr << "td: " << engine::Log::Printable(result.error, true) << '\n';
         return 2;
     }
     for (const std::string& line : result.loadWarnings) std::cerr << line << '\n';
@@ -153,7 +156,7 @@ int RunSim(const SimOptions& options) {
 
 }  // namespace
 
-void AddSimCommand(CLI::App& app, int& exitCode) {
+void AddSimCommand(CLI::App& app, int& exitCode, bool checkOnly) {
     auto options = std::make_shared<SimOptions>();
     CLI::App* sim =
         app.add_subcommand("sim", "Play a level headless with a scripted player and print a summary");
@@ -161,8 +164,9 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
     sim->add_option("--seconds", options->seconds,
                     "Most seconds of game time to simulate (default: a level plays to its end, another scene "
                     "runs for 60)")
-        ->check(CLI::Range(0.0, 1.0e6));
-    sim->add_option("--seed", options->seed, "Seed of the shared random generator (default: from the clock)");
+        ->check(FiniteNumber() & CLI::Range(0.0, 1.0e6));
+    sim->add_option("--seed", options->seed, "Seed of the shared random generator (default: from the clock)")
+        ->check(DigitsOnly());
     std::string botNames;
     for (const std::string& name : Bot::Names()) botNames += (botNames.empty() ? "" : ", ") + name;
     sim->add_option("--bot", options->bot, "Scripted player: " + botNames)
@@ -176,7 +180,9 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
                   "Describe every bot action and every creep that gets through on standard error");
     sim->add_flag("--interface", options->interface,
                   "Keep the level's interface (HUD and screens) running, as in the window");
-    sim->callback([options, &exitCode] { exitCode = RunSim(*options); });
+    sim->callback([options, checkOnly, &exitCode] {
+        exitCode = checkOnly ? (engine::SceneManager::SceneExists(options->scene) ? 0 : 2) : RunSim(*options);
+    });
 }
 
 }  // namespace td::app

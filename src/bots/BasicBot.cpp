@@ -101,11 +101,24 @@ std::vector<float> BasicBot::Situation() const {
     return s;
 }
 
+// A creep keeps its instance ID while in play and IDs are never given twice, so a creep is new
+// when the last look did not see it: only the creeps in play are remembered, not every creep of
+// a long endless run.
 void BasicBot::WatchCreeps() {
-    for (const engine::Ref<Unit>& ref : SpawnManager::GetActiveUnitList()) {
-        const Unit* unit = ref.get();
-        if (unit && creepsSeen_.insert(unit->instanceID).second && unit->IsFlying()) ++fliersSeen_;
+    inPlayNow_.clear();
+    for (const engine::Ref<Unit>& ref : SpawnManager::GetActiveUnitList())
+        if (const Unit* unit = ref.get()) inPlayNow_.emplace_back(unit->instanceID, unit->IsFlying());
+    std::sort(inPlayNow_.begin(), inPlayNow_.end());
+    inPlayNow_.erase(std::unique(inPlayNow_.begin(), inPlayNow_.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+                     inPlayNow_.end());
+    for (const auto& [id, flying] : inPlayNow_) {
+        if (std::binary_search(inPlayBefore_.begin(), inPlayBefore_.end(), id)) continue;
+        ++creepsSeen_;
+        if (flying) ++fliersSeen_;
     }
+    inPlayBefore_.clear();
+    for (const auto& entry : inPlayNow_) inPlayBefore_.push_back(entry.first);
 }
 
 void BasicBot::BuyPerks() {
@@ -198,7 +211,8 @@ float BasicBot::Worth(float dps) const {
 void BasicBot::UpdateCover() {
     const int wave = std::max(0, SpawnManager::GetCurrentWaveIndex());
     need_ = 10 + 3 * static_cast<float>(wave);
-    const float share = creepsSeen_.empty() ? 0.0f : static_cast<float>(fliersSeen_) / creepsSeen_.size();
+    const float share =
+        creepsSeen_ == 0 ? 0.0f : static_cast<float>(fliersSeen_) / static_cast<float>(creepsSeen_);
     airWeight_ = fliersSeen_ > 0 ? std::max(0.5f, share) : 0.0f;
     ++coverStamp_;
     if (lackingStamp_.size() != map_.Sites().size()) {

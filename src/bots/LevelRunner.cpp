@@ -63,11 +63,13 @@ class LogCapture {
     LogCapture() {
         engine::Log::SetSink([this](engine::Log::Level level, std::string_view text) {
             if (level == engine::Log::Level::Info) return;
+            if (level == engine::Log::Level::Error) errors.emplace_back(text);
             lines.emplace_back(std::string(engine::Log::LevelName(level)) + ": " + std::string(text));
         });
     }
     ~LogCapture() { engine::Log::SetSink(nullptr); }
     std::vector<std::string> lines;
+    std::vector<std::string> errors;
 };
 
 // The interface: every scene root holding a canvas (the HUD, the menu screens) or an event
@@ -124,6 +126,12 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
     // The first frame wakes and starts every component; what it logs belongs to the load.
     engine::Engine::Tick(options.frameSeconds);
     result.loadWarnings = log.lines;
+    // A data file that failed to load (a truncated database) would leave the level without its
+    // towers or creeps, and its outcome would mean nothing.
+    if (!log.errors.empty()) {
+        for (const std::string& line : log.errors) result.error += (result.error.empty() ? "" : "\n") + line;
+        return result;
+    }
     const std::size_t loadLines = log.lines.size();
     if (!options.keepInterface) SwitchOffInterface();
 
@@ -136,6 +144,8 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
     tally.Observe();
     bot->Begin();
     double nextThink = engine::Time::timePrecise();
+    int wavesSeen = 0;
+    if (options.progress) options.progress(0);
 
     const double limit = !result.hasLevel && options.sceneSeconds > 0
                              ? std::min(options.maxSeconds, options.sceneSeconds)
@@ -147,7 +157,9 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
             result.outcome = GameControl::HasPlayerWon() ? Outcome::Won : Outcome::Lost;
             break;
         }
-        if (options.waves > 0 && CountClearedWaves() >= options.waves) {
+        const int cleared = options.waves > 0 || options.progress ? CountClearedWaves() : 0;
+        if (options.progress && cleared > wavesSeen) options.progress(wavesSeen = cleared);
+        if (options.waves > 0 && cleared >= options.waves) {
             result.outcome = Outcome::Survived;
             break;
         }

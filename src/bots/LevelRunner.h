@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class LevelRunner {
         // creep) still costs more than the game itself, so it is switched off after the load
         // unless asked for (`td sim --interface`).
         bool keepInterface = false;
+        // Called once the level has loaded and started (with 0), then each time the count of
+        // cleared waves rises (with the new count): long runs watch themselves through it.
+        std::function<void(int wavesCleared)> progress;
     };
 
     enum class Outcome { Won, Lost, Survived, TimeUp, NotLoaded };

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/Engine.h"
 #include "engine/data/Resources.h"
@@ -185,6 +189,31 @@ TEST_F(SceneLoadTest, MalformedDataNamesFileObjectAndField) {
         {R"({"objects":[{"name":"A","components":[{"type":"LoadProbe","shot":{"prefab":"../etc/passwd"}}]}]})",
          "invalid prefab name"},
         {R"({"objcts":[]})", "unknown top-level key 'objcts'"},
+        // Names and ids of the wrong type are reported, not thrown.
+        {R"({"objects":[{"id":5}]})",
+         "object 'GameObject', field 'id': an id must be a string, found a number"},
+        {R"({"objects":[{"name":5,"id":"a"}]})", "field 'name': a name must be a string, found a number"},
+        {R"({"objects":[{"name":[],"children":[{"id":{}}]}]})", "field 'id': an id must be a string"},
+        // Integers outside their type, however they are written, and floats beyond a float.
+        {R"({"objects":[{"name":"R","components":[{"type":"LoadProbe","count":3000000000}]}]})",
+         "field 'count': value 3000000000 is out of range (-2147483648 to 2147483647)"},
+        {R"({"objects":[{"name":"R","components":[{"type":"LoadProbe","count":-3000000000}]}]})",
+         "field 'count': value -3000000000 is out of range"},
+        {R"({"objects":[{"name":"R","components":[{"type":"LoadProbe","count":3000000000.0}]}]})",
+         "field 'count': value 3000000000.0 is out of range"},
+        {R"({"objects":[{"name":"R","components":[{"type":"LoadProbe","count":1e20}]}]})",
+         "field 'count': value 1e+20 is out of range"},
+        {R"({"objects":[{"name":"R","components":[{"type":"LoadProbe","count":2.5}]}]})",
+         "field 'count': expected a whole number, found 2.5"},
+        {R"({"objects":[{"name":"R","components":[{"type":"LoadProbe","wave":{"count":1e19}}]}]})",
+         "field 'wave.count': value 1e+19 is out of range"},
+        {R"({"objects":[{"name":"R","components":[{"type":"LoadProbe","mode":4294967297}]}]})",
+         "field 'mode': value 4294967297 is out of range"},
+        {R"({"objects":[{"name":"R","components":[{"type":"LoadProbe","speed":1e300}]}]})",
+         "field 'speed': value 1e+300 is too large"},
+        {R"({"objects":[{"name":"R","layer":4294967296}]})",
+         "field 'layer': value 4294967296 is out of range"},
+        {R"({"objects":[{"name":"R","scale":[1,-1e39,1]}]})", "field 'scale': value -1e+39 is too large"},
     };
     for (const BadCase& c : cases) {
         const std::size_t before = World::ObjectCount(true);
@@ -233,6 +262,66 @@ TEST_F(SceneLoadTest, LoadAskedDuringAFrameHappensAtItsEnd) {
     Engine::Tick(0.02);
     EXPECT_FALSE(caller);
     EXPECT_EQ(SceneManager::GetActiveScene().name, "LoadFixture");
+}
+
+TEST_F(SceneLoadTest, IntegerFieldsTakeTheirWholeRange) {
+    const auto result = SceneLoader::LoadObjects(
+        nlohmann::json::parse(
+            R"({"objects":[{"name":"R","components":[{"type":"LoadProbe","count":-2147483648,"wave":{"count":2147483647.0}}]}]})"),
+        "case.json", false);
+    ASSERT_TRUE(result.ok) << result.error;
+    const LoadProbe* probe = result.roots.front()->GetComponent<LoadProbe>();
+    EXPECT_EQ(probe->count, -2147483648);
+    EXPECT_EQ(probe->wave.count, 2147483647);
+}
+
+// Names alone cannot leave the data folder; these files and links get past the name check and
+// must be caught on the resolved path, without an exception escaping.
+TEST_F(SceneLoadTest, SceneFilesAreCheckedOnTheirResolvedPath) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "td-scenes-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path root = pattern;
+    std::filesystem::create_directories(root / "data/scenes");
+    auto write = [](const std::filesystem::path& file, const char* text) { std::ofstream(file) << text; };
+    write(root / "outside.json", R"({"objects":[]})");
+    write(root / "data/scenes/Inside.json", R"({"objects":[]})");
+    write(root / "data/scenes/Huge.json", R"({"objects":[{"name":"R","layer":1e400}]})");
+    std::filesystem::create_symlink(root / "outside.json", root / "data/scenes/Outside.json");
+    std::filesystem::create_symlink("Loop.json", root / "data/scenes/Loop.json");
+    std::filesystem::create_symlink("Inside.json", root / "data/scenes/Alias.json");
+    std::filesystem::create_directory(root / "data/scenes/Folder.json");
+    Resources::SetDataRoot(root / "data");
+
+    struct Case {
+        std::string scene;
+        bool exists;
+        const char* reason;  // part of the refusal
+    };
+    const Case cases[] = {
+        {"Inside", true, ""},
+        {"Alias", true, ""},  // a link that stays inside is fine
+        {"Outside", false, "leads outside the data folder"},
+        {"Loop", false, "Too many levels of symbolic links"},
+        {"Folder", false, "is not a regular file"},
+        {std::string(251, 'L'), false, "at most 128 characters"},
+        {"Missing", false, "(no data/scenes/Missing.json)"},
+        {"Bad\x1b[0m", false, "unknown scene 'Bad\\x1b[0m'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene.substr(0, 20));
+        std::string why;
+        EXPECT_EQ(SceneManager::SceneExists(c.scene, &why), c.exists);
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        if (!c.exists) {
+            EXPECT_FALSE(SceneManager::LoadScene(c.scene));
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(Resources::ReadJson("scenes/Huge", &error));
+    EXPECT_NE(error.find("Huge.json: malformed JSON"), std::string::npos) << error;
+    EXPECT_NE(error.find("number overflow"), std::string::npos) << error;
+    Resources::SetDataRoot(TD_TEST_DATA_DIR);
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(SceneLoadTest, ResourcePathsStayInsideTheDataFolder) {

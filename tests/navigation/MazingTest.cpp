@@ -88,6 +88,25 @@ TEST_F(MazingTest, CreepOnThePlatformWalksAroundATowerDroppedOnItsRoute) {
     EXPECT_EQ(GameControl::GetLife(), 9) << "it still reached the end";
 }
 
+// Near the exit the re-planned route is the exit alone: the creep's point must be one of it.
+TEST_F(MazingTest, CreepNearTheExitKeepsAValidPointWhenItsRouteIsReplanned) {
+    Load("MazeLevel");
+    SpawnWave(0, "Maze");
+    ASSERT_TRUE(RunUntil([] { return !Creeps().empty(); }));
+    engine::Ref<UnitCreep> creep = Creeps().front();
+    ASSERT_TRUE(RunUntil([&] { return creep->wpIdx == 1 && creep->GetPos().x > 2.6f; }));
+    ASSERT_GE(creep->subWpIdx, 2);
+
+    engine::Log::Clear();
+    ASSERT_NE(Wall("Field", Cell(0, 0)), nullptr);  // behind the creep, on the route it walked
+    Frame(2);
+    ASSERT_EQ(creep->wpIdx, 1);
+    EXPECT_LT(creep->subWpIdx, static_cast<int>(creep->subPath.size()));
+    ASSERT_TRUE(RunUntil([&] { return !creep->IsInPlay(); }));
+    EXPECT_EQ(engine::Log::CountContaining("CREEP:"), 0) << engine::Log::Entries().front().text;
+    EXPECT_EQ(GameControl::GetLife(), 9);
+}
+
 TEST_F(MazingTest, BuildClosingTheOnlyRouteIsRefusedAndOnlyMinesAreOfferedThere) {
     Load("MazeLevel");
     BuildPlatform* field = PlatformNamed("Field");

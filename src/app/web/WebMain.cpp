@@ -96,8 +96,14 @@ void Frame() {
     if (++page.frames == 1) td_web_report("first-frame", "");
 }
 
+// Empty, with page.error set, when the address asks for a scene in a way that means nothing.
 std::string StartScene() {
-    std::string scene = engine::PageQueryParameter("scene");
+    bool refused = false;
+    std::string scene = engine::PageQueryParameter("scene", &refused);
+    if (refused) {
+        page.error = "the address must name one scene, without NUL bytes";
+        return {};
+    }
     if (!scene.empty()) return scene;
     const std::vector<std::string> scenes = engine::SceneManager::BuildList();
     if (std::find(scenes.begin(), scenes.end(), "Main") != scenes.end()) return "Main";
@@ -145,10 +151,6 @@ EMSCRIPTEN_KEEPALIVE int td_test_end_level() {
     return 1;
 }
 
-EMSCRIPTEN_KEEPALIVE void td_prefs_set_string(const char* key, const char* value) {
-    engine::Prefs::SetString(key, value);
-}
-
 EMSCRIPTEN_KEEPALIVE const char* td_prefs_get_string(const char* key) {
     static std::string value;
     value = engine::Prefs::GetString(key, "");
@@ -176,13 +178,15 @@ int main() {
     // A phone has no mouse: until one shows up, its resting pointer in the corner must not
     // scroll the map (the camera's edge scrolling).
     page.fingers = engine::Input::touchSupported();
-    page.testHooks = engine::PageQueryParameter("testhooks") == "1";
+    // Only the exact "testhooks=1", once: a test page, never a link with extra bytes or a second value.
+    bool hooksRefused = false;
+    page.testHooks = engine::PageQueryParameter("testhooks", &hooksRefused) == "1" && !hooksRefused;
     engine::FitCanvasToPage(page.runtime->window());
     engine::Random::Seed(static_cast<std::uint64_t>(emscripten_get_now() * 1000.0));
 
     const std::string scene = StartScene();
-    if (scene.empty() || !engine::SceneManager::SceneExists(scene)) {
-        page.error = "unknown scene '" + scene + "'";
+    if (scene.empty() || !engine::SceneManager::SceneExists(scene, &page.error)) {
+        if (page.error.empty()) page.error = "no scene to start: data/scenes/index.json lists none";
         td_web_report("error", page.error.c_str());
         return 1;
     }

@@ -1,7 +1,5 @@
 #include "engine/scene/SceneManager.h"
 
-#include <filesystem>
-
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/log/Log.h"
@@ -34,16 +32,25 @@ std::string SceneManager::NameOfBuildIndex(int buildIndex) {
     return list[buildIndex];
 }
 
-bool SceneManager::SceneExists(std::string_view name) {
-    if (name.empty() || name.find('/') != std::string_view::npos) return false;
-    auto file = Resources::Resolve("scenes/" + std::string(name));
-    return file && std::filesystem::is_regular_file(*file);
+bool SceneManager::SceneExists(std::string_view name, std::string* why) {
+    const std::string shown = Log::Printable(name);
+    std::string error;
+    if (name.empty() || name.find('/') != std::string_view::npos || !Resources::IsSafePath(name)) {
+        error = "unknown scene '" + shown + "' (a scene name is a file name in data/scenes)";
+    } else if (name.size() > kMaxNameLength) {
+        error = "unknown scene '" + shown.substr(0, 40) + "...' (a scene name has at most " +
+                std::to_string(kMaxNameLength) + " characters)";
+    } else if (!Resources::Resolve("scenes/" + std::string(name), &error)) {
+        error = error.rfind("missing", 0) == 0
+                    ? "unknown scene '" + shown + "' (no data/scenes/" + shown + ".json)"
+                    : "unknown scene '" + shown + "': " + Log::Printable(error);
+    }
+    if (why) *why = error;
+    return error.empty();
 }
 
 bool SceneManager::LoadScene(std::string_view name) {
-    if (!SceneExists(name)) {
-        lastError_ =
-            "unknown scene '" + std::string(name) + "' (no data/scenes/" + std::string(name) + ".json)";
+    if (!SceneExists(name, &lastError_)) {
         Log::Error("SCENE: " + lastError_);
         return false;
     }

@@ -26,7 +26,11 @@ class SceneManager {
     static std::vector<std::string> BuildList();
     static int BuildIndexOf(std::string_view name);
     static std::string NameOfBuildIndex(int buildIndex);
-    static bool SceneExists(std::string_view name);
+    // False, with the reason in `why` (the name shown with control bytes escaped), for a name
+    // that is not a file name, too long, missing, or a file that cannot be read or leads
+    // outside the data folder.
+    static bool SceneExists(std::string_view name, std::string* why = nullptr);
+    static constexpr std::size_t kMaxNameLength = 128;
     static const std::string& LastError() { return lastError_; }
 
     using LoadedCallback = std::function<void(const SceneInfo&)>;
