@@ -2,8 +2,11 @@
 
 #include "core/ProcessState.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "perks/LevelCheck.h"
 
 namespace td {
 
@@ -21,6 +24,12 @@ void LevelController::Awake() {
         return;
     }
     instance = this;
+}
+
+void LevelController::Update() {
+    if (!engine::Input::GetKeyUp(engine::KeyCode::Delete)) return;
+    for (LevelCheck* check : engine::World::FindObjectsOfType<LevelCheck>())
+        check->OnKeyReleased(engine::KeyCode::Delete);
 }
 
 void LevelController::OnDestroy() {

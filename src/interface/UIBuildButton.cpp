@@ -29,6 +29,7 @@
 #include "interface/UITowerSelect.h"
 #include "interface/UnitIcons.h"
 #include "navigation/BuildPlatform.h"
+#include "run/Player.h"
 #include "units/UnitTower.h"
 
 namespace td {
@@ -224,7 +225,7 @@ void UIBuildButton::OnBuildButton(GameObject* butObj, int) {
     if (UIControl::UsePointNBuildMode()) {
         if (!sInfo) return;
         const std::shared_ptr<const SelectInfo> info = sInfo;  // Hide may drop it
-        TowerManager::BuildTower(tower, info->platform.get(), info->nodeID, true);
+        Player::Build(tower, info->platform.get(), info->nodeID);
         SelectControl::ClearNode();
         OnExitBuildButton(butObj);
         Hide(false);

@@ -2,7 +2,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/data/TypeRegistry.h"
-#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 
@@ -52,8 +51,8 @@ void LevelCheck::Start() {
         source->clip = locked ? LockedAudio : UnLockedAudio;
 }
 
-void LevelCheck::Update() {
-    if (engine::Input::GetKeyUp(engine::KeyCode::Delete)) engine::Prefs::DeleteAll();
+void LevelCheck::OnKeyReleased(engine::KeyCode key) {
+    if (key == engine::KeyCode::Delete) engine::Prefs::DeleteAll();
 }
 
 TD_REGISTER_COMPONENT(LevelCheck);

@@ -5,7 +5,9 @@
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/log/Log.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 
 namespace td::engine {
 
@@ -84,6 +86,11 @@ bool SceneManager::LoadNow(const std::string& name) {
     }
     World::UnloadScene(previous);
     active_ = {name, BuildIndexOf(name)};
+    // Every scene's game clock starts at zero, so a level plays the same whatever came before
+    // it; what outlives the load (persistent objects' waits) keeps its remaining time.
+    const double elapsed = Time::RestartGameClock();
+    RoutineScheduler::ShiftGameWaits(elapsed);
+    World::ShiftDestroyTimes(elapsed);
     World::FinishSceneLoad(sceneId);
     lastError_.clear();
     auto callbacks = callbacks_;  // a callback may unsubscribe
