@@ -11,6 +11,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
+#include "frontend/LevelController.h"
 #include "perks/LevelCheck.h"
 #include "perks/PerkFixture.h"
 #include "perks/SettingsInitialiser.h"
@@ -273,6 +274,8 @@ TEST_F(SavedProgressTest, ReleasingDeleteWipesTheStoreAndTheDefaultsReturn) {
     Button button = MakeButton("lvl");
     ExpectShowsLocked(button, false);
 
+    // The level-select screen passes the keys released in a frame to its lock checks.
+    engine::World::CreateGameObject("Levels")->AddComponent<LevelController>();
     // Frame 0 is the next frame: Delete goes down in frame 1 and comes up in frame 3.
     engine::Input::SetBackend(std::make_unique<engine::ScriptedInput>(
         engine::ScriptedInput().KeyPress(1, engine::KeyCode::Delete, 2)));
