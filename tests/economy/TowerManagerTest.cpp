@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/Vorn.h"
-#include "engine/physics/Physics.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "run/Player.h"
 #include "units/TowerScene.h"

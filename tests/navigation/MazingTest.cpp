@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/Vorn.h"
-#include "run/Player.h"
 #include "navigation/NavigationFixture.h"
+#include "run/Player.h"
 #include "units/TowerScene.h"
 
 namespace td::test {
