@@ -193,9 +193,10 @@ int RunSim(SimOptions options) {
         run.scene = options.scene;
         run.seed = options.seed.value_or(SeedFromClock());
     } else {
-        if (options.seed || options.seconds || options.waves > 0) {
-            std::cerr
-                << "td: a replay keeps the seed and the stop of its record (no --seed, --seconds, --waves)\n";
+        const bool playsOn = !options.script.empty() || options.bot != "none";
+        if (options.seed || (!playsOn && (options.seconds || options.waves > 0))) {
+            std::cerr << "td: a replay keeps the seed of its record, and its stop unless a --script or --bot "
+                         "plays on (no --seed; --seconds and --waves only with one)\n";
             return 2;
         }
         std::string error;

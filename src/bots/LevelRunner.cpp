@@ -125,8 +125,10 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
         }
     }
     const RunRecord* replay = options.replay ? &*options.replay : nullptr;
-    const int waveGoal = replay && replay->stop ? replay->stop->waves : options.waves;
-    const double maxSeconds = replay && replay->stop ? replay->stop->seconds : options.maxSeconds;
+    // A replay that stops with its record stops as its run did; one that plays on stops as told.
+    const bool ownStop = replay && replay->stop && !bot;
+    const int waveGoal = ownStop ? replay->stop->waves : options.waves;
+    const double maxSeconds = ownStop ? replay->stop->seconds : options.maxSeconds;
 
     ResetProcessState();
     std::optional<ScopedMemoryPrefs> prefs;
@@ -240,7 +242,7 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
     result.abilitiesUsed = done.abilitiesUsed;
     result.perksBought = done.perksBought;
     result.record = session.record();
-    if (!replay) result.record.stop = RunRecord::Stop{options.waves, options.maxSeconds};
+    if (!ownStop) result.record.stop = RunRecord::Stop{waveGoal, maxSeconds};
     if (replay) {
         result.checkpointsMatched = session.checkpointsMatched();
         result.checkpointsTotal = static_cast<int>(replay->checkpoints.size());

@@ -40,8 +40,9 @@ class LevelRunner {
         bool keepInterface = false;
         // A script of commands by frame (ScriptBot) instead of the bot.
         std::string script;
-        // Play this record first (its level, seed and stop rule), then go on with the script or
-        // the bot when one is given, else stop where the record ends.
+        // Play this record first (its level and seed), then go on with the script or the bot
+        // when one is given (until waves / maxSeconds), else stop where the record ends, as its
+        // run was told to stop.
         std::optional<RunRecord> replay;
         // Keep the run's record in the save store as the game does (every `autosaveSeconds` of
         // real time), instead of an in-memory store that the run leaves behind.

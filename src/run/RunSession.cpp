@@ -24,6 +24,8 @@ using Kind = Command::Kind;
 constexpr double kCatchUpBudgetSeconds = 0.025;
 // Most recorded frames a viewer plays in one display frame.
 constexpr int kMostWatchedFrames = 200;
+// Rounding in the viewer's clock: three frames of 0.02 s are owed after 0.06 s.
+constexpr double kTimeSlack = 1e-9;
 
 std::uint64_t SeedFromClock() {
     static std::uint64_t runs = 0;
@@ -295,7 +297,7 @@ void RunSession::Frame(double realSeconds, const std::function<void(double)>& ti
         int played = 0;
         engine::Engine::SetRendering(false);
         for (std::optional<double> seconds = NextRecordedFrame();
-             seconds && watchClock_ >= *seconds && played < kMostWatchedFrames;
+             seconds && watchClock_ >= *seconds - kTimeSlack && played < kMostWatchedFrames;
              seconds = NextRecordedFrame()) {
             watchClock_ -= *seconds;
             tick(*seconds);
