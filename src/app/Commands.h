@@ -8,5 +8,6 @@ namespace td::app {
 // process exit code in `exitCode`.
 void AddSimCommand(CLI::App& app, int& exitCode);
 void AddPlayCommand(CLI::App& app, int& exitCode);
+void AddReplayCommand(CLI::App& app, int& exitCode);
 
 }  // namespace td::app

@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     td::app::AddSimCommand(app, exitCode);
     td::app::AddPlayCommand(app, exitCode);
+    td::app::AddReplayCommand(app, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
 }

@@ -57,7 +57,8 @@ bool UIPauseScreen::IsOn() {
 }
 
 void UIPauseScreen::_ShowPause() {
-    if (open_) return;  // a second Show would remember 0 as the scale to go back to
+    if (open_) return;             // a second Show would pause twice
+    if (Player::Locked()) return;  // a replay is showing: its viewer pauses it
     open_ = true;
     Player::Pause();
     _Show(false, 0.25f);

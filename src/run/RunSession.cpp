@@ -271,8 +271,9 @@ void RunSession::EndRun() {
     if (mode_ == Mode::Recording && GameControl::IsGameOver()) EndRecording(true);
 }
 
-void RunSession::Frame(double realSeconds, const std::function<void(double)>& tick) {
+int RunSession::Frame(double realSeconds, const std::function<void(double)>& tick) {
     const Mode mode = armedReplay_ ? replayMode_ : mode_;
+    int ticked = 0;
     if (mode == Mode::CatchingUp && NextRecordedFrame()) {
         const auto deadline = std::chrono::steady_clock::now() +
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -280,34 +281,36 @@ void RunSession::Frame(double realSeconds, const std::function<void(double)>& ti
         engine::Engine::SetRendering(false);
         while (const std::optional<double> seconds = NextRecordedFrame()) {
             tick(*seconds);
+            ++ticked;
             if (std::chrono::steady_clock::now() >= deadline) break;
         }
         engine::Engine::SetRendering(true);
         HandOver();
         engine::Engine::Render();
-        return;
+        return ticked;
     }
-    if (mode == Mode::Watching) {
-        if (watchPaused_ || !NextRecordedFrame()) {
-            if (watchPaused_ && pausedInput_) pausedInput_();
-            engine::Engine::Render();
-            return;
+    if (mode == Mode::Watching && !NextRecordedFrame() && !armedReplay_) {
+        // The replay is over: the picture stays, frozen, and the interface goes on (its buttons,
+        // the camera). Nothing after this point belongs to the record.
+        if (engine::Time::timeScale() != 0.0f) engine::Time::SetTimeScale(0.0f);
+    } else if (mode == Mode::Watching) {
+        if (!watchPaused_) {
+            watchClock_ += realSeconds * watchSpeed_;
+            engine::Engine::SetRendering(false);
+            for (std::optional<double> seconds = NextRecordedFrame();
+                 seconds && watchClock_ >= *seconds - kTimeSlack && ticked < kMostWatchedFrames;
+                 seconds = NextRecordedFrame()) {
+                watchClock_ -= *seconds;
+                tick(*seconds);
+                ++ticked;
+                if (mode_ != Mode::Watching) break;  // the viewer left for another scene
+            }
+            engine::Engine::SetRendering(true);
+            if (!NextRecordedFrame() || ticked == kMostWatchedFrames) watchClock_ = 0;
         }
-        watchClock_ += realSeconds * watchSpeed_;
-        int played = 0;
-        engine::Engine::SetRendering(false);
-        for (std::optional<double> seconds = NextRecordedFrame();
-             seconds && watchClock_ >= *seconds - kTimeSlack && played < kMostWatchedFrames;
-             seconds = NextRecordedFrame()) {
-            watchClock_ -= *seconds;
-            tick(*seconds);
-            ++played;
-            if (mode_ != Mode::Watching) break;  // the viewer left for another scene
-        }
-        engine::Engine::SetRendering(true);
-        if (!NextRecordedFrame() || played == kMostWatchedFrames) watchClock_ = 0;
+        if (watchPaused_ && idleInput_) idleInput_();
         engine::Engine::Render();
-        return;
+        return ticked;
     }
     // Live: whole tenths of a millisecond, the rest carried to the next frame (a stall is dropped).
     carry_ += realSeconds;
@@ -315,6 +318,7 @@ void RunSession::Frame(double realSeconds, const std::function<void(double)>& ti
     carry_ -= seconds;
     if (std::fabs(carry_) > 0.1) carry_ = 0;
     tick(seconds);
+    return 1;
 }
 
 std::optional<double> RunSession::NextRecordedFrame() const {

@@ -61,8 +61,10 @@ class RunSession : private Player::Observer {
     // frame of the given length; the host's own frame step). Live play ticks once; catching up
     // ticks as many recorded frames as fit in a short budget, drawing only the last picture;
     // watching ticks the recorded frames that the elapsed time at the chosen speed covers, or
-    // only draws the picture again when there are none (paused, or a slow record).
-    void Frame(double realSeconds, const std::function<void(double)>& tick);
+    // only draws the picture again when there are none (paused, or a slow record); a replay
+    // that has ended goes on with the game frozen, so its interface still answers.
+    // Answers how many engine frames it ticked (0: the picture was only drawn again).
+    int Frame(double realSeconds, const std::function<void(double)>& tick);
 
     // Each checks the record first (CheckPlayable); false with the reason otherwise.
     bool Resume(const RunRecord& record, std::string* error = nullptr);
@@ -84,9 +86,9 @@ class RunSession : private Player::Observer {
     int WatchSpeed() const { return watchSpeed_; }
     void SetWatchPaused(bool paused) { watchPaused_ = paused; }
     bool WatchPaused() const { return watchPaused_; }
-    // Called in display frames where a paused replay ticks no engine frame: the interface reads
-    // the input itself there (its own Update does not run).
-    void SetPausedInput(std::function<void()> handler) { pausedInput_ = std::move(handler); }
+    // Called in the display frames of a paused replay, which tick no engine frame: the interface
+    // reads the input itself there (its own Update does not run).
+    void SetIdleInput(std::function<void()> handler) { idleInput_ = std::move(handler); }
 
     // Raised in the first live frame after a Resume has caught up. A subscriber may open the
     // pause screen; when nothing has paused the game by then, the session pauses it.
@@ -163,7 +165,7 @@ class RunSession : private Player::Observer {
     int watchSpeed_ = 1;
     bool watchPaused_ = false;
     float mutedVolume_ = 1;
-    std::function<void()> pausedInput_;
+    std::function<void()> idleInput_;
     double lastSave_ = 0;
     Tally tally_;
     int checkpointsMatched_ = 0;
