@@ -19,6 +19,7 @@ import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
+import { checkResume } from './checks-replay.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const buildDir = resolve(process.argv[2] || join(here, '..', 'build', 'web'));
@@ -346,7 +347,9 @@ async function steps(page, context, origin, warnings) {
   await loadScene(page, nextLevel, `the play button starts ${nextLevel}`);
 
   // Storage holding something that is not our JSON: the game still starts, with no saved keys,
-  // and says what was wrong in its log.
+  // and says what was wrong in its log. (From the menu: leaving a running level saves it.)
+  await page.goto(`${origin}/index.html`);
+  await loadScene(page, 'Main', 'the main menu opens before the store is damaged');
   await page.evaluate(() => window.localStorage.setItem('vorn.prefs', '{"web.test": "half a save'));
   await page.reload();
   const broken = await waitForFirstFrame(page);
@@ -362,6 +365,9 @@ async function steps(page, context, origin, warnings) {
   const unknown = await waitForFirstFrame(page);
   check(unknown.stage === 'error' && unknown.status.includes("unknown scene 'NoSuchScene'"),
         '8. an unknown scene is refused with a message on the page', `'${unknown.status}'`);
+
+  // 9. A level played and reloaded comes back through the main menu's Resume.
+  await checkResume(page, origin, { check, must, state, waitForState, tapAt, tapButton, loadScene, waitForFirstFrame, centre });
 }
 
 async function main() {
