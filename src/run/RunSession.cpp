@@ -12,6 +12,7 @@
 #include "engine/random/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
 #include "run/DataHash.h"
 #include "run/StateHash.h"
 
@@ -20,8 +21,8 @@ namespace {
 
 using Kind = Command::Kind;
 
-// Wall time a catch-up spends per display frame before it shows its progress.
-constexpr double kCatchUpBudgetSeconds = 0.025;
+// Wall time a catch-up spends between two pictures of its progress (each costs a layout).
+constexpr double kCatchUpBudgetSeconds = 0.1;
 // Most recorded frames a viewer plays in one display frame.
 constexpr int kMostWatchedFrames = 200;
 // Rounding in the viewer's clock: three frames of 0.02 s are owed after 0.06 s.
@@ -286,6 +287,7 @@ int RunSession::Frame(double realSeconds, const std::function<void(double)>& tic
         }
         engine::Engine::SetRendering(true);
         HandOver();
+        engine::Canvas::ForceUpdateCanvases();
         engine::Engine::Render();
         return ticked;
     }
@@ -296,7 +298,6 @@ int RunSession::Frame(double realSeconds, const std::function<void(double)>& tic
     } else if (mode == Mode::Watching) {
         if (!watchPaused_) {
             watchClock_ += realSeconds * watchSpeed_;
-            engine::Engine::SetRendering(false);
             for (std::optional<double> seconds = NextRecordedFrame();
                  seconds && watchClock_ >= *seconds - kTimeSlack && ticked < kMostWatchedFrames;
                  seconds = NextRecordedFrame()) {
@@ -305,11 +306,10 @@ int RunSession::Frame(double realSeconds, const std::function<void(double)>& tic
                 ++ticked;
                 if (mode_ != Mode::Watching) break;  // the viewer left for another scene
             }
-            engine::Engine::SetRendering(true);
             if (!NextRecordedFrame() || ticked == kMostWatchedFrames) watchClock_ = 0;
         }
         if (watchPaused_ && idleInput_) idleInput_();
-        engine::Engine::Render();
+        if (ticked == 0) engine::Engine::Render();
         return ticked;
     }
     // Live: whole tenths of a millisecond, the rest carried to the next frame (a stall is dropped).
