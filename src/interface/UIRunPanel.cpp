@@ -79,14 +79,12 @@ void UIRunPanel::OnEnable() {
         if (engine::Text* label = buttonWatch.lbMain.get())
             label->text = session->mode() == RunSession::Mode::Watching ? "Watch again" : "Watch replay";
     }));
-    if (RunSession* session = RunSession::Current()) {
-        // Handed back after a catch-up: the player finds the game paused, on the pause screen.
-        subs.emplace_back(session->onCaughtUp, session->onCaughtUp.Subscribe([this] {
-            Show(progressObj, false);
-            catchUpStarted_.reset();
-            UIPauseScreen::Show();
-        }));
-    }
+    // Handed back after a catch-up: the player finds the game paused, on the pause screen.
+    subs.emplace_back(RunSession::onCaughtUp, RunSession::onCaughtUp.Subscribe([this] {
+        Show(progressObj, false);
+        catchUpStarted_.reset();
+        UIPauseScreen::Show();
+    }));
 }
 
 void UIRunPanel::OnDisable() {

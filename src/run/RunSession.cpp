@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/GameControl.h"
+#include "core/ProcessState.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/log/Log.h"
@@ -417,6 +418,10 @@ bool RunSession::Export(std::string& where) {
     const std::time_t now = std::time(nullptr);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
     return exporter_(record_.scene + "-" + stamp + ".vornrun", record_.ToText(), where);
+}
+
+TD_PROCESS_RESET(ResetRunSession) {
+    RunSession::onCaughtUp.Clear();
 }
 
 }  // namespace td

@@ -90,9 +90,10 @@ class RunSession : private Player::Observer {
     // reads the input itself there (its own Update does not run).
     void SetIdleInput(std::function<void()> handler) { idleInput_ = std::move(handler); }
 
-    // Raised in the first live frame after a Resume has caught up. A subscriber may open the
-    // pause screen; when nothing has paused the game by then, the session pauses it.
-    Event<> onCaughtUp;
+    // Raised when a Resume has caught up, before the first live frame. A subscriber may open the
+    // pause screen; when nothing has paused the game by then, the session pauses it. Process-wide,
+    // like the hub's events, so a subscriber never outlives it.
+    static inline Event<> onCaughtUp;
 
     // The autosave, now (pause, focus lost, page hidden, closing). Only while a run is recorded.
     void SaveNow();

@@ -225,7 +225,7 @@ TEST_F(SessionTest, ResumeCatchesUpAndHandsTheSameGameBackPaused) {
 
     Open();
     bool caughtUp = false;
-    session->onCaughtUp.Subscribe([&] { caughtUp = true; });
+    RunSession::onCaughtUp.Subscribe([&] { caughtUp = true; });
     ASSERT_TRUE(session->Resume(saved));
     int displayFrames = 0;
     while (session->mode() != RunSession::Mode::Recording && displayFrames < 1000) {
