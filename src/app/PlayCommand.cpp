@@ -234,6 +234,7 @@ int RunPlay(const PlayOptions& options) {
     sessionOptions.player = "window";
     sessionOptions.seed = options.seed;
     sessionOptions.autosave = interactive;
+    sessionOptions.shown = true;
     RunSession session(sessionOptions);
     session.SetExporter(ExportToSaveFolder);
     if (record) {

@@ -5,18 +5,22 @@
 #include "core/Vorn.h"
 #include "economy/SelectInfo.h"
 #include "economy/TowerManager.h"
+#include "engine/data/Resources.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "interface/SelectControl.h"
 #include "interface/UI.h"
 #include "interface/UIAbilityButton.h"
 #include "interface/UIBuildButton.h"
 #include "interface/UIGameOverScreen.h"
+#include "interface/UIRunPanel.h"
 #include "interface/UITowerSelect.h"
 #include "navigation/BuildPlatform.h"
 #include "run/Player.h"
+#include "run/RunSession.h"
 #include "units/TargetingInfo.h"
 #include "units/UnitTower.h"
 
@@ -182,8 +186,24 @@ void UIControl::FollowDrag() {
         Player::Build(drop->prefab, drop->platform, drop->nodeID);
 }
 
+void UIControl::RunPanelAndExport() {
+    RunSession* session = RunSession::Current();
+    if (!session) return;
+    if (Input::GetKeyDown(KeyCode::F8)) {
+        std::string where;
+        Vorn::PopupMessage(session->Export(where) ? "Record saved: " + where : "Not saved: " + where);
+    }
+    // Made when first needed, so a level played without it has none of its objects.
+    const RunSession::Mode mode = session->mode();
+    if (!session->shown() || UIRunPanel::instance || mode == RunSession::Mode::Idle ||
+        mode == RunSession::Mode::Recording)
+        return;
+    if (GameObject* panel = Resources::Load("prefabs/UIRunPanel")) World::Instantiate(panel);
+}
+
 void UIControl::Update() {
     if (!isGameScene) return;
+    RunPanelAndExport();
     FollowDrag();
     if (AbilityManager::InTargetSelectionMode()) AbilityManager::MoveTargetMarker(Input::mousePosition());
     if (TowerManager::InDragNDropPhase()) return;

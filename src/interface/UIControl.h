@@ -12,7 +12,7 @@ namespace td {
 // Turns presses on the game view into selections and holds the interface settings the other
 // interface parts ask about. It is the input side of the game: it passes the pointer to the
 // tower manager's drag and the ability manager's target marker, and turns drops and aimed taps
-// into the player's commands.
+// into the player's commands. It also brings the run's panel (UIRunPanel) when it is needed.
 class UIControl : public engine::ComponentT<UIControl> {
   public:
     // The interface parts that turn input into commands run their Update before the game's own
@@ -67,6 +67,8 @@ class UIControl : public engine::ComponentT<UIControl> {
     void OnCursorDown();
     void OnCursorDownAbilityTargetMode(int idx);
     void FollowDrag();
+    // The run's own panel comes when a run is caught up with, watched or over; F8 exports it.
+    void RunPanelAndExport();
     engine::Routine SelectNDeployRoutine(int idx);
     std::vector<Subscription> subs;
 };

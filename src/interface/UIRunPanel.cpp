@@ -54,8 +54,11 @@ bool Hits(engine::GameObject* hit, const UIButton& button) {
 
 }  // namespace
 
-void UIRunPanel::Start() {
+void UIRunPanel::Awake() {
     if (!instance) instance = this;
+}
+
+void UIRunPanel::Start() {
     BindPress(buttonWatch, [this](engine::GameObject*) { Watch(); });
     BindPress(buttonExport, [this](engine::GameObject*) { Export(); });
     BindPress(buttonSpeed1, [this](engine::GameObject*) { SetSpeed(1); });
@@ -67,18 +70,21 @@ void UIRunPanel::Start() {
     Show(endObj, false);
     Show(viewerObj, false);
     SetText(lbMessage, "");
+    if (GameControl::IsGameOver()) ShowEnd();
+}
+
+void UIRunPanel::ShowEnd() {
+    RunSession* session = RunSession::Current();
+    if (!session) return;
+    Show(endObj, true);
+    buttonWatch.SetActive(session->HasRecord());
+    if (engine::Text* label = buttonWatch.lbMain.get())
+        label->text = session->mode() == RunSession::Mode::Watching ? "Watch again" : "Watch replay";
 }
 
 void UIRunPanel::OnEnable() {
     subs.clear();
-    subs.emplace_back(Vorn::onGameOverE, Vorn::onGameOverE.Subscribe([this](bool) {
-        RunSession* session = RunSession::Current();
-        if (!session) return;
-        Show(endObj, true);
-        buttonWatch.SetActive(session->HasRecord());
-        if (engine::Text* label = buttonWatch.lbMain.get())
-            label->text = session->mode() == RunSession::Mode::Watching ? "Watch again" : "Watch replay";
-    }));
+    subs.emplace_back(Vorn::onGameOverE, Vorn::onGameOverE.Subscribe([this](bool) { ShowEnd(); }));
     // Handed back after a catch-up: the player finds the game paused, on the pause screen.
     subs.emplace_back(RunSession::onCaughtUp, RunSession::onCaughtUp.Subscribe([this] {
         Show(progressObj, false);
@@ -130,7 +136,6 @@ void UIRunPanel::Update() {
     } else {
         Show(viewerObj, false);
     }
-    if (engine::Input::GetKeyDown(engine::KeyCode::F8)) Export();
 }
 
 void UIRunPanel::ShowViewer() {

@@ -15,7 +15,7 @@ namespace td {
 
 // A level's run, as the player sees it: the progress of a resumed run catching up (after half a
 // second), "Watch replay" and "Export" with the end screen, and the viewer's bar while a replay
-// is shown (x1, x3, x10, pause, leave). F8 exports the record at any time of a level.
+// is shown (x1, x3, x10, pause, leave). The interaction controller makes it when it is needed.
 class UIRunPanel : public engine::ComponentT<UIRunPanel> {
   public:
     static void Fields(engine::FieldList<UIRunPanel>& f);
@@ -37,6 +37,7 @@ class UIRunPanel : public engine::ComponentT<UIRunPanel> {
 
     static constexpr double kProgressAfterSeconds = 0.5;
 
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -52,6 +53,7 @@ class UIRunPanel : public engine::ComponentT<UIRunPanel> {
     void Leave();
 
   private:
+    void ShowEnd();
     void ShowViewer();
     // A paused replay runs no frame: the panel reads the input itself.
     void IdleInput();

@@ -35,6 +35,10 @@ class RunSession : private Player::Observer {
         // and when SaveNow is called; clear it when the run ends.
         bool autosave = false;
         double autosaveSeconds = 5;
+        // Someone watches (the window, the page): the interface shows the run's progress, its
+        // end buttons and the replay viewer. Headless runners leave it off, so a replay has the
+        // same objects as its run.
+        bool shown = false;
     };
 
     enum class Mode {
@@ -53,6 +57,7 @@ class RunSession : private Player::Observer {
     static RunSession* Current() { return current_; }
 
     Mode mode() const { return mode_; }
+    bool shown() const { return options_.shown; }
     // The run being recorded or played, or the last one that ended.
     const RunRecord& record() const { return record_; }
     bool HasRecord() const { return !record_.scene.empty(); }

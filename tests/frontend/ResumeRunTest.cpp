@@ -22,6 +22,7 @@ class ResumeRunTest : public ScreenFixture {
     void Open() {
         RunSession::Options o;
         o.autosave = true;
+        o.shown = true;
         session = std::make_unique<RunSession>(o);
     }
     void TearDown() override {

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Records made and played in separate processes of td: a replay prints the summary its run had,
-# a run stopped halfway and resumed with the rest of its script ends like the whole run, and a
+# Records made and played in separate processes of td: a replay prints the summary its run had
+# and matches its state checkpoints (every 500 steps), a run stopped halfway and resumed with the
+# rest of its script ends like the whole run (its record is the whole run's, byte for byte), and a
 # changed byte, a cut or other game data are refused with exit code 2 and a message saying so.
 # usage: replay-cli.sh TD DATA_DIR SCRIPT WORK_DIR
 set -eu
@@ -12,14 +13,17 @@ fail() { echo "replay-cli: $*" >&2; exit 1; }
 summary() { sed 's/"wallSeconds":[0-9.e+-]*,//' "$1"; }
 
 "$td" sim Demo_LinearLoop --script "$script" --seed 3 --json --record whole.rec > whole.json
-"$td" sim --replay whole.rec --json > replay.json 2> replay.err
+"$td" sim --replay whole.rec --json --record replayed.rec > replay.json 2> replay.err
 [ "$(summary whole.json)" = "$(summary replay.json)" ] || fail "the replay's summary differs: $(cat replay.json)"
 grep -Eq "matches its record at all [0-9]{2,} checkpoints" replay.err || fail "no checkpoints matched: $(cat replay.err)"
+cmp -s whole.rec replayed.rec || fail "the replay's own record differs from the one it played"
 
 "$td" sim Demo_LinearLoop --script "$script" --seed 3 --seconds 60 --json --record half.rec > half.json
 grep -q '"outcome":"time up"' half.json || fail "the half run did not stop at 60 s"
-"$td" sim --replay half.rec --script "$script" --json > resumed.json 2> resumed.err
+"$td" sim --replay half.rec --script "$script" --json --record resumed.rec > resumed.json 2> resumed.err
 [ "$(summary whole.json)" = "$(summary resumed.json)" ] || fail "the resumed run ended elsewhere: $(cat resumed.json)"
+# Frame for frame and checkpoint for checkpoint, the resumed run is the whole run.
+cmp -s whole.rec resumed.rec || fail "the resumed run's record differs from the whole run's"
 
 "$td" sim Demo_Linear --bot basic --seed 2 --json --record bot.rec > bot.json
 "$td" sim --replay bot.rec --json > botreplay.json 2>/dev/null

@@ -222,6 +222,7 @@ int main() {
     RunSession::Options runs;
     runs.player = "browser";
     runs.autosave = true;
+    runs.shown = true;
     page.session = std::make_unique<RunSession>(runs);
     page.session->SetExporter([](const std::string& name, const std::string& text, std::string& where) {
         td_web_download(name.c_str(), text.c_str());
