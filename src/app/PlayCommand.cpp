@@ -349,6 +349,9 @@ void AddReplayCommand(CLI::App& app, int& exitCode) {
         ->capture_default_str();
     replay->add_option("--shot", options->shots,
                        "FRAME:FILE — write the picture of that frame to a PNG (repeatable)");
+    replay->add_option(
+        "--input", options->input,
+        "Scripted input (JSON events by frame) instead of the window's, at 60 frames a second");
     replay->callback([options, &exitCode] { exitCode = RunPlay(*options); });
 }
 

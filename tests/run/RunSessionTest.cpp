@@ -276,5 +276,31 @@ TEST_F(SessionTest, WatchingPlaysEveryRecordedFrameAtTheChosenSpeed) {
     EXPECT_TRUE(GameControl::IsGameOver());
 }
 
+TEST_F(SessionTest, ExportHandsTheRecordToTheHostUnderANameOfItsLevel) {
+    Open();
+    std::string where;
+    EXPECT_FALSE(session->Export(where)) << "no run yet";
+    EXPECT_EQ(where, "there is no run to export");
+    Load("Demo_LinearLoop");
+    Frames(10);
+    EXPECT_FALSE(session->Export(where));
+    EXPECT_EQ(where, "this version cannot export records");
+
+    std::string name, text;
+    session->SetExporter([&](const std::string& fileName, const std::string& record, std::string& to) {
+        name = fileName;
+        text = record;
+        to = "somewhere";
+        return true;
+    });
+    ASSERT_TRUE(session->Export(where));
+    EXPECT_EQ(where, "somewhere");
+    EXPECT_EQ(name.rfind("Demo_LinearLoop-", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 8), ".vornrun") << name;
+    const ParsedRecord read = RunRecord::FromText(text);
+    ASSERT_TRUE(read.record) << read.error;
+    EXPECT_EQ(*read.record, session->record());
+}
+
 }  // namespace
 }  // namespace td::test
