@@ -49,17 +49,29 @@ RunSession::RunSession(Options options) : options_(std::move(options)) {
     hooks_[2] = engine::Engine::AddBeforeUpdateHook([this] { BeforeUpdate(); });
     sceneToken_ = engine::SceneManager::AddSceneLoaded(
         [this](const engine::SceneInfo& loaded) { OnSceneLoaded(loaded.name); });
+    loadingToken_ = engine::SceneManager::AddSceneLoading(
+        [this](const engine::SceneInfo& next) { OnSceneLoading(next.name); });
 }
 
 RunSession::~RunSession() {
     for (int token : hooks_) engine::Engine::RemoveHook(token);
     engine::SceneManager::RemoveSceneLoaded(sceneToken_);
+    engine::SceneManager::RemoveSceneLoaded(loadingToken_);
     if (current_ == this) current_ = nullptr;
     Player::SetObserver(nullptr);
     Player::SetLocked(false);
     Player::SetHeld(false);
     engine::Engine::SetRendering(true);
     if (mode_ == Mode::CatchingUp) engine::AudioListener::SetVolume(mutedVolume_);
+}
+
+void RunSession::OnSceneLoading(const std::string& scene) {
+    // Leaving a replay: the levels to come take the player's own progress, not the replay's.
+    const bool watchesAgain = pending_ && replayMode_ == Mode::Watching && pending_->scene == scene;
+    if (beforeWatching_ && !watchesAgain) {
+        beforeWatching_->Put();
+        beforeWatching_.reset();
+    }
 }
 
 void RunSession::OnSceneLoaded(const std::string& scene) {
@@ -348,6 +360,8 @@ bool RunSession::Start(const RunRecord& record, Mode mode, bool pauseAtEnd, std:
     pending_ = record;
     replayMode_ = mode;
     pauseAtEnd_ = pauseAtEnd;
+    // Watching is no play of the player's: what carries over to the next level stays theirs.
+    if (mode == Mode::Watching && !beforeWatching_) beforeWatching_ = CarriedProgress::Take();
     // What the level's managers take when they are created: they are created by the load.
     record.carried.Put();
     engine::Time::SetTimeScale(record.timeScale);

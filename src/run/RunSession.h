@@ -138,6 +138,7 @@ class RunSession : private Player::Observer {
 
   private:
     void OnCommand(const Command& command, CommandMoment moment, const Player::Result& result) override;
+    void OnSceneLoading(const std::string& scene);
     void OnSceneLoaded(const std::string& scene);
     void FrameBegin();
     void FrameStart();
@@ -157,6 +158,8 @@ class RunSession : private Player::Observer {
     Mode replayMode_ = Mode::CatchingUp;
     bool pauseAtEnd_ = false;
     std::optional<RunRecord> pending_;  // a record whose level is loading
+    // The carried progress before a replay was shown: the game's own, back when the viewer leaves.
+    std::optional<CarriedProgress> beforeWatching_;
     RunRecord record_;
     std::int64_t replayFrames_ = 0;  // frames of the record being played
     std::int64_t nextFrame_ = 0;     // frames of the run begun so far
@@ -179,6 +182,7 @@ class RunSession : private Player::Observer {
     Exporter exporter_;
     int hooks_[3] = {0, 0, 0};
     int sceneToken_ = 0;
+    int loadingToken_ = 0;
 
     static inline RunSession* current_ = nullptr;
 };

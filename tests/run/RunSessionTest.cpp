@@ -252,6 +252,7 @@ TEST_F(SessionTest, WatchingPlaysEveryRecordedFrameAtTheChosenSpeed) {
     const RunRecord watched = PlayScript().record;
     ASSERT_TRUE(watched.finished);
     Open();
+    RscManager::cachedList = {5, 6};  // the player's own progress, carried to their next level
     ASSERT_TRUE(session->Watch(watched));
     int ticks = 0;
     const std::function<void(double)> tick = [&](double seconds) {
@@ -274,6 +275,11 @@ TEST_F(SessionTest, WatchingPlaysEveryRecordedFrameAtTheChosenSpeed) {
     EXPECT_FALSE(session->divergence());
     EXPECT_EQ(session->checkpointsMatched(), static_cast<int>(watched.checkpoints.size()));
     EXPECT_TRUE(GameControl::IsGameOver());
+
+    Load("Main");
+    EXPECT_EQ(RscManager::cachedList, (std::vector<int>{5, 6}))
+        << "the viewer leaves with the player's progress";
+    EXPECT_FALSE(Player::Locked());
 }
 
 TEST_F(SessionTest, ExportHandsTheRecordToTheHostUnderANameOfItsLevel) {

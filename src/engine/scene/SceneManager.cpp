@@ -75,6 +75,9 @@ bool SceneManager::LoadNow(const std::string& name) {
         Log::Error("SCENE: " + error);
         return false;
     }
+    const SceneInfo next{name, BuildIndexOf(name)};
+    auto loading = loadingCallbacks_;  // a callback may unsubscribe
+    for (auto& [token, callback] : loading) callback(next);
     const int previous = World::activeSceneId();
     const int sceneId = World::BeginSceneLoad();
     auto result = SceneLoader::LoadObjects(*json, "scenes/" + name + ".json", false);
@@ -104,8 +107,15 @@ int SceneManager::AddSceneLoaded(LoadedCallback callback) {
     return token;
 }
 
+int SceneManager::AddSceneLoading(LoadedCallback callback) {
+    int token = nextToken_++;
+    loadingCallbacks_.emplace_back(token, std::move(callback));
+    return token;
+}
+
 void SceneManager::RemoveSceneLoaded(int token) {
     std::erase_if(callbacks_, [token](const auto& entry) { return entry.first == token; });
+    std::erase_if(loadingCallbacks_, [token](const auto& entry) { return entry.first == token; });
 }
 
 void SceneManager::ProcessPendingLoad() {
@@ -121,6 +131,7 @@ void SceneManager::Reset() {
     inFrame_ = false;
     lastError_.clear();
     callbacks_.clear();
+    loadingCallbacks_.clear();
 }
 
 }  // namespace td::engine
