@@ -2,11 +2,8 @@
 
 #include "core/ProcessState.h"
 #include "engine/data/TypeRegistry.h"
-#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/World.h"
-#include "perks/LevelCheck.h"
 
 namespace td {
 
@@ -24,12 +21,6 @@ void LevelController::Awake() {
         return;
     }
     instance = this;
-}
-
-void LevelController::Update() {
-    if (!engine::Input::GetKeyUp(engine::KeyCode::Delete)) return;
-    for (LevelCheck* check : engine::World::FindObjectsOfType<LevelCheck>())
-        check->OnKeyReleased(engine::KeyCode::Delete);
 }
 
 void LevelController::OnDestroy() {

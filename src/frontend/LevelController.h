@@ -8,8 +8,7 @@
 
 namespace td {
 
-// Opens levels by build index (the position of the scene in data/scenes/index.json), and passes
-// the keys released in each frame to the screen's lock checks.
+// Opens levels by build index (the position of the scene in data/scenes/index.json).
 class LevelController : public engine::ComponentT<LevelController> {
   public:
     static void Fields(engine::FieldList<LevelController>& f);
@@ -21,7 +20,6 @@ class LevelController : public engine::ComponentT<LevelController> {
     static inline engine::Ref<LevelController> instance;
 
     void Awake() override;
-    void Update() override;
     void OnDestroy() override;
 
     // currentLevel = num, then loads the scene with build index num; false (logged) when there

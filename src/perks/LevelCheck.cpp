@@ -51,10 +51,6 @@ void LevelCheck::Start() {
         source->clip = locked ? LockedAudio : UnLockedAudio;
 }
 
-void LevelCheck::OnKeyReleased(engine::KeyCode key) {
-    if (key == engine::KeyCode::Delete) engine::Prefs::DeleteAll();
-}
-
 TD_REGISTER_COMPONENT(LevelCheck);
 
 }  // namespace td

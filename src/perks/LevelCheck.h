@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/input/KeyCode.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
@@ -15,9 +14,7 @@ namespace td {
 // decoration, and gives the button's sound source the matching clip. Any stored value other than
 // "Locked" counts as unlocked; a missing key is locked.
 //
-// The screen passes it the keys released in each frame (it never reads the input itself): the
-// Delete key wipes the whole store (every unlock and both sound settings). Buttons already shown
-// keep their look until the screen loads again.
+// Erasing progress is not its job: the level select asks first (ProgressEraseDialog).
 class LevelCheck : public engine::ComponentT<LevelCheck> {
   public:
     static constexpr const char* kLocked = "Locked";
@@ -37,7 +34,6 @@ class LevelCheck : public engine::ComponentT<LevelCheck> {
     engine::AudioClipRef UnLockedAudio;
 
     void Start() override;
-    void OnKeyReleased(engine::KeyCode key);
 
     const std::string& getLevelLock() const { return levelLock; }
     bool IsLocked() const { return levelLock == kLocked; }

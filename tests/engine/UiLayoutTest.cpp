@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -484,6 +486,44 @@ TEST_F(UiLayoutTest, TextShowsItsContentWithoutTagsAndScalesWithTheCanvas) {
 
     text->text = "<B></B>";
     EXPECT_EQ(UiDrawList::Build().Find(rt->gameObject()), nullptr) << "nothing visible, nothing drawn";
+}
+
+// An outlined label is drawn four times in the outline colour, plain and shifted diagonally by
+// the distance on screen, before the label itself.
+TEST_F(UiLayoutTest, OutlineDrawsShiftedPlainCopiesBehindTheText) {
+    Screen::SetResolution(2732, 1536);
+    Canvas* canvas = MakeCanvas();
+    RectTransform* rt = MakeRect(canvas, "Message", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 40}});
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->text = "<color=#ffff00ff>Invalid</color> Build Point";
+    text->fontSize = 20;
+    auto* outline = rt->gameObject()->AddComponent<Outline>();
+    outline->effectColor = {0, 0, 0, 1};
+    outline->effectDistance = {1.5f, 2};
+    Canvas::ForceUpdateCanvases();
+    const UiDrawList list = UiDrawList::Build();
+    ASSERT_EQ(list.size(), 5u);
+    const UiDrawCommand& own = list.commands.back();
+    EXPECT_FALSE(own.outline);
+    EXPECT_EQ(list.Find(rt->gameObject()), &own) << "Find skips the copies";
+    EXPECT_EQ(own.text, text->text);
+    std::vector<glm::vec2> offsets;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const UiDrawCommand& copy = list.commands[i];
+        EXPECT_TRUE(copy.outline);
+        EXPECT_EQ(copy.text, "Invalid Build Point") << "the tags would colour the outline";
+        EXPECT_FALSE(copy.richText);
+        EXPECT_EQ(copy.color, glm::vec4(0, 0, 0, 1));
+        offsets.push_back(copy.anchor - own.anchor);
+    }
+    for (const glm::vec2 expected : {glm::vec2(-3, -4), glm::vec2(3, -4), glm::vec2(-3, 4), glm::vec2(3, 4)})
+        EXPECT_NE(std::find_if(offsets.begin(), offsets.end(),
+                               [&](glm::vec2 o) { return glm::length(o - expected) < kEps; }),
+                  offsets.end())
+            << "canvas scale 2 doubles the distance: " << expected.x << ", " << expected.y;
+
+    outline->SetEnabled(false);
+    EXPECT_EQ(UiDrawList::Build().size(), 1u);
 }
 
 TEST_F(UiLayoutTest, TextPreferredSizeUsesTheBackendMetrics) {
