@@ -11,11 +11,9 @@ export async function checkResume(page, origin, h) {
   await page.goto(`${origin}/index.html`);
   must((await waitForFirstFrame(page)).stage !== 'error', '9. the game starts for the resume check');
   await loadScene(page, 'Main', 'the main menu opens');
-  const levelButton = (s) => (s.levels || []).find((l) => l.scene === 'Demo_Linear');
-  const menu = await waitForState(page, (s) => levelButton(s)?.tappable, 5000);
-  must(menu.ok, 'the main menu shows Demo_Linear');
-  await tapAt(page, centre(levelButton(menu.state).rect));
-  await loadScene(page, 'Demo_Linear', 'a tap on Demo_Linear starts it');
+  // A fresh install's Continue is its first level.
+  must(await tapButton(page, 'ButtonContinue'), 'the main menu has a tappable Continue button');
+  await loadScene(page, 'Demo_Linear', 'a tap on Continue starts Demo_Linear');
   const nodes = await waitForState(page, (s) => s.buildNodes.length > 0 && s.run?.mode === 'recording', 10000);
   must(nodes.ok, 'the level is recorded as it is played', `run ${JSON.stringify(nodes.state?.run)}`);
   await tapAt(page, nodes.state.buildNodes[0].screen);
