@@ -151,7 +151,10 @@ usage: ./td <command> [args]
   play [scene] [--screenshot FILE --frames N]   build (Release) and open the game window
   test                                          install what is missing, build (Debug + sanitizers), run every test
   sim SCENE [--bot none|basic] [--seed S] [--waves N] [--seconds N] [--json] [--trace] [--interface]
+      [--record FILE] [--script FILE] [--autosave]
                                                 play a level headless with a scripted player and print a summary
+  sim --replay FILE | --resume [--json]         play a run's record (or the saved run) again headless
+  replay FILE                                   show a run's record in the game window
   bench                                         build (Release) and run the benchmarks
   fuzz TARGET|all [--runs N] [--seconds S] [--jobs J]
                                                 fuzz a loader (${fuzz_targets[*]}) with libFuzzer
@@ -196,10 +199,10 @@ case "$cmd" in
     build release >/dev/null
     exec build/release/td sim "$@"
     ;;
-  play)
+  play|replay)
     ensure_packages
     build release >/dev/null
-    exec build/release/td play "$@"
+    exec build/release/td "$cmd" "$@"
     ;;
   bench)
     ensure_packages

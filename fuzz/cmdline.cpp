@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int exitCode = 0;
     td::app::AddSimCommand(app, exitCode, true);
     td::app::AddPlayCommand(app, exitCode, true);
+    td::app::AddReplayCommand(app, exitCode, true);
     const int result = td::app::RunCommandLine(app, static_cast<int>(argv.size()), argv.data(), exitCode);
     if (result != 0 && result != 2) std::abort();  // refusals give 2, nothing else but success
     return 0;

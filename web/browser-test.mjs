@@ -22,6 +22,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
 import * as harden from './checks-harden.mjs';
+import { checkResume } from './checks-replay.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const buildDir = resolve(process.argv[2] || join(here, '..', 'build', 'web'));
@@ -346,7 +347,9 @@ async function steps(page, context, origin, warnings) {
   await loadScene(page, nextLevel, `the play button starts ${nextLevel}`);
 
   // Storage holding something that is not our JSON: the game still starts, with no saved keys,
-  // and says what was wrong in its log.
+  // and says what was wrong in its log. (From the menu: leaving a running level saves it.)
+  await page.goto(`${origin}/index.html`);
+  await loadScene(page, 'Main', 'the main menu opens before the store is damaged');
   await page.evaluate(() => window.localStorage.setItem('vorn.prefs', '{"web.test": "half a save'));
   await page.reload();
   const broken = await waitForFirstFrame(page);
@@ -366,6 +369,9 @@ async function steps(page, context, origin, warnings) {
   // 9. Hostile addresses and page scripts.
   for (const hostile of [harden.checkTestHookAddresses, harden.checkHostileSceneAddresses, harden.checkNoStoreWritesFromThePage])
     await hostile(page, origin, check, waitForFirstFrame);
+
+  // 10. A level played and reloaded comes back through the main menu's Resume.
+  await checkResume(page, origin, { check, must, state, waitForState, tapAt, tapButton, loadScene, waitForFirstFrame, centre });
 }
 
 async function main() {

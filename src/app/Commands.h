@@ -9,5 +9,6 @@ namespace td::app {
 // would before running (0 when sound, 2 when refused) and runs nothing: the command-line fuzzer.
 void AddSimCommand(CLI::App& app, int& exitCode, bool checkOnly = false);
 void AddPlayCommand(CLI::App& app, int& exitCode, bool checkOnly = false);
+void AddReplayCommand(CLI::App& app, int& exitCode, bool checkOnly = false);
 
 }  // namespace td::app

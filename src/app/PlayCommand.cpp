@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -18,12 +19,15 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/random/Random.h"
 #include "engine/scene/SceneManager.h"
+#include "run/RunSession.h"
 
 #ifdef TD_HAS_WINDOW
 #include "engine/platform/desktop/DesktopRuntime.h"
 #include "engine/platform/desktop/GLRenderer.h"
+#include "engine/platform/desktop/GlfwInput.h"
 #include "engine/platform/desktop/Screenshot.h"
 #include "engine/platform/desktop/Window.h"
 #endif
@@ -35,6 +39,7 @@ constexpr const char* kNoDisplayMessage = "No display found. Run ./td sim LEVEL 
 
 struct PlayOptions {
     std::string scene;
+    std::string replay;  // a record to show instead of a scene
     std::string screenshot;
     int frames = 0;
     int width = 1280;
@@ -167,6 +172,47 @@ bool CheckPlayOptions(const PlayOptions& options, const std::string& scene, Play
 
 #ifdef TD_HAS_WINDOW
 
+// The record of a file, checked against this build's data; null with a message otherwise.
+std::optional<RunRecord> ReadRecordFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the record '" + path + "'";
+        return std::nullopt;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ParsedRecord parsed = RunRecord::FromText(text);
+    if (parsed.record) parsed.error = RunSession::CheckPlayable(*parsed.record);
+    if (!parsed.error.empty()) {
+        error = path + ": " + parsed.error;
+        return std::nullopt;
+    }
+    return parsed.record;
+}
+
+// Exported records go to "records" beside the saved keys, written whole or not at all.
+bool ExportToSaveFolder(const std::string& fileName, const std::string& text, std::string& where) {
+    const std::filesystem::path folder = engine::Prefs::DefaultStorePath().parent_path() / "records";
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    const std::filesystem::path file = folder / fileName;
+    const std::filesystem::path temporary = folder / (fileName + ".part");
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            where = "cannot write " + temporary.string();
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, file, failed);
+    if (failed) {
+        where = "cannot write " + file.string() + ": " + failed.message();
+        return false;
+    }
+    where = file.string();
+    return true;
+}
+
 void PrintBench(std::vector<double> frameSeconds, const engine::FrameStats& stats) {
     if (frameSeconds.empty()) return;
     std::sort(frameSeconds.begin(), frameSeconds.end());
@@ -184,7 +230,16 @@ void PrintBench(std::vector<double> frameSeconds, const engine::FrameStats& stat
 
 int RunPlay(const PlayOptions& options) {
     std::string scene = options.scene;
-    if (scene.empty()) {
+    std::optional<RunRecord> record;
+    if (!options.replay.empty()) {
+        std::string error;
+        record = ReadRecordFile(options.replay, error);
+        if (!record) {
+            std::cerr << "td: " << error << '\n';
+            return 2;
+        }
+        scene = record->scene;
+    } else if (scene.empty()) {
         const auto fallback = DefaultScene();
         if (!fallback) {
             std::cerr << "td: no scene to play: data/scenes/index.json lists none\n";
@@ -220,7 +275,22 @@ int RunPlay(const PlayOptions& options) {
 
     engine::Random::Seed(options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
-    if (!LoadScene(scene, error)) {
+    // Pictures, benchmarks and scripted input are not the player's game: they keep no save.
+    const bool interactive = options.screenshot.empty() && shots.empty() && options.frames <= 0 &&
+                             options.input.empty() && !options.bench;
+    RunSession::Options sessionOptions;
+    sessionOptions.player = "window";
+    sessionOptions.seed = options.seed;
+    sessionOptions.autosave = interactive;
+    sessionOptions.shown = true;
+    RunSession session(sessionOptions);
+    session.SetExporter(ExportToSaveFolder);
+    if (record) {
+        if (!session.Watch(*record, &error)) {
+            std::cerr << "td: " << options.replay << ": " << error << '\n';
+            return 2;
+        }
+    } else if (!LoadScene(scene, error)) {
         std::cerr << "td: " << error << '\n';
         return 2;
     }
@@ -235,12 +305,19 @@ int RunPlay(const PlayOptions& options) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     int exitCode = 0;
+    bool hadFocus = true;
     for (int frame = 1; !runtime->window().ShouldClose(); ++frame) {
         const Clock::time_point start = Clock::now();
         const double delta =
             frame == 1 || fixedFrames ? 1.0 / 60.0 : std::chrono::duration<double>(start - last).count();
         last = start;
-        runtime->Frame(delta);
+        const int ticked = session.Frame(delta, [&runtime](double seconds) { runtime->Frame(seconds); });
+        // A replay that stands still ticks no frame, and nothing else then reads the window's events.
+        if (ticked == 0 && !dynamic_cast<engine::GlfwInput*>(engine::Input::backend()))
+            runtime->window().PollEvents();
+        const bool focused = runtime->window().Focused();
+        if (hadFocus && !focused) session.SaveNow();
+        hadFocus = focused;
         const bool lastFrame = frames > 0 && frame >= frames;
         if (lastFrame && !options.screenshot.empty()) {
             if (!engine::SavePng(options.screenshot, runtime->Screenshot(), error)) {
@@ -259,6 +336,7 @@ int RunPlay(const PlayOptions& options) {
         if (lastFrame) break;
     }
     if (options.bench) PrintBench(std::move(frameSeconds), runtime->renderer().LastFrameStats());
+    session.SaveNow();  // the window closes: the run is kept for next time
     runtime.reset();
     engine::Engine::ResetAll();
     return exitCode;
@@ -310,6 +388,33 @@ void AddPlayCommand(CLI::App& app, int& exitCode, bool checkOnly) {
         std::string error;
         exitCode =
             CheckPlayOptions(*options, options->scene.empty() ? "Main" : options->scene, plan, error) ? 0 : 2;
+    });
+}
+
+void AddReplayCommand(CLI::App& app, int& exitCode, bool checkOnly) {
+    auto options = std::make_shared<PlayOptions>();
+    CLI::App* replay = app.add_subcommand("replay", "Show a run's record in the game window");
+    replay->add_option("FILE", options->replay, "The record (written by td sim --record or exported)")
+        ->required();
+    replay->add_option("--screenshot", options->screenshot,
+                       "Write the picture of the last frame to this PNG and exit");
+    replay->add_option("--frames", options->frames, "Display frames to run before exiting")
+        ->check(CLI::Range(1, 1000000));
+    replay->add_option("--width", options->width, "Window width in pixels")
+        ->check(CLI::Range(16, 16384))
+        ->capture_default_str();
+    replay->add_option("--height", options->height, "Window height in pixels")
+        ->check(CLI::Range(16, 16384))
+        ->capture_default_str();
+    replay->add_option("--shot", options->shots,
+                       "FRAME:FILE — write the picture of that frame to a PNG (repeatable)");
+    replay->add_option(
+        "--input", options->input,
+        "Scripted input (JSON events by frame) instead of the window's, at 60 frames a second");
+    CLI::Option* screenshot = replay->get_option("--screenshot");
+    replay->callback([options, screenshot, checkOnly, &exitCode] {
+        options->screenshotGiven = screenshot->count() > 0;
+        if (!checkOnly) exitCode = RunPlay(*options);
     });
 }
 

@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     td::app::AddSimCommand(app, exitCode);
     td::app::AddPlayCommand(app, exitCode);
+    td::app::AddReplayCommand(app, exitCode);
     return td::app::RunCommandLine(app, argc, argv, exitCode);
 }

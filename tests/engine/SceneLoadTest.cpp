@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <string>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
@@ -13,6 +16,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 
 namespace td::engine {
 
@@ -250,6 +254,42 @@ TEST_F(SceneLoadTest, SceneLoadReplacesObjectsAndNotifies) {
     EXPECT_NE(World::Find("Kept"), nullptr);
     EXPECT_NE(World::Find("Route"), nullptr);
     EXPECT_EQ(loaded, std::vector<std::string>{"LoadFixture"});
+}
+
+// A level plays the same whatever ran before it: its game clock starts at zero, while what
+// outlives the load (a kept object's wait, a delayed destroy) keeps the time it had left.
+TEST_F(SceneLoadTest, EachSceneStartsItsGameClockAtZero) {
+    struct Waiter : ComponentT<Waiter> {
+        static void Fields(FieldList<Waiter>&) {}
+        bool done = false;
+        Routine Wait() {
+            co_await WaitSeconds(1.0);
+            done = true;
+        }
+    };
+    GameObject* kept = World::CreateGameObject("Kept");
+    World::DontDestroyOnLoad(kept);
+    Waiter* waiter = kept->AddComponent<Waiter>();
+    Ref<GameObject> doomed(World::CreateGameObject("Doomed"));
+    World::DontDestroyOnLoad(doomed.get());
+    Engine::Run(10, 0.02);
+    waiter->StartRoutine(waiter->Wait());
+    World::Destroy(doomed.get(), 1.0f);
+    Engine::Run(30, 0.02);  // 0.6 s of the waits gone
+    std::vector<std::string> steps;
+    SceneManager::AddSceneLoading([&](const SceneInfo& next) { steps.push_back("loading " + next.name); });
+    SceneManager::AddSceneLoaded([&](const SceneInfo& info) { steps.push_back("loaded " + info.name); });
+    ASSERT_TRUE(SceneManager::LoadScene("LoadFixture"));
+    EXPECT_EQ(steps, (std::vector<std::string>{"loading LoadFixture", "loaded LoadFixture"}));
+    EXPECT_EQ(Time::timePrecise(), 0.0);
+    EXPECT_EQ(Time::fixedTimePrecise(), 0.0);
+    EXPECT_GT(Time::realtimePrecise(), 0.7) << "the real-time clock goes on";
+    Engine::Run(19, 0.02);
+    EXPECT_FALSE(waiter->done);
+    EXPECT_TRUE(doomed);
+    Engine::Run(2, 0.02);  // 0.4 s after the load: the full second has passed
+    EXPECT_TRUE(waiter->done);
+    EXPECT_FALSE(doomed);
 }
 
 TEST_F(SceneLoadTest, LoadAskedDuringAFrameHappensAtItsEnd) {

@@ -3,7 +3,9 @@
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/log/Log.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 
 namespace td::engine {
 
@@ -80,6 +82,9 @@ bool SceneManager::LoadNow(const std::string& name) {
         Log::Error("SCENE: " + error);
         return false;
     }
+    const SceneInfo next{name, BuildIndexOf(name)};
+    auto loading = loadingCallbacks_;  // a callback may unsubscribe
+    for (auto& [token, callback] : loading) callback(next);
     const int previous = World::activeSceneId();
     const int sceneId = World::BeginSceneLoad();
     auto result = SceneLoader::LoadObjects(*json, "scenes/" + name + ".json", false);
@@ -91,6 +96,11 @@ bool SceneManager::LoadNow(const std::string& name) {
     }
     World::UnloadScene(previous);
     active_ = {name, BuildIndexOf(name)};
+    // Every scene's game clock starts at zero, so a level plays the same whatever came before
+    // it; what outlives the load (persistent objects' waits) keeps its remaining time.
+    const double elapsed = Time::RestartGameClock();
+    RoutineScheduler::ShiftGameWaits(elapsed);
+    World::ShiftDestroyTimes(elapsed);
     World::FinishSceneLoad(sceneId);
     lastError_.clear();
     auto callbacks = callbacks_;  // a callback may unsubscribe
@@ -104,8 +114,15 @@ int SceneManager::AddSceneLoaded(LoadedCallback callback) {
     return token;
 }
 
+int SceneManager::AddSceneLoading(LoadedCallback callback) {
+    int token = nextToken_++;
+    loadingCallbacks_.emplace_back(token, std::move(callback));
+    return token;
+}
+
 void SceneManager::RemoveSceneLoaded(int token) {
     std::erase_if(callbacks_, [token](const auto& entry) { return entry.first == token; });
+    std::erase_if(loadingCallbacks_, [token](const auto& entry) { return entry.first == token; });
 }
 
 void SceneManager::ProcessPendingLoad() {
@@ -121,6 +138,7 @@ void SceneManager::Reset() {
     inFrame_ = false;
     lastError_.clear();
     callbacks_.clear();
+    loadingCallbacks_.clear();
 }
 
 }  // namespace td::engine

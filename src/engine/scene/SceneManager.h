@@ -35,6 +35,8 @@ class SceneManager {
 
     using LoadedCallback = std::function<void(const SceneInfo&)>;
     static int AddSceneLoaded(LoadedCallback callback);  // returns a token
+    // Told of a scene about to load (its file is read, none of its objects exists yet).
+    static int AddSceneLoading(LoadedCallback callback);
     static void RemoveSceneLoaded(int token);
 
     // Called by the frame loop at the end of a frame.
@@ -51,6 +53,7 @@ class SceneManager {
     static inline bool inFrame_ = false;
     static inline std::string lastError_;
     static inline std::vector<std::pair<int, LoadedCallback>> callbacks_;
+    static inline std::vector<std::pair<int, LoadedCallback>> loadingCallbacks_;
     static inline int nextToken_ = 1;
 };
 
