@@ -142,13 +142,12 @@ std::vector<glm::vec3> AStar::Search(NodeTD* startN, NodeTD* endN, std::vector<N
     std::vector<glm::vec3> route;
     if (GraphSearch::Run(graph, query, chain)) {
         if (smoothing && EnableFreeSmoothing()) {
-            for (int id : chain) route.push_back(GraphSearch::Position(id));
+            GraphSearch::AppendPositions(chain, route);
             route = PathSmoothingFree(std::move(route), false);
         } else if (smoothing && EnableDiagonalSmoothing() && !query.diagonal) {
             route = PathSmoothing(chain, graph);
         } else {
-            route.reserve(chain.size());
-            for (int id : chain) route.push_back(GraphSearch::Position(id));
+            GraphSearch::AppendPositions(chain, route);
         }
         std::reverse(route.begin(), route.end());
     }

@@ -78,7 +78,11 @@ std::uint64_t Key(float f, std::uint32_t slot) {
 class Searcher {
   public:
     bool Run(std::vector<NodeTD>& graph, const GraphSearch::Query& q, std::vector<int>& chain);
-    const glm::vec3& Position(int id) const { return tables_->pos[static_cast<std::size_t>(id)]; }
+    void AppendPositions(const std::vector<int>& chain, std::vector<glm::vec3>& route) const {
+        const glm::vec3* const pos = tables_->pos.data();
+        route.reserve(route.size() + chain.size());
+        for (int id : chain) route.push_back(pos[id]);
+    }
     void Clear() { *this = Searcher(); }
 
   private:
@@ -484,8 +488,8 @@ bool GraphSearch::Run(std::vector<NodeTD>& graph, const Query& query, std::vecto
     return TheSearcher().Run(graph, query, chain);
 }
 
-const glm::vec3& GraphSearch::Position(int id) {
-    return TheSearcher().Position(id);
+void GraphSearch::AppendPositions(const std::vector<int>& chain, std::vector<glm::vec3>& route) {
+    TheSearcher().AppendPositions(chain, route);
 }
 
 void GraphSearch::Clear() {

@@ -24,8 +24,9 @@ class GraphSearch {
     // success chain holds the route's node indices, goal first, and true is returned. The scored
     // nodes keep the scores the search gave them, as the next search reads its start's scoreG.
     static bool Run(std::vector<NodeTD>& graph, const Query& query, std::vector<int>& chain);
-    // Position of a node of the graph last searched, as that search read it.
-    static const glm::vec3& Position(int id);
+    // The positions of the chain's nodes in the graph last searched, appended to route in the
+    // chain's order.
+    static void AppendPositions(const std::vector<int>& chain, std::vector<glm::vec3>& route);
     // Forgets every kept table.
     static void Clear();
 };
