@@ -40,9 +40,12 @@ struct Cell {
 struct Tables {
     const NodeTD* graph = nullptr;  // the graph they were last read from: a hint, never trusted
     std::uint64_t lastUse = 0;
-    std::vector<std::uint64_t> stamp;
-    std::vector<std::uint32_t> listSize;
-    std::vector<glm::vec3> pos;
+    struct Seen {
+        std::uint64_t stamp;
+        glm::vec3 pos;
+        std::uint32_t listSize;
+    };
+    std::vector<Seen> seen;  // per node
 
     std::vector<int> first;              // node i's steps are edges[first[i]] up to edges[first[i + 1]]
     std::vector<Edge> edges;             // the valid neighbours in list order, with their costs
@@ -53,7 +56,8 @@ struct Tables {
     int goal = -1;  // the cells' h are distances to this node (-1: none yet)
     std::vector<Cell> cells;
 
-    std::size_t Count() const { return pos.size(); }
+    std::size_t Count() const { return seen.size(); }
+    const glm::vec3& Pos(std::size_t i) const { return seen[i].pos; }
 };
 
 // A node's scores as the search found them, to write back only what changed.
@@ -79,9 +83,9 @@ class Searcher {
   public:
     bool Run(std::vector<NodeTD>& graph, const GraphSearch::Query& q, std::vector<int>& chain);
     void AppendPositions(const std::vector<int>& chain, std::vector<glm::vec3>& route) const {
-        const glm::vec3* const pos = tables_->pos.data();
+        const Tables::Seen* const seen = tables_->seen.data();
         route.reserve(route.size() + chain.size());
-        for (int id : chain) route.push_back(pos[id]);
+        for (int id : chain) route.push_back(seen[id].pos);
     }
     void Clear() { *this = Searcher(); }
 
@@ -134,9 +138,7 @@ void Searcher::ReadGraph(const std::vector<NodeTD>& graph) {
     const std::size_t count = graph.size();
     bool relisted = false, moved = false;
     if (t.Count() != count) {
-        t.stamp.assign(count, 0);
-        t.listSize.assign(count, 0);
-        t.pos.assign(count, glm::vec3(0.0f));
+        t.seen.assign(count, {});
         t.cells.resize(count);
         relisted = moved = true;
     }
@@ -145,21 +147,20 @@ void Searcher::ReadGraph(const std::vector<NodeTD>& graph) {
     // Raw pointers: the byte stores of the states would otherwise make the compiler reload every
     // vector's data pointer.
     const NodeTD* const nodes = graph.data();
-    std::uint64_t* const stamp = t.stamp.data();
-    std::uint32_t* const listSize = t.listSize.data();
-    glm::vec3* const pos = t.pos.data();
+    Tables::Seen* const seen = t.seen.data();
     std::uint8_t* const state = state_.data();
     Scores* const before = before_.data();
     for (std::size_t i = 0; i < count; ++i) {
         const NodeTD& node = nodes[i];
+        Tables::Seen& was = seen[i];
         const std::uint32_t size = static_cast<std::uint32_t>(node.GetNeighbourNode().size());
-        if (stamp[i] != node.GetNeighbourStamp() || listSize[i] != size) {
-            stamp[i] = node.GetNeighbourStamp();
-            listSize[i] = size;
+        if (was.stamp != node.GetNeighbourStamp() || was.listSize != size) {
+            was.stamp = node.GetNeighbourStamp();
+            was.listSize = size;
             relisted = true;
         }
-        if (!SameBits(pos[i], node.pos)) {
-            pos[i] = node.pos;
+        if (!SameBits(was.pos, node.pos)) {
+            was.pos = node.pos;
             moved = true;
         }
         const bool blocked = !node.walkable || (node.occupiedTower.IsAssigned() && node.IsBlocked());
@@ -205,11 +206,11 @@ void Searcher::ReadCorners(float reach) {
         const int begin = t.first[u], end = t.first[u + 1];
         for (int j = begin; j < end; ++j) {
             const int n = t.edges[j].to;
-            if (!AStar::IsDiagonal(t.pos[u], t.pos[n])) continue;
+            if (!AStar::IsDiagonal(t.Pos(u), t.Pos(n))) continue;
             std::uint64_t mask = 0;
             for (int m = begin; m < end; ++m) {
                 const int id = t.edges[m].to;
-                if (id != n && glm::distance(t.pos[id], t.pos[n]) < reach)
+                if (id != n && glm::distance(t.Pos(id), t.Pos(n)) < reach)
                     mask |= std::uint64_t{1} << (m - begin);
             }
             t.corners[j] = mask;
@@ -221,8 +222,8 @@ void Searcher::ReadCorners(float reach) {
 void Searcher::ReadEstimates(int goal) {
     Tables& t = *tables_;
     if (t.goal == goal) return;
-    const glm::vec3 to = t.pos[static_cast<std::size_t>(goal)];
-    for (std::size_t i = 0; i < t.Count(); ++i) t.cells[i].h = glm::distance(t.pos[i], to);
+    const glm::vec3 to = t.Pos(static_cast<std::size_t>(goal));
+    for (std::size_t i = 0; i < t.Count(); ++i) t.cells[i].h = glm::distance(t.Pos(i), to);
     t.goal = goal;
 }
 
@@ -230,10 +231,10 @@ void Searcher::ReadEstimates(int goal) {
 bool Searcher::CutsCorner(int u, int step, float reach) const {
     const Tables& t = *tables_;
     const int n = t.edges[step].to;
-    if (!AStar::IsDiagonal(t.pos[u], t.pos[n])) return false;
+    if (!AStar::IsDiagonal(t.Pos(u), t.Pos(n))) return false;
     for (int m = t.first[u]; m < t.first[u + 1]; ++m) {
         const int id = t.edges[m].to;
-        if (id != n && (state_[id] & kBlocked) && glm::distance(t.pos[id], t.pos[n]) < reach) return true;
+        if (id != n && (state_[id] & kBlocked) && glm::distance(t.Pos(id), t.Pos(n)) < reach) return true;
     }
     return false;
 }
