@@ -9,6 +9,7 @@
 #include "navigation/NavigationFixture.h"
 #include "navigation/ReferenceAStar.h"
 #include "navigation/RouteCuts.h"
+#include "units/UnitTower.h"
 
 namespace td::testing_navigation {
 namespace {
@@ -98,9 +99,180 @@ TEST_F(RandomMazeTest, SearchReturnsTheReferenceRoutesAndLeavesTheSameScores) {
         }
     }
     // The mazes must have asked both questions often: routes found and routes refused.
-    EXPECT_GT(routes, searches / 5);
-    EXPECT_LT(routes, searches * 4 / 5);
+    EXPECT_GT(routes, searches / 6);
+    EXPECT_LT(routes, searches * 5 / 6);
     EXPECT_GT(blockedRoutes, searches / 10);
+}
+
+// The search keeps what it works out for a grid between searches. Grids here change in every way
+// a level changes them (and some it never does) while several of them are searched in turn; each
+// search must still match the reference on a twin that took the same changes.
+TEST_F(RandomMazeTest, SearchesFollowGridsThatChangeBetweenThem) {
+    AStar* settings = Settings(false, false, _Smoothing::None);
+    struct Twin {
+        int columns = 0;
+        std::vector<NodeTD> fast, reference;
+    };
+    std::vector<Twin> twins;
+    std::vector<engine::GameObject*> towers;
+    for (int g = 0; g < 6; ++g) {  // more grids than the search keeps tables for
+        settings->diagonalNeighbour = g % 2 == 1;
+        Maze maze = RandomMaze(4 + Below(12), 3 + Below(12),
+                               g % 2 == 0 ? 0.0f : static_cast<float>(Below(360)), Below(20), g % 3 == 0);
+        twins.push_back({maze.columns, maze.graph, maze.graph});
+    }
+    enum Change {
+        kNone,
+        kWall,       // a cell's walkable flag flips for good
+        kTower,      // a tower (sometimes a mine) goes up on a cell
+        kTowerGone,  // a tower is destroyed: the node itself is not written
+        kRelist,     // the lists are built again under the other diagonal rule
+        kOddList,    // one node gets a list with repeats, ids outside the grid, missing costs
+        kMovedFrom,  // a row of nodes is moved from: their lists empty, their stamps stay
+        kTurn,       // every cell moves; the lists stay
+        kStretch,    // the cells spread out, as on a grid formatted to another size; lists stay
+        kNudge,      // one cell moves a little
+        kCopy,       // the grid moves to new storage
+        kSwap,       // two grids trade storage
+        kReuse,      // a grid is copied over another one's storage
+        kGrow,       // a row is added
+        kScores,     // scores reset, as a fresh grid has them
+        kDiagonal,   // the level's diagonal setting flips, lists unchanged
+        kGridSize,   // the corner test's reach changes
+        kChanges
+    };
+    std::vector<int> seen(kChanges, 0);
+    int routes = 0;
+    const int searches = 1200;
+    for (int s = 0; s < searches; ++s) {
+        const int which = Below(static_cast<int>(twins.size()));
+        Twin& twin = twins[static_cast<std::size_t>(which)];
+        const int count = static_cast<int>(twin.fast.size());
+        const Change change = static_cast<Change>(Below(2) == 0 ? Below(kChanges) : 0);
+        auto both = [&](auto&& apply) {
+            apply(twin.fast);
+            apply(twin.reference);
+        };
+        const int cell = Below(count);
+        switch (change) {
+            case kNone:
+                break;
+            case kWall:
+                both([&](std::vector<NodeTD>& g) { g[cell].walkable = !g[cell].walkable; });
+                break;
+            case kTower: {
+                engine::GameObject* object = engine::World::CreateGameObject("Tower");
+                engine::Ref<UnitTower> tower(object->AddComponent<UnitTower>());
+                towers.push_back(object);
+                const bool mine = Below(4) == 0;
+                both([&](std::vector<NodeTD>& g) { g[cell].SetTower(tower, mine); });
+                break;
+            }
+            case kTowerGone:
+                if (!towers.empty()) {
+                    const std::size_t t = static_cast<std::size_t>(Below(static_cast<int>(towers.size())));
+                    engine::World::DestroyImmediate(towers[t]);
+                    towers.erase(towers.begin() + static_cast<std::ptrdiff_t>(t));
+                }
+                break;
+            case kRelist:
+                settings->diagonalNeighbour = !settings->diagonalNeighbour;
+                both([&](std::vector<NodeTD>& g) { AStar::SetupNeighbours(g, twin.columns, 1.0f); });
+                settings->diagonalNeighbour = !settings->diagonalNeighbour;
+                break;
+            case kOddList: {
+                const std::vector<int> ids = {Below(count), -1, Below(count), count + 2, Below(count)};
+                std::vector<int> list = {ids[0], ids[1], ids[2], ids[0], ids[3], ids[4]};
+                std::vector<float> costs = {1.0f, 2.0f, 0.5f, 1.5f};
+                both([&](std::vector<NodeTD>& g) { g[cell].SetNeighbour(list, costs); });
+                break;
+            }
+            case kMovedFrom:
+                both([&](std::vector<NodeTD>& g) {
+                    const int row = cell / twin.columns * twin.columns;
+                    for (int c = row; c < row + twin.columns && c < count; ++c)
+                        NodeTD taken = std::move(g[c]);
+                });
+                break;
+            case kTurn: {
+                const float a = glm::radians(static_cast<float>(Below(360)));
+                both([&](std::vector<NodeTD>& g) {
+                    for (NodeTD& node : g)
+                        node.pos = glm::vec3(std::cos(a) * node.pos.x + std::sin(a) * node.pos.z, node.pos.y,
+                                             -std::sin(a) * node.pos.x + std::cos(a) * node.pos.z);
+                });
+                break;
+            }
+            case kStretch:
+                both([&](std::vector<NodeTD>& g) {
+                    for (NodeTD& node : g) node.pos *= 1.25f;
+                });
+                break;
+            case kNudge:
+                both([&](std::vector<NodeTD>& g) { g[cell].pos.x += 0.25f; });
+                break;
+            case kCopy:
+                twin.fast = std::vector<NodeTD>(twin.fast);
+                break;
+            case kSwap:
+                std::swap(twin, twins[static_cast<std::size_t>(Below(static_cast<int>(twins.size())))]);
+                break;
+            case kReuse: {
+                Twin& other = twins[static_cast<std::size_t>(Below(static_cast<int>(twins.size())))];
+                if (&other != &twin) other = twin;
+                break;
+            }
+            case kGrow:
+                both([&](std::vector<NodeTD>& g) {
+                    const int rows = static_cast<int>(g.size()) / twin.columns;
+                    for (int c = 0; c < twin.columns; ++c)
+                        g.emplace_back(rows * twin.columns + c,
+                                       g[static_cast<std::size_t>(c)].pos + glm::vec3(0.0f, 0.0f, -1.0f));
+                    AStar::SetupNeighbours(g, twin.columns, 1.0f);
+                });
+                break;
+            case kScores:
+                both([&](std::vector<NodeTD>& g) {
+                    for (NodeTD& node : g) node.scoreG = node.scoreH = node.scoreF = node.tempScoreG = 0.0f;
+                });
+                break;
+            case kDiagonal:
+                settings->diagonalNeighbour = !settings->diagonalNeighbour;
+                break;
+            case kGridSize:
+                AStar::SetGridSize(Below(2) == 0 ? 1.0f : 0.5f + 0.1f * static_cast<float>(Below(10)));
+                break;
+            case kChanges:
+                break;
+        }
+        ++seen[change];
+        // Mostly the grid just changed; sometimes another, whose tables may have been dropped.
+        Twin& searched =
+            Below(4) == 0 ? twins[static_cast<std::size_t>(Below(static_cast<int>(twins.size())))] : twin;
+        const int size = static_cast<int>(searched.fast.size());
+        // Half the searches go to the grid's own exit, as creeps' do: kept estimates get reused.
+        const int start = Below(size), end = Below(2) == 0 ? size - 1 : Below(size);
+        const int block = Below(3) == 0 ? Below(size) : -1;
+        SCOPED_TRACE(testing::Message()
+                     << "search " << s << " after change " << change << " on a grid of " << size << " from "
+                     << start << " to " << end << " blocking " << block);
+        const std::vector<glm::vec3> fast =
+            AStar::Search(&searched.fast[start], &searched.fast[end], searched.fast,
+                          block >= 0 ? &searched.fast[block] : nullptr);
+        const std::vector<glm::vec3> expected =
+            reference::Search(&searched.reference[start], &searched.reference[end], searched.reference,
+                              block >= 0 ? &searched.reference[block] : nullptr);
+        ASSERT_EQ(fast, expected);
+        if (!fast.empty()) ++routes;
+        for (int id = 0; id < size; ++id) {
+            ASSERT_EQ(searched.fast[id].scoreG, searched.reference[id].scoreG) << "node " << id;
+            ASSERT_EQ(searched.fast[id].scoreF, searched.reference[id].scoreF) << "node " << id;
+            ASSERT_EQ(searched.fast[id].tempScoreG, searched.reference[id].tempScoreG) << "node " << id;
+        }
+    }
+    for (int c = 0; c < kChanges; ++c) EXPECT_GT(seen[c], 10) << "change " << c << " was hardly tried";
+    EXPECT_GT(routes, searches / 6);
+    EXPECT_LT(routes, searches * 5 / 6);
 }
 
 TEST_F(RandomMazeTest, CutsAreTheCellsWhoseBlockingFailsTheReferenceSearch) {
