@@ -13,6 +13,10 @@ namespace td {
 
 namespace {
 
+std::uint32_t Bits(float a) {
+    return std::bit_cast<std::uint32_t>(a);
+}
+
 bool SameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
@@ -47,13 +51,16 @@ struct Tables {
     };
     std::vector<Seen> seen;  // per node
 
-    std::vector<int> first;              // node i's steps are edges[first[i]] up to edges[first[i + 1]]
-    std::vector<Edge> edges;             // the valid neighbours in list order, with their costs
-    std::vector<std::uint8_t> repeats;   // the node lists some neighbour twice
+    std::vector<int> first;             // node i's steps are edges[first[i]] up to edges[first[i + 1]]
+    std::vector<Edge> edges;            // the valid neighbours in list order, with their costs
+    std::vector<std::uint8_t> repeats;  // the node lists some neighbour twice
+    bool anyRepeats = false;
+    bool costsPlain = false;             // every cost finite and not negative
     bool cornersFit = false;             // no node has more steps than a corner mask holds
     std::vector<std::uint64_t> corners;  // per diagonal step: the node's other steps it passes
     float cornerReach = std::numeric_limits<float>::quiet_NaN();
     int goal = -1;  // the cells' h are distances to this node (-1: none yet)
+    bool estimatesFinite = false;
     std::vector<Cell> cells;
 
     std::size_t Count() const { return seen.size(); }
@@ -98,6 +105,7 @@ class Searcher {
 
     bool CutsCorner(int u, int step, float reach) const;
     bool Walk(const GraphSearch::Query& q);
+    bool WalkPlain(const GraphSearch::Query& q);
     void WriteScores(std::vector<NodeTD>& graph) const;
 
     std::array<Tables, 4> kept_;  // a level has a few platforms, searched in turn
@@ -180,6 +188,8 @@ void Searcher::ReadSteps(const std::vector<NodeTD>& graph) {
     t.edges.clear();
     t.repeats.assign(count, 0);
     t.cornersFit = true;
+    t.anyRepeats = false;
+    t.costsPlain = true;
     for (std::size_t i = 0; i < count; ++i) {
         const std::vector<int>& ids = graph[i].GetNeighbourNode();
         const std::vector<float>& costs = graph[i].GetNeighbourCost();
@@ -189,9 +199,12 @@ void Searcher::ReadSteps(const std::vector<NodeTD>& graph) {
             if (id < 0 || id >= valid) continue;
             for (std::size_t e = begin; e < t.edges.size(); ++e)
                 if (t.edges[e].to == id) t.repeats[i] = 1;
-            t.edges.push_back({id, k < costs.size() ? costs[k] : 0.0f});
+            const float cost = k < costs.size() ? costs[k] : 0.0f;
+            if (!(cost >= 0.0f && cost <= std::numeric_limits<float>::max())) t.costsPlain = false;
+            t.edges.push_back({id, cost});
         }
         if (t.edges.size() - begin > 64) t.cornersFit = false;
+        if (t.repeats[i]) t.anyRepeats = true;
         t.first[i + 1] = static_cast<int>(t.edges.size());
     }
 }
@@ -223,7 +236,13 @@ void Searcher::ReadEstimates(int goal) {
     Tables& t = *tables_;
     if (t.goal == goal) return;
     const glm::vec3 to = t.Pos(static_cast<std::size_t>(goal));
-    for (std::size_t i = 0; i < t.Count(); ++i) t.cells[i].h = glm::distance(t.Pos(i), to);
+    bool finite = true;
+    for (std::size_t i = 0; i < t.Count(); ++i) {
+        const float h = glm::distance(t.Pos(i), to);
+        t.cells[i].h = h;
+        finite = finite && h <= std::numeric_limits<float>::max();
+    }
+    t.estimatesFinite = finite;
     t.goal = goal;
 }
 
@@ -418,6 +437,94 @@ bool Searcher::Walk(const GraphSearch::Query& q) {
     return found;
 }
 
+// Walk for the usual grid: no repeated neighbours, finite estimates, costs finite and not
+// negative. Its scores are then never NaN, or all the same NaN (a NaN start), which ties
+// everywhere as the scan of the slots does. It needs neither the second pass nor the scan, and
+// keeps its whole state in locals.
+bool Searcher::WalkPlain(const GraphSearch::Query& q) {
+    Tables& t = *tables_;
+    Cell* const cells = t.cells.data();
+    const Edge* const edges = t.edges.data();
+    const int* const first = t.first.data();
+    const std::uint64_t* const corners = q.diagonal ? t.corners.data() : nullptr;
+    std::uint8_t* const state = state_.data();
+    float* const tempScoreG = tempScoreG_.data();
+    OpenEntry* const list = open_.data();
+    std::uint32_t* const freed = freed_.data();
+    std::uint32_t head = 0, tail = 0, freedHead = 0, freedTail = 0, used = 0;
+
+    int u = q.start;
+    if (u == q.end) return true;
+    for (;;) {
+        state[u] |= kClosed;
+        const float gu = cells[u].g;
+        const Edge* const begin = edges + first[u];
+        const Edge* const end = edges + first[u + 1];
+        std::uint64_t blockedSteps = 0;
+        if (corners) {
+            for (const Edge* e = begin; e != end; ++e)
+                if (state[e->to] & kBlocked) blockedSteps |= std::uint64_t{1} << (e - begin);
+        }
+        bool rescored = false;
+        float temp = 0.0f;
+        for (const Edge* e = begin; e != end; ++e) {
+            const int id = e->to;
+            const std::uint8_t s = state[id];
+            const float g = gu + e->cost;
+            Cell& c = cells[id];
+            if (!(s & (kOpen | kClosed))) {
+                c.g = g;
+                c.parent = u;
+                if ((s & kBlocked) || (corners && (corners[e - edges] & blockedSteps))) {
+                    state[id] = s | kScored;
+                    continue;
+                }
+                state[id] = s | kScored | kOpen;
+                const std::uint32_t slot = freedHead < freedTail ? freed[freedHead++] : used++;
+                c.slot = slot;
+                const std::uint64_t key = Key(g + c.h, slot);
+                std::uint32_t i = tail++;
+                if (i - head > 32) {
+                    const std::uint32_t at = static_cast<std::uint32_t>(
+                        std::upper_bound(list + head, list + i, key,
+                                         [](std::uint64_t k, const OpenEntry& o) { return k < o.key; }) -
+                        list);
+                    std::copy_backward(list + at, list + i, list + i + 1);
+                    i = at;
+                } else {
+                    for (; i > head && list[i - 1].key > key; --i) list[i] = list[i - 1];
+                }
+                list[i] = {key, id};
+            } else if (!(s & kClosed)) {
+                // The step to an open neighbour leaves its cost in u's tempScoreG; the last one counts.
+                rescored = true;
+                temp = g;
+                if (c.g > g) {
+                    const std::uint64_t was = Key(c.g + c.h, c.slot);
+                    c.parent = u;
+                    c.g = g;
+                    const std::uint64_t key = Key(g + c.h, c.slot);
+                    std::uint32_t i = static_cast<std::uint32_t>(
+                        std::lower_bound(list + head, list + tail, was,
+                                         [](const OpenEntry& o, std::uint64_t k) { return o.key < k; }) -
+                        list);
+                    for (; i > head && list[i - 1].key > key; --i) list[i] = list[i - 1];
+                    list[i] = {key, id};
+                }
+            }
+        }
+        if (rescored) {
+            state[u] |= kTempScored;
+            tempScoreG[u] = temp;
+        }
+        if (head == tail) return false;
+        const int next = list[head++].id;
+        freed[freedTail++] = cells[next].slot;
+        if (next == q.end) return true;
+        u = next;
+    }
+}
+
 // Only what changed is written, so that an unchanged grid is read once and never written.
 void Searcher::WriteScores(std::vector<NodeTD>& graph) const {
     const Cell* const cells = tables_->cells.data();
@@ -430,16 +537,14 @@ void Searcher::WriteScores(std::vector<NodeTD>& graph) const {
         const std::uint8_t s = state[i];
         if (!(s & (kScored | kTempScored))) continue;
         const Scores& was = before[i];
-        Scores now = was;
-        if (s & kScored) {
-            now.g = cells[i].g;
-            now.h = cells[i].h;
-            now.f = now.g + now.h;
-        }
-        if (s & kTempScored) now.temp = tempScoreG[i];
-        if (SameBits(now.g, was.g) && SameBits(now.h, was.h) && SameBits(now.f, was.f) &&
-            SameBits(now.temp, was.temp))
-            continue;
+        const bool scored = s & kScored;
+        const float g = cells[i].g, h = cells[i].h;
+        const Scores now{scored ? g : was.g, scored ? h : was.h, scored ? g + h : was.f,
+                         (s & kTempScored) ? tempScoreG[i] : was.temp};
+        // Bit for bit: a NaN left by an earlier search is unchanged, and -0 differs from +0.
+        const std::uint32_t changed = (Bits(now.g) ^ Bits(was.g)) | (Bits(now.h) ^ Bits(was.h)) |
+                                      (Bits(now.f) ^ Bits(was.f)) | (Bits(now.temp) ^ Bits(was.temp));
+        if (changed == 0) continue;
         NodeTD& node = nodes[i];
         node.scoreG = now.g;
         node.scoreH = now.h;
@@ -466,7 +571,9 @@ bool Searcher::Run(std::vector<NodeTD>& graph, const GraphSearch::Query& q, std:
     // Scores accumulate from the start's scoreG as the last search left it: the same sums,
     // rounded the same way, break ties the same way.
     cells[static_cast<std::size_t>(q.start)].g = graph[static_cast<std::size_t>(q.start)].scoreG;
-    const bool found = Walk(q);
+    const bool plain = !tables_->anyRepeats && tables_->costsPlain && tables_->estimatesFinite &&
+                       (!q.diagonal || tables_->cornersFit);
+    const bool found = plain ? WalkPlain(q) : Walk(q);
     if (found) {
         for (int id = q.end; id >= 0 && chain.size() <= count;
              id = cells[static_cast<std::size_t>(id)].parent) {

@@ -1,5 +1,7 @@
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -99,8 +101,8 @@ TEST_F(RandomMazeTest, SearchReturnsTheReferenceRoutesAndLeavesTheSameScores) {
         }
     }
     // The mazes must have asked both questions often: routes found and routes refused.
-    EXPECT_GT(routes, searches / 6);
-    EXPECT_LT(routes, searches * 5 / 6);
+    EXPECT_GT(routes, searches / 5);
+    EXPECT_LT(routes, searches * 4 / 5);
     EXPECT_GT(blockedRoutes, searches / 10);
 }
 
@@ -108,6 +110,8 @@ TEST_F(RandomMazeTest, SearchReturnsTheReferenceRoutesAndLeavesTheSameScores) {
 // a level changes them (and some it never does) while several of them are searched in turn; each
 // search must still match the reference on a twin that took the same changes.
 TEST_F(RandomMazeTest, SearchesFollowGridsThatChangeBetweenThem) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     AStar* settings = Settings(false, false, _Smoothing::None);
     struct Twin {
         int columns = 0;
@@ -123,22 +127,23 @@ TEST_F(RandomMazeTest, SearchesFollowGridsThatChangeBetweenThem) {
     }
     enum Change {
         kNone,
-        kWall,       // a cell's walkable flag flips for good
-        kTower,      // a tower (sometimes a mine) goes up on a cell
-        kTowerGone,  // a tower is destroyed: the node itself is not written
-        kRelist,     // the lists are built again under the other diagonal rule
-        kOddList,    // one node gets a list with repeats, ids outside the grid, missing costs
-        kMovedFrom,  // a row of nodes is moved from: their lists empty, their stamps stay
-        kTurn,       // every cell moves; the lists stay
-        kStretch,    // the cells spread out, as on a grid formatted to another size; lists stay
-        kNudge,      // one cell moves a little
-        kCopy,       // the grid moves to new storage
-        kSwap,       // two grids trade storage
-        kReuse,      // a grid is copied over another one's storage
-        kGrow,       // a row is added
-        kScores,     // scores reset, as a fresh grid has them
-        kDiagonal,   // the level's diagonal setting flips, lists unchanged
-        kGridSize,   // the corner test's reach changes
+        kWall,        // a cell's walkable flag flips for good
+        kTower,       // a tower (sometimes a mine) goes up on a cell
+        kTowerGone,   // a tower is destroyed: the node itself is not written
+        kRelist,      // the lists are built again under the other diagonal rule
+        kOddList,     // a few nodes get lists with repeats, ids outside the grid, odd or missing costs
+        kMovedFrom,   // a row of nodes is moved from: their lists empty, their stamps stay
+        kTurn,        // every cell moves; the lists stay
+        kStretch,     // the cells spread out, as on a grid formatted to another size; lists stay
+        kNudge,       // one cell moves a little
+        kCopy,        // the grid moves to new storage
+        kSwap,        // two grids trade storage
+        kReuse,       // a grid is copied over another one's storage
+        kGrow,        // a row is added
+        kScores,      // scores reset, as a fresh grid has them
+        kWildScores,  // some scores left NaN, infinite or huge: the sums must go wrong the same way
+        kDiagonal,    // the level's diagonal setting flips, lists unchanged
+        kGridSize,    // the corner test's reach changes
         kChanges
     };
     std::vector<int> seen(kChanges, 0);
@@ -180,13 +185,17 @@ TEST_F(RandomMazeTest, SearchesFollowGridsThatChangeBetweenThem) {
                 both([&](std::vector<NodeTD>& g) { AStar::SetupNeighbours(g, twin.columns, 1.0f); });
                 settings->diagonalNeighbour = !settings->diagonalNeighbour;
                 break;
-            case kOddList: {
-                const std::vector<int> ids = {Below(count), -1, Below(count), count + 2, Below(count)};
-                std::vector<int> list = {ids[0], ids[1], ids[2], ids[0], ids[3], ids[4]};
-                std::vector<float> costs = {1.0f, 2.0f, 0.5f, 1.5f};
-                both([&](std::vector<NodeTD>& g) { g[cell].SetNeighbour(list, costs); });
+            case kOddList:
+                for (int k = 0; k < 2; ++k) {
+                    const int at = Below(count);
+                    const std::vector<int> ids = {Below(count), -1, Below(count), count + 2, Below(count)};
+                    const std::vector<int> list = {ids[0], ids[1], ids[2], ids[0], ids[3], ids[4]};
+                    const float odd[] = {1.0f, 0.5f, -0.75f, kInf, -kInf, kNaN};
+                    const std::vector<float> costs = {odd[Below(6)], odd[Below(6)], odd[Below(6)],
+                                                      odd[Below(6)]};
+                    both([&](std::vector<NodeTD>& g) { g[at].SetNeighbour(list, costs); });
+                }
                 break;
-            }
             case kMovedFrom:
                 both([&](std::vector<NodeTD>& g) {
                     const int row = cell / twin.columns * twin.columns;
@@ -236,6 +245,15 @@ TEST_F(RandomMazeTest, SearchesFollowGridsThatChangeBetweenThem) {
                     for (NodeTD& node : g) node.scoreG = node.scoreH = node.scoreF = node.tempScoreG = 0.0f;
                 });
                 break;
+            case kWildScores: {
+                const float wild[] = {kNaN, kInf, -kInf, 3e38f};
+                for (int id = 0; id < count; ++id) {
+                    if (Below(2) != 0) continue;
+                    const float score = wild[Below(4)];
+                    both([&](std::vector<NodeTD>& g) { g[id].scoreG = score; });
+                }
+                break;
+            }
             case kDiagonal:
                 settings->diagonalNeighbour = !settings->diagonalNeighbour;
                 break;
@@ -265,14 +283,78 @@ TEST_F(RandomMazeTest, SearchesFollowGridsThatChangeBetweenThem) {
         ASSERT_EQ(fast, expected);
         if (!fast.empty()) ++routes;
         for (int id = 0; id < size; ++id) {
-            ASSERT_EQ(searched.fast[id].scoreG, searched.reference[id].scoreG) << "node " << id;
-            ASSERT_EQ(searched.fast[id].scoreF, searched.reference[id].scoreF) << "node " << id;
-            ASSERT_EQ(searched.fast[id].tempScoreG, searched.reference[id].tempScoreG) << "node " << id;
+            const NodeTD& a = searched.fast[id];
+            const NodeTD& b = searched.reference[id];
+            // Bit for bit, so that NaN scores compare.
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(a.scoreG), std::bit_cast<std::uint32_t>(b.scoreG))
+                << "node " << id << ": " << a.scoreG << " for " << b.scoreG;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(a.scoreF), std::bit_cast<std::uint32_t>(b.scoreF))
+                << "node " << id << ": " << a.scoreF << " for " << b.scoreF;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(a.tempScoreG), std::bit_cast<std::uint32_t>(b.tempScoreG))
+                << "node " << id << ": " << a.tempScoreG << " for " << b.tempScoreG;
         }
     }
     for (int c = 0; c < kChanges; ++c) EXPECT_GT(seen[c], 10) << "change " << c << " was hardly tried";
-    EXPECT_GT(routes, searches / 6);
+    EXPECT_GT(routes, searches / 10);
     EXPECT_LT(routes, searches * 5 / 6);
+}
+
+// Costs and scores no grid of a level has (NaN, infinite, negative) make the scores useless for
+// ordering; the search must still pick the nodes the reference picks, NaN slots and all.
+TEST_F(RandomMazeTest, OddCostsAndScoresPickTheNodesTheReferencePicks) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float firstCost, secondCost;  // of the start's first two steps
+        float startScore;
+        bool repeatFirst = false;  // the start lists its first neighbour again, at a lower cost
+        float neighbourX = 0.0f;   // added to the x of the start's first neighbour
+    };
+    const Case cases[] = {
+        {"a NaN step", kNaN, 1.0f, 0.0f},
+        {"a NaN step after a free one", 1.0f, kNaN, 0.0f},
+        {"steps of both infinities", kInf, -kInf, 0.0f},
+        {"a negative step", -3.0f, 1.0f, 0.0f},
+        {"an infinite start", 1.0f, 1.0f, kInf},
+        {"a NaN start", 1.0f, 1.0f, kNaN},
+        {"a neighbour listed twice", 1.0f, 1.0f, 0.0f, true},
+        {"a neighbour at no position", 1.0f, 1.0f, 0.0f, false, kNaN},
+        {"a neighbour at infinity", 1.0f, 1.0f, 0.0f, false, kInf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProcessState();
+        Maze maze = RandomMaze(7, 6, 0.0f, 0, false);
+        const int start = 2 * 7 + 1, end = 3 * 7 + 6;
+        std::vector<int> ids = maze.graph[start].GetNeighbourNode();
+        std::vector<float> costs = maze.graph[start].GetNeighbourCost();
+        costs[0] = c.firstCost;
+        costs[1] = c.secondCost;
+        if (c.repeatFirst) {
+            ids.push_back(ids[0]);
+            costs.push_back(0.25f);
+        }
+        maze.graph[static_cast<std::size_t>(ids[0])].pos.x += c.neighbourX;
+        maze.graph[start].SetNeighbour(ids, costs);
+        maze.graph[start].scoreG = c.startScore;
+        std::vector<NodeTD> reference = maze.graph;
+        for (int s = 0; s < 3; ++s) {  // later searches start from the scores the odd one left
+            const int from = s == 0 ? start : s * 5, to = s == 0 ? end : 41 - s;
+            const std::vector<glm::vec3> fast = AStar::Search(&maze.graph[from], &maze.graph[to], maze.graph);
+            const std::vector<glm::vec3> expected =
+                reference::Search(&reference[from], &reference[to], reference);
+            ASSERT_EQ(fast, expected) << "search " << s;
+            for (std::size_t id = 0; id < reference.size(); ++id) {
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(maze.graph[id].scoreG),
+                          std::bit_cast<std::uint32_t>(reference[id].scoreG))
+                    << "node " << id << " after search " << s;
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(maze.graph[id].tempScoreG),
+                          std::bit_cast<std::uint32_t>(reference[id].tempScoreG))
+                    << "node " << id << " after search " << s;
+            }
+        }
+    }
 }
 
 TEST_F(RandomMazeTest, CutsAreTheCellsWhoseBlockingFailsTheReferenceSearch) {
