@@ -61,6 +61,7 @@ struct Tables {
     float cornerReach = std::numeric_limits<float>::quiet_NaN();
     int goal = -1;  // the cells' h are distances to this node (-1: none yet)
     bool estimatesFinite = false;
+    std::size_t lastReach = std::numeric_limits<std::size_t>::max();  // nodes the last search reached
     std::vector<Cell> cells;
 
     std::size_t Count() const { return seen.size(); }
@@ -105,8 +106,9 @@ class Searcher {
 
     bool CutsCorner(int u, int step, float reach) const;
     bool Walk(const GraphSearch::Query& q);
-    bool WalkPlain(const GraphSearch::Query& q);
-    void WriteScores(std::vector<NodeTD>& graph) const;
+    bool WalkPlain(const GraphSearch::Query& q, const NodeTD* nodes);
+    bool Touch(const NodeTD* nodes, int i);
+    std::size_t WriteScores(std::vector<NodeTD>& graph) const;
 
     std::array<Tables, 4> kept_;  // a level has a few platforms, searched in turn
     std::uint64_t uses_ = 0;
@@ -114,6 +116,14 @@ class Searcher {
 
     std::vector<std::uint8_t> state_;
     std::vector<Scores> before_;
+    // A search that reads nodes as it reaches them lists the nodes read (state_ and before_ hold
+    // only theirs) and marks them with its number; readAll_ says every node was read instead.
+    std::vector<std::uint32_t> readIn_;
+    std::uint32_t searchNumber_ = 0;
+    std::vector<int> touched_;
+    std::size_t touchedCount_ = 0;
+    bool readAll_ = true;
+    bool stale_ = false;
     std::vector<float> tempScoreG_;
     // The open nodes sorted by scoreF, then slot, the best first. Slots are handed out as the
     // search first written did (the oldest freed slot, else a new one), since a tie on scoreF goes
@@ -437,11 +447,27 @@ bool Searcher::Walk(const GraphSearch::Query& q) {
     return found;
 }
 
+// Reads node i when the search first reaches it: its state and scores, and whether the kept
+// tables still hold for it (false when they do not).
+inline bool Searcher::Touch(const NodeTD* nodes, int i) {
+    if (readIn_[i] == searchNumber_) return true;
+    readIn_[i] = searchNumber_;
+    touched_[touchedCount_++] = i;
+    const NodeTD& node = nodes[i];
+    const Tables::Seen& was = tables_->seen[static_cast<std::size_t>(i)];
+    const bool blocked = !node.walkable || (node.occupiedTower.IsAssigned() && node.IsBlocked());
+    state_[i] = blocked ? kBlocked : 0;
+    before_[i] = {node.scoreG, node.scoreH, node.scoreF, node.tempScoreG};
+    return was.stamp == node.GetNeighbourStamp() && was.listSize == node.GetNeighbourNode().size() &&
+           SameBits(was.pos, node.pos);
+}
+
 // Walk for the usual grid: no repeated neighbours, finite estimates, costs finite and not
 // negative. Its scores are then never NaN, or all the same NaN (a NaN start), which ties
 // everywhere as the scan of the slots does. It needs neither the second pass nor the scan, and
-// keeps its whole state in locals.
-bool Searcher::WalkPlain(const GraphSearch::Query& q) {
+// keeps its whole state in locals. Given the nodes, it reads each as it reaches it, and gives up
+// (stale_ set) on the first that no longer matches the kept tables.
+bool Searcher::WalkPlain(const GraphSearch::Query& q, const NodeTD* nodes) {
     Tables& t = *tables_;
     Cell* const cells = t.cells.data();
     const Edge* const edges = t.edges.data();
@@ -460,6 +486,14 @@ bool Searcher::WalkPlain(const GraphSearch::Query& q) {
         const float gu = cells[u].g;
         const Edge* const begin = edges + first[u];
         const Edge* const end = edges + first[u + 1];
+        if (nodes) {
+            bool held = true;
+            for (const Edge* e = begin; e != end; ++e) held &= Touch(nodes, e->to);
+            if (!held) {
+                stale_ = true;
+                return false;
+            }
+        }
         std::uint64_t blockedSteps = 0;
         if (corners) {
             for (const Edge* e = begin; e != end; ++e)
@@ -526,16 +560,18 @@ bool Searcher::WalkPlain(const GraphSearch::Query& q) {
 }
 
 // Only what changed is written, so that an unchanged grid is read once and never written.
-void Searcher::WriteScores(std::vector<NodeTD>& graph) const {
+// Returns how many nodes the search reached.
+std::size_t Searcher::WriteScores(std::vector<NodeTD>& graph) const {
     const Cell* const cells = tables_->cells.data();
     const std::uint8_t* const state = state_.data();
     const Scores* const before = before_.data();
     const float* const tempScoreG = tempScoreG_.data();
     NodeTD* const nodes = graph.data();
-    const std::size_t count = graph.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t reached = 0;
+    auto write = [&](std::size_t i) {
         const std::uint8_t s = state[i];
-        if (!(s & (kScored | kTempScored))) continue;
+        reached += (s & (kScored | kClosed)) != 0;
+        if (!(s & (kScored | kTempScored))) return;
         const Scores& was = before[i];
         const bool scored = s & kScored;
         const float g = cells[i].g, h = cells[i].h;
@@ -544,44 +580,84 @@ void Searcher::WriteScores(std::vector<NodeTD>& graph) const {
         // Bit for bit: a NaN left by an earlier search is unchanged, and -0 differs from +0.
         const std::uint32_t changed = (Bits(now.g) ^ Bits(was.g)) | (Bits(now.h) ^ Bits(was.h)) |
                                       (Bits(now.f) ^ Bits(was.f)) | (Bits(now.temp) ^ Bits(was.temp));
-        if (changed == 0) continue;
+        if (changed == 0) return;
         NodeTD& node = nodes[i];
         node.scoreG = now.g;
         node.scoreH = now.h;
         node.scoreF = now.f;
         node.tempScoreG = now.temp;
+    };
+    if (readAll_) {
+        for (std::size_t i = 0; i < graph.size(); ++i) write(i);
+    } else {
+        for (std::size_t k = 0; k < touchedCount_; ++k) write(static_cast<std::size_t>(touched_[k]));
     }
+    return reached;
 }
 
 bool Searcher::Run(std::vector<NodeTD>& graph, const GraphSearch::Query& q, std::vector<int>& chain) {
     chain.clear();
     Choose(graph);
-    ReadGraph(graph);
-    if (q.diagonal) ReadCorners(q.cornerReach);
-    ReadEstimates(q.end);
-
     const std::size_t count = graph.size();
     if (slotNode_.size() < count) {
         slotNode_.resize(count);
         open_.resize(count);
         freed_.resize(count);
         tempScoreG_.resize(count);
+        touched_.resize(count);
+        readIn_.resize(count, 0);
     }
-    std::vector<Cell>& cells = tables_->cells;
+    state_.resize(std::max(state_.size(), count));
+    before_.resize(std::max(before_.size(), count));
+    Tables& t = *tables_;
+    auto plain = [&] {
+        return !t.anyRepeats && t.costsPlain && t.estimatesFinite && (!q.diagonal || t.cornersFit);
+    };
     // Scores accumulate from the start's scoreG as the last search left it: the same sums,
     // rounded the same way, break ties the same way.
-    cells[static_cast<std::size_t>(q.start)].g = graph[static_cast<std::size_t>(q.start)].scoreG;
-    const bool plain = !tables_->anyRepeats && tables_->costsPlain && tables_->estimatesFinite &&
-                       (!q.diagonal || tables_->cornersFit);
-    const bool found = plain ? WalkPlain(q) : Walk(q);
+    auto startScore = [&] {
+        t.cells[static_cast<std::size_t>(q.start)].g = graph[static_cast<std::size_t>(q.start)].scoreG;
+    };
+
+    // With tables for the whole grid, the plain walk reads only the nodes it reaches. After a
+    // search that reached most of the grid, one pass over all of it is the faster read.
+    bool found = false, done = false;
+    if (t.Count() == count && t.lastReach <= count / 2) {
+        if (++searchNumber_ == 0) {
+            std::fill(readIn_.begin(), readIn_.end(), 0u);
+            searchNumber_ = 1;
+        }
+        touchedCount_ = 0;
+        readAll_ = false;
+        const NodeTD* const nodes = graph.data();
+        const bool held = Touch(nodes, q.start);
+        if (Touch(nodes, q.end) && held) {
+            if (q.diagonal) ReadCorners(q.cornerReach);
+            ReadEstimates(q.end);
+            if (plain()) {
+                startScore();
+                stale_ = false;
+                found = WalkPlain(q, nodes);
+                done = !stale_;
+            }
+        }
+    }
+    if (!done) {
+        readAll_ = true;
+        ReadGraph(graph);
+        if (q.diagonal) ReadCorners(q.cornerReach);
+        ReadEstimates(q.end);
+        startScore();
+        found = plain() ? WalkPlain(q, nullptr) : Walk(q);
+    }
     if (found) {
         for (int id = q.end; id >= 0 && chain.size() <= count;
-             id = cells[static_cast<std::size_t>(id)].parent) {
+             id = t.cells[static_cast<std::size_t>(id)].parent) {
             chain.push_back(id);
             if (id == q.start) break;
         }
     }
-    WriteScores(graph);
+    t.lastReach = WriteScores(graph);
     return found;
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +29,13 @@ class RandomMazeTest : public NavigationTest {
         int columns = 0, rows = 0;
         std::vector<NodeTD> graph;
     };
+
+    // Bit for bit (-0 is not +0), except that any NaN is any other: which NaN a sum of two gives
+    // depends on the order the compiler put them in.
+    static bool SameScore(float a, float b) {
+        return (std::isnan(a) && std::isnan(b)) ||
+               std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    }
 
     Maze RandomMaze(int columns, int rows, float turnDegrees, int wallPercent, bool serpentine) {
         Maze maze{columns, rows, {}};
@@ -121,7 +129,7 @@ TEST_F(RandomMazeTest, SearchesFollowGridsThatChangeBetweenThem) {
     std::vector<engine::GameObject*> towers;
     for (int g = 0; g < 6; ++g) {  // more grids than the search keeps tables for
         settings->diagonalNeighbour = g % 2 == 1;
-        Maze maze = RandomMaze(4 + Below(12), 3 + Below(12),
+        Maze maze = RandomMaze(6 + Below(24), 6 + Below(24),
                                g % 2 == 0 ? 0.0f : static_cast<float>(Below(360)), Below(20), g % 3 == 0);
         twins.push_back({maze.columns, maze.graph, maze.graph});
     }
@@ -132,10 +140,11 @@ TEST_F(RandomMazeTest, SearchesFollowGridsThatChangeBetweenThem) {
         kTowerGone,   // a tower is destroyed: the node itself is not written
         kRelist,      // the lists are built again under the other diagonal rule
         kOddList,     // a few nodes get lists with repeats, ids outside the grid, odd or missing costs
+        kReorder,     // a row of nodes lists the same neighbours backwards
         kMovedFrom,   // a row of nodes is moved from: their lists empty, their stamps stay
         kTurn,        // every cell moves; the lists stay
         kStretch,     // the cells spread out, as on a grid formatted to another size; lists stay
-        kNudge,       // one cell moves a little
+        kNudge,       // one cell moves a little, often the grid's exit
         kCopy,        // the grid moves to new storage
         kSwap,        // two grids trade storage
         kReuse,       // a grid is copied over another one's storage
@@ -150,7 +159,8 @@ TEST_F(RandomMazeTest, SearchesFollowGridsThatChangeBetweenThem) {
     int routes = 0;
     const int searches = 1200;
     for (int s = 0; s < searches; ++s) {
-        const int which = Below(static_cast<int>(twins.size()));
+        // Mostly three grids, whose tables stay kept; now and then the others, which evict some.
+        const int which = Below(5) == 0 ? Below(static_cast<int>(twins.size())) : Below(3);
         Twin& twin = twins[static_cast<std::size_t>(which)];
         const int count = static_cast<int>(twin.fast.size());
         const Change change = static_cast<Change>(Below(2) == 0 ? Below(kChanges) : 0);
@@ -196,6 +206,18 @@ TEST_F(RandomMazeTest, SearchesFollowGridsThatChangeBetweenThem) {
                     both([&](std::vector<NodeTD>& g) { g[at].SetNeighbour(list, costs); });
                 }
                 break;
+            case kReorder:
+                both([&](std::vector<NodeTD>& g) {
+                    const int row = cell / twin.columns * twin.columns;
+                    for (int c = row; c < row + twin.columns && c < count; ++c) {
+                        std::vector<int> ids = g[c].GetNeighbourNode();
+                        std::vector<float> costs = g[c].GetNeighbourCost();
+                        std::reverse(ids.begin(), ids.end());
+                        std::reverse(costs.begin(), costs.end());
+                        g[c].SetNeighbour(std::move(ids), std::move(costs));
+                    }
+                });
+                break;
             case kMovedFrom:
                 both([&](std::vector<NodeTD>& g) {
                     const int row = cell / twin.columns * twin.columns;
@@ -217,9 +239,11 @@ TEST_F(RandomMazeTest, SearchesFollowGridsThatChangeBetweenThem) {
                     for (NodeTD& node : g) node.pos *= 1.25f;
                 });
                 break;
-            case kNudge:
-                both([&](std::vector<NodeTD>& g) { g[cell].pos.x += 0.25f; });
+            case kNudge: {
+                const int moved = Below(2) == 0 ? count - 1 : cell;
+                both([&](std::vector<NodeTD>& g) { g[moved].pos.x += 0.25f; });
                 break;
+            }
             case kCopy:
                 twin.fast = std::vector<NodeTD>(twin.fast);
                 break;
@@ -285,12 +309,11 @@ TEST_F(RandomMazeTest, SearchesFollowGridsThatChangeBetweenThem) {
         for (int id = 0; id < size; ++id) {
             const NodeTD& a = searched.fast[id];
             const NodeTD& b = searched.reference[id];
-            // Bit for bit, so that NaN scores compare.
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(a.scoreG), std::bit_cast<std::uint32_t>(b.scoreG))
+            ASSERT_TRUE(SameScore(a.scoreG, b.scoreG))
                 << "node " << id << ": " << a.scoreG << " for " << b.scoreG;
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(a.scoreF), std::bit_cast<std::uint32_t>(b.scoreF))
+            ASSERT_TRUE(SameScore(a.scoreF, b.scoreF))
                 << "node " << id << ": " << a.scoreF << " for " << b.scoreF;
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(a.tempScoreG), std::bit_cast<std::uint32_t>(b.tempScoreG))
+            ASSERT_TRUE(SameScore(a.tempScoreG, b.tempScoreG))
                 << "node " << id << ": " << a.tempScoreG << " for " << b.tempScoreG;
         }
     }
@@ -346,14 +369,31 @@ TEST_F(RandomMazeTest, OddCostsAndScoresPickTheNodesTheReferencePicks) {
                 reference::Search(&reference[from], &reference[to], reference);
             ASSERT_EQ(fast, expected) << "search " << s;
             for (std::size_t id = 0; id < reference.size(); ++id) {
-                ASSERT_EQ(std::bit_cast<std::uint32_t>(maze.graph[id].scoreG),
-                          std::bit_cast<std::uint32_t>(reference[id].scoreG))
+                ASSERT_TRUE(SameScore(maze.graph[id].scoreG, reference[id].scoreG))
                     << "node " << id << " after search " << s;
-                ASSERT_EQ(std::bit_cast<std::uint32_t>(maze.graph[id].tempScoreG),
-                          std::bit_cast<std::uint32_t>(reference[id].tempScoreG))
+                ASSERT_TRUE(SameScore(maze.graph[id].tempScoreG, reference[id].tempScoreG))
                     << "node " << id << " after search " << s;
             }
         }
+    }
+}
+
+// A search that reaches a small part of a grid reads only that part; the goal it is scored
+// towards must still be seen where it is now, even behind a wall the search never passes.
+TEST_F(RandomMazeTest, AGoalMovedBehindAWallIsScoredWhereItIsNow) {
+    Maze maze = RandomMaze(20, 20, 0.0f, 0, false);
+    for (int r = 0; r < 20; ++r) maze.graph[static_cast<std::size_t>(r * 20 + 6)].walkable = false;
+    std::vector<NodeTD> reference = maze.graph;
+    const int start = 10 * 20 + 1, end = 10 * 20 + 18;
+    for (int s = 0; s < 4; ++s) {
+        if (s == 2) {
+            maze.graph[end].pos.x += 0.25f;
+            reference[end].pos.x += 0.25f;
+        }
+        EXPECT_TRUE(AStar::Search(&maze.graph[start], &maze.graph[end], maze.graph).empty());
+        EXPECT_TRUE(reference::Search(&reference[start], &reference[end], reference).empty());
+        for (std::size_t id = 0; id < reference.size(); ++id)
+            ASSERT_EQ(maze.graph[id].scoreF, reference[id].scoreF) << "node " << id << " after search " << s;
     }
 }
 
