@@ -130,7 +130,7 @@ TEST_F(LevelPreviewTest, AMissingOrBrokenLevelFileGivesAWarningAndThePlaceholder
     const Case cases[] = {
         {"NoSuchLevel", "missing data file"},
         {"Broken", "Broken.json: malformed JSON"},
-        {"BadMesh", "objects/Ground: unknown mesh \"torus\""},
+        {"BadMesh", "objects/Ground: unknown mesh \"teapot\""},
         {"BadPosition", "objects/Road: 'position' is not three numbers"},
         {"Empty", "nothing to draw"},
         {"../Main", "scenes/../Main"},

@@ -220,8 +220,9 @@ TEST_F(SceneWindowTest, DrawCallsStayFlatAsTheCrowdGrowsAndMatchTheHeadlessCount
         EXPECT_EQ(gl.instances, 4 * walkers + 1) << walkers;
         if (walkers == 1000) Save(image, "scene-crowd-test.png");
 
-        // The recording device, given the same frame, counts what the GL renderer drew.
+        // The recording device, given the same frame and quality, counts what the GL renderer drew.
         RecordingRenderDevice recording;
+        recording.SetQuality(runtime_->renderer().Quality());
         {
             SceneRenderer headless(recording, runtime_->font());
             headless.Render({kWidth, kHeight});
@@ -230,11 +231,13 @@ TEST_F(SceneWindowTest, DrawCallsStayFlatAsTheCrowdGrowsAndMatchTheHeadlessCount
         EXPECT_EQ(counted.drawCalls, gl.drawCalls) << walkers;
         EXPECT_EQ(counted.instances, gl.instances) << walkers;
         EXPECT_EQ(counted.triangles, gl.triangles) << walkers;
+        EXPECT_EQ(counted.shadowDrawCalls, gl.shadowDrawCalls) << walkers;
     }
     EXPECT_EQ(drawCalls[0], drawCalls[1]);
-    // Sky; sphere, box, cylinder, textured plane; the line, two runs of sprites (ring, circle);
-    // the interface: plain panel, text, icon.
-    EXPECT_EQ(drawCalls[1], 11);
+    // Shadow map: sphere, box, cylinder, plane; sky; sphere, box, cylinder, textured plane; the
+    // line, two runs of sprites (ring, circle); the interface: plain panel, text, icon.
+    EXPECT_TRUE(runtime_->renderer().Quality().shadows);
+    EXPECT_EQ(drawCalls[1], 15);
 }
 
 TEST_F(SceneWindowTest, AScriptedClickOnADrawnButtonPressesItAndTextHasItsMeasuredWidth) {

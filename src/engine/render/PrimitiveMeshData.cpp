@@ -34,6 +34,24 @@ MeshData Build(PrimitiveMesh mesh) {
             return MeshData::Plane();
         case PrimitiveMesh::Quad:
             return Quad();
+        case PrimitiveMesh::Capsule:
+            return MeshData::Capsule(kSides);
+        case PrimitiveMesh::Dome:
+            return MeshData::Dome(kSides);
+        case PrimitiveMesh::Taper:
+            return MeshData::Taper(kSides);
+        case PrimitiveMesh::Torus:
+            return MeshData::Torus(kSides);
+        case PrimitiveMesh::Hexagon:
+            return MeshData::Prism(6);
+        case PrimitiveMesh::Wedge:
+            return MeshData::Wedge();
+        case PrimitiveMesh::Gem:
+            return MeshData::Gem();
+        case PrimitiveMesh::BevelBox:
+            return MeshData::BevelBox();
+        case PrimitiveMesh::Rock:
+            return MeshData::Rock();
     }
     return MeshData::Box();
 }
@@ -41,7 +59,7 @@ MeshData Build(PrimitiveMesh mesh) {
 }  // namespace
 
 const MeshData& PrimitiveMeshData(PrimitiveMesh mesh) {
-    constexpr int kCount = static_cast<int>(PrimitiveMesh::Quad) + 1;
+    constexpr int kCount = kPrimitiveMeshCount;
     static const auto* meshes = [] {
         auto* all = new std::array<MeshData, kCount>();
         for (int i = 0; i < kCount; ++i) (*all)[i] = Build(static_cast<PrimitiveMesh>(i));

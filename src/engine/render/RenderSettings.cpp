@@ -4,7 +4,8 @@ namespace td::engine {
 
 void RenderSettings::Reset() {
     skybox_ = Material();
-    ambientLight_ = {0.4f, 0.4f, 0.45f, 1.0f};
+    ambientLight_ = groundAmbientLight_ = {0.4f, 0.4f, 0.45f, 1.0f};
+    fog_ = {};
 }
 
 }  // namespace td::engine
