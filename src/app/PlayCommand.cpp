@@ -16,6 +16,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
+#include "engine/render/GraphicsQuality.h"
 #include "engine/scene/SceneManager.h"
 
 #ifdef TD_HAS_WINDOW
@@ -40,6 +41,7 @@ struct PlayOptions {
     std::optional<std::uint64_t> seed;
     std::string input;               // scripted input to replay instead of the window's
     std::vector<std::string> shots;  // "FRAME:FILE"
+    std::string quality;             // "high" or "low" for this run; empty: the saved choice
 };
 
 struct Shot {
@@ -169,6 +171,8 @@ int RunPlay(const PlayOptions& options) {
         return 1;
     }
 
+    if (const auto quality = engine::GraphicsQuality::Parse(options.quality))
+        engine::GraphicsQuality::Set(*quality);
     engine::Random::Seed(options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
     if (!LoadScene(scene, error)) {
@@ -250,6 +254,10 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
                      "Replay this scripted input (JSON events by frame) at a fixed 60 frames a second");
     play->add_option("--shot", options->shots,
                      "FRAME:FILE — write the picture of that frame to a PNG (repeatable)");
+    play->add_option(
+            "--quality", options->quality,
+            "Graphics for this run: high (sun shadows, smooth edges) or low (default: the saved choice)")
+        ->check(CLI::IsMember({"high", "low"}));
     play->callback([options, &exitCode] { exitCode = RunPlay(*options); });
 }
 

@@ -111,7 +111,7 @@ TEST_F(MenuLayoutTest, MainKeepsLevelsPreviewDescriptionAndPerksApartAndReadable
         std::vector<std::pair<std::string, ScreenRect>> rects;
         for (const char* name :
              {"Title", "Subtitle", "LevelsHeading", "Level1", "Level2", "Level3", "Level4", "LevelSelect",
-              "Preview", "Tooltip", "UIPerkScreen", "MusicSwitch", "SoundSwitch"})
+              "Preview", "Tooltip", "UIPerkScreen", "MusicSwitch", "SoundSwitch", "QualitySwitch"})
             rects.emplace_back(name, RectOf(CanvasChild(name)));
         ExpectApartAndOnScreen(rects, screen);
 
