@@ -19,6 +19,7 @@ import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
+import { checkLook } from './checks-look.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const buildDir = resolve(process.argv[2] || join(here, '..', 'build', 'web'));
@@ -380,6 +381,9 @@ async function main() {
   } catch (e) {
     if (!(e instanceof StepFailed)) throw e;
     console.log(`     stopped: the steps after '${e.message}' need it`);
+  }
+  try {
+    await checkLook(browser, origin, check, buildDir);
   } finally {
     await browser.close();
     server.close();

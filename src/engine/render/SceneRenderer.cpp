@@ -28,6 +28,11 @@ namespace {
 
 constexpr const char* kDefaultSky = "sky";
 
+std::vector<SceneRenderer::PoseHook>& PoseHooks() {
+    static auto* hooks = new std::vector<SceneRenderer::PoseHook>();
+    return *hooks;
+}
+
 bool OnMask(int cullingMask, int layer) {
     return layer >= 0 && layer < 32 && (static_cast<unsigned>(cullingMask) >> layer & 1u) != 0;
 }
@@ -287,8 +292,14 @@ void SceneRenderer::DrawInterface() {
     std::erase_if(layouts_, [this](const auto& entry) { return entry.second->lastUsed < frame_ - 1; });
 }
 
+void SceneRenderer::AddPoseHook(PoseHook hook) {
+    if (hook && std::find(PoseHooks().begin(), PoseHooks().end(), hook) == PoseHooks().end())
+        PoseHooks().push_back(hook);
+}
+
 void SceneRenderer::Render(glm::ivec2 framebufferSize) {
     ++frame_;
+    for (PoseHook hook : PoseHooks()) hook();
     const Camera* camera = Camera::main();
     device_.BeginFrame(framebufferSize, camera ? camera->backgroundColor : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     if (camera) {

@@ -72,6 +72,12 @@ class SceneRenderer {
     // One frame, BeginFrame to EndFrame.
     void Render(glm::ivec2 framebufferSize);
 
+    // Work that only matters to the picture (a walk's bob, a barrel's recoil), run at the start
+    // of every Render of every scene renderer and nowhere else, so headless runs skip it.
+    // Process-wide and kept across resets: register once, at start-up.
+    using PoseHook = void (*)();
+    static void AddPoseHook(PoseHook hook);
+
     RenderDevice& device() const { return device_; }
     const FrameStats& LastFrameStats() const { return device_.LastFrameStats(); }
     // Handles of uploaded data, made on first use.
