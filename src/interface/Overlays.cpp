@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
 #include "engine/data/TypeRegistry.h"
@@ -17,6 +19,7 @@
 #include "interface/UIOverlayHP.h"
 #include "interface/UIOverlayText.h"
 #include "units/Unit.h"
+#include "units/UnitLook.h"
 
 namespace td {
 
@@ -31,6 +34,15 @@ bool PlaceOverWorldPoint(RectTransform* rectT, const glm::vec3& world, const glm
 }
 
 namespace {
+
+// World units above a drawn model where its bar floats, and the height over a unit without one.
+constexpr float kBarGap = 0.15f;
+constexpr float kBarHeightWithoutModel = 0.5f;
+// A unit this wide (world units) has the bar as the prefab draws it; wider ones, a longer bar.
+constexpr float kBarUnitWidth = 0.7f;
+constexpr float kBarMinWidthScale = 0.8f;
+constexpr float kBarMaxWidthScale = 2.2f;
+
 CanvasGroup* GroupOf(GameObject* obj) {
     CanvasGroup* group = obj->GetComponent<CanvasGroup>();
     return group ? group : obj->AddComponent<CanvasGroup>();
@@ -49,6 +61,7 @@ void UIHPOverlayItem::Init(GameObject* obj) {
 
 void UIHPOverlayItem::SetUnit(Unit* newUnit) {
     unit = newUnit;
+    look = newUnit ? newUnit->GetComponent<UnitLook>() : nullptr;
     Update();
     if (unit.get() && thisObj.get()) thisObj->SetActive(true);
 }
@@ -62,7 +75,13 @@ void UIHPOverlayItem::Update() {
         obj->SetActive(false);
         return;
     }
-    PlaceOverWorldPoint(rectT.get(), u->transform()->position() + glm::vec3(0, 0.5f, 0), glm::vec3(0.0f));
+    const UnitLook* drawn = look.get();
+    const float above = drawn ? drawn->DrawnHeight() + kBarGap : kBarHeightWithoutModel;
+    PlaceOverWorldPoint(rectT.get(), u->transform()->position() + glm::vec3(0, above, 0), glm::vec3(0.0f));
+    if (RectTransform* r = rectT.get())
+        r->transform()->localScale.x =
+            drawn ? std::clamp(drawn->DrawnWidth() / kBarUnitWidth, kBarMinWidthScale, kBarMaxWidthScale)
+                  : 1.0f;
     const float hp = u->GetHPRatio(), sh = u->GetSHRatio();
     // Most bars show the same value frame after frame; the layout pass places them anyway.
     if (Slider* s = slider.get(); s && s->value() != hp) s->SetValue(hp);
