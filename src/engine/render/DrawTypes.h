@@ -80,6 +80,9 @@ struct DirectionalLight {
     // shaded sides keep their form instead of going flat.
     glm::vec3 ambient{0.35f};
     glm::vec3 ambientTilt{0.0f};
+    // Where shadows fall, x and z (min x, min z, max x, max z): the part of the view that gets
+    // the shadow map's texels, and the only casters drawn into it. Empty: all the camera sees.
+    glm::vec4 shadowArea{0.0f};
 };
 
 // Distance fog: surfaces blend into `color` from `start` to `end` world units from the eye.
@@ -106,7 +109,8 @@ struct RenderQuality {
 struct FrameStats {
     int drawCalls = 0;  // every pass, the shadow map's included
     int shadowDrawCalls = 0;
-    int instances = 0;  // mesh instances drawn
+    long long shadowTriangles = 0;  // drawn into the shadow map
+    int instances = 0;              // mesh instances drawn
     long long triangles = 0;
 };
 

@@ -45,11 +45,13 @@ void Atmosphere::Fields(FieldList<Atmosphere>& f) {
     f.Add("fogColor", &Atmosphere::fogColor);
     f.Add("fogStart", &Atmosphere::fogStart);
     f.Add("fogEnd", &Atmosphere::fogEnd);
+    f.Add("shadowArea", &Atmosphere::shadowArea);
 }
 
 void Atmosphere::OnEnable() {
     RenderSettings::SetAmbientLight(ambientSky, ambientGround);
     RenderSettings::fog() = {glm::vec3(fogColor), fogStart, fogEnd};
+    RenderSettings::SetShadowArea(shadowArea);
 }
 
 TD_REGISTER_COMPONENT(Light);

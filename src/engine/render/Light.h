@@ -35,7 +35,8 @@ class Light : public ComponentT<Light> {
 // A scene's air: the ambient light from the sky above and the ground below, and the distance
 // fog that lets the ground past the board fade into the horizon. Enabled, it copies itself into
 // RenderSettings, e.g. {"type": "Atmosphere", "ambientSky": [0.5, 0.55, 0.65],
-// "ambientGround": [0.3, 0.28, 0.22], "fogColor": [0.75, 0.82, 0.9], "fogStart": 40, "fogEnd": 140}.
+// "ambientGround": [0.3, 0.28, 0.22], "fogColor": [0.75, 0.82, 0.9], "fogStart": 40, "fogEnd": 140,
+// "shadowArea": [-20, -22, 20, 28]}.
 class Atmosphere : public ComponentT<Atmosphere> {
   public:
     static void Fields(FieldList<Atmosphere>& f);
@@ -45,6 +46,9 @@ class Atmosphere : public ComponentT<Atmosphere> {
     glm::vec4 fogColor{0.7f, 0.8f, 0.9f, 1.0f};
     float fogStart = 0.0f;
     float fogEnd = 0.0f;  // no fog while fogEnd <= fogStart
+    // The board and its edges (min x, min z, max x, max z): shadows fall there only, so the
+    // map's texels go where the game is played. Zero: wherever the camera looks.
+    glm::vec4 shadowArea{0.0f};
 
     void OnEnable() override;
 };

@@ -15,10 +15,11 @@ MeshData Quad() {
     return mesh;
 }
 
-// Scenes draw hundreds of copies of small shapes; 16 sides keep them round at game distances
-// with a third of the default's vertices (which a software rasteriser feels).
-constexpr int kSides = 16;
-constexpr int kRings = 12;
+// Scenes draw thousands of copies of small shapes (every unit and prop is a dozen of them); 12
+// sides keep them round at game distances with a fifth of the default's vertices, which a
+// software rasteriser and a phone both feel.
+constexpr int kSides = 12;
+constexpr int kRings = 8;
 
 MeshData Build(PrimitiveMesh mesh) {
     switch (mesh) {

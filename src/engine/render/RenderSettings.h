@@ -23,6 +23,9 @@ class RenderSettings {
         groundAmbientLight_ = ground;
     }
     static Fog& fog() { return fog_; }
+    // Where shadows fall (see DirectionalLight::shadowArea); empty: everywhere in view.
+    static glm::vec4 shadowArea() { return shadowArea_; }
+    static void SetShadowArea(const glm::vec4& area) { shadowArea_ = area; }
     // The default sky (no rotation), ambient light, no fog.
     static void Reset();
 
@@ -31,6 +34,7 @@ class RenderSettings {
     static inline glm::vec4 ambientLight_{0.4f, 0.4f, 0.45f, 1.0f};
     static inline glm::vec4 groundAmbientLight_{0.4f, 0.4f, 0.45f, 1.0f};
     static inline Fog fog_;
+    static inline glm::vec4 shadowArea_{0.0f};
 };
 
 }  // namespace td::engine

@@ -163,10 +163,14 @@ void SceneRenderer::AddMesh(const MeshRenderer& renderer) {
     BatchKey key{mesh.id, MaterialOf(renderer.material, color)};
     key.material.castShadows = renderer.castShadows && !key.material.transparent;
     key.material.receiveShadows = renderer.receiveShadows;
+    // A shadow only matters where it falls within the map's box: elsewhere, casting is wasted.
+    const bool shades = shadows_ && key.material.castShadows && shadowView_.Covers(bounds);
     if (!frustum_.Intersects(bounds)) {
         // Out of sight, but its shadow may still fall where the camera looks.
-        if (!shadows_ || !key.material.castShadows || !shadowView_.Covers(bounds)) return;
+        if (!shades) return;
         key.material.shadowOnly = true;
+    } else if (shadows_ && !shades) {
+        key.material.castShadows = false;
     }
     AddInstance(key, {model, color});
 }
@@ -311,11 +315,14 @@ void SceneRenderer::Render(glm::ivec2 framebufferSize) {
         const glm::vec3 sky(RenderSettings::ambientLight()), ground(RenderSettings::groundAmbientLight());
         frameLight.ambient = (sky + ground) * 0.5f;
         frameLight.ambientTilt = (sky - ground) * 0.5f;
-        device_.SetLight(frameLight);
         device_.SetFog(RenderSettings::fog());
         frustum_ = Frustum(view.ViewProjectionMatrix());
         shadows_ = device_.Quality().shadows;
-        if (shadows_) shadowView_ = FitShadowView(view, frameLight.direction);
+        frameLight.shadowArea = RenderSettings::shadowArea();
+        device_.SetLight(frameLight);
+        if (shadows_)
+            shadowView_ =
+                FitShadowView(view, frameLight.direction, FitFor(frameLight, ShadowFit{}.resolution));
         DrawSky(*camera);
 
         for (auto& batch : batches_) batch.second.clear();

@@ -6,6 +6,8 @@
 #include <glm/geometric.hpp>
 #include <vector>
 
+#include "engine/render/DrawTypes.h"
+
 namespace td::engine {
 
 bool ShadowView::Covers(const Sphere& sphere) const {
@@ -38,6 +40,23 @@ ShadowView FitShadowView(const ViewProjection& camera, glm::vec3 lightDirection,
             points.push_back(ray.origin + ray.direction * t);
         }
     }
+    // Within a shadow area: the footprint pulled into it, and the area's corners the camera sees.
+    const bool bounded = fit.area.z > fit.area.x && fit.area.w > fit.area.y;
+    if (bounded) {
+        const glm::vec2 low(fit.area.x, fit.area.y), high(fit.area.z, fit.area.w);
+        for (glm::vec3& p : points) {
+            p.x = std::clamp(p.x, low.x, high.x);
+            p.z = std::clamp(p.z, low.y, high.y);
+        }
+        for (float y : {fit.groundY, fit.topY})
+            for (glm::vec2 corner : {low, high, glm::vec2(low.x, high.y), glm::vec2(high.x, low.y)}) {
+                const glm::vec3 p(corner.x, y, corner.y);
+                const glm::vec3 screen = camera.WorldToScreenPoint(p);
+                if (screen.z > 0.0f && screen.x >= 0.0f && screen.y >= 0.0f && screen.x <= size.x &&
+                    screen.y <= size.y)
+                    points.push_back(p);
+            }
+    }
     glm::vec3 lo(1e30f), hi(-1e30f);
     for (const glm::vec3& p : points) {
         const glm::vec3 l(shadow.view * glm::vec4(p, 1.0f));
@@ -65,6 +84,13 @@ ShadowView FitShadowView(const ViewProjection& camera, glm::vec3 lightDirection,
     projection[3] = glm::vec4(-2.0f * mid / extent, 1.0f);
     shadow.viewProjection = projection * shadow.view;
     return shadow;
+}
+
+ShadowFit FitFor(const DirectionalLight& light, int resolution) {
+    ShadowFit fit;
+    fit.resolution = resolution;
+    fit.area = light.shadowArea;
+    return fit;
 }
 
 }  // namespace td::engine

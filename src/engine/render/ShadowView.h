@@ -14,7 +14,10 @@ struct ShadowFit {
     float topY = 4.0f;           // highest one
     float reach = 90.0f;         // receivers further from the eye than this get no shadow
     float casterHeight = 12.0f;  // casters stand at most this far above the receivers
-    int resolution = 2048;       // texels along each side of the map
+    int resolution = 1024;       // texels along each side of the map
+    // Receivers outside this x/z rectangle (min x, min z, max x, max z) get no shadow; an empty
+    // one leaves the whole view.
+    glm::vec4 area{0.0f};
 };
 
 // An orthographic view along the light that covers what the camera sees between groundY and
@@ -32,5 +35,7 @@ struct ShadowView {
 };
 
 ShadowView FitShadowView(const ViewProjection& camera, glm::vec3 lightDirection, const ShadowFit& fit = {});
+// The fit for a light: its shadow area, the rest as default.
+ShadowFit FitFor(const struct DirectionalLight& light, int resolution);
 
 }  // namespace td::engine

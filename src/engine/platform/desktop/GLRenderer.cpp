@@ -26,7 +26,9 @@ namespace {
 constexpr GLuint kInstanceFirstLocation = 3;  // model matrix columns 3..6, colour 7
 constexpr std::size_t kInstanceFloats = 20;
 
-constexpr int kShadowMapSize = 2048;
+// Enough texels over a board-sized shadow area for soft, steady edges, and a quarter of the fill
+// of 2048 on a software rasteriser.
+const int kShadowMapSize = ShadowFit{}.resolution;
 // Texels the shadow lookup moves out along the surface normal, so a face does not shade itself.
 constexpr float kShadowNormalOffsetTexels = 1.5f;
 constexpr GLint kShadowTextureUnit = 1;
@@ -127,7 +129,7 @@ GLRenderer::~GLRenderer() {
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTexture_);
-    EnsureMultisampleTarget({0, 0}, 0);
+    ReleaseMultisampleTarget();
 }
 
 void GLRenderer::EnsureShadowMap(int size) {
@@ -154,13 +156,11 @@ void GLRenderer::EnsureShadowMap(int size) {
 }
 
 void GLRenderer::EnsureMultisampleTarget(glm::ivec2 size, int samples) {
-    if (samples == msaaSamples_ && (samples == 0 || size == msaaSize_)) return;
-    if (msaaFbo_) {
-        glDeleteFramebuffers(1, &msaaFbo_);
-        glDeleteRenderbuffers(1, &msaaColor_);
-        glDeleteRenderbuffers(1, &msaaDepth_);
-        msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
-    }
+    // Switching multisampling off keeps the target, so turning it back on costs nothing.
+    if (samples == 0 || samples == refusedSamples_ ||
+        (samples == msaaSamples_ && size == msaaSize_ && msaaFbo_))
+        return;
+    ReleaseMultisampleTarget();
     msaaSamples_ = samples;
     msaaSize_ = size;
     if (samples == 0) return;
@@ -179,8 +179,19 @@ void GLRenderer::EnsureMultisampleTarget(glm::ivec2 size, int samples) {
     if (!complete) {
         std::fprintf(stderr, "RENDER: no %d-sample framebuffer here; edges are drawn without multisampling\n",
                      samples);
-        EnsureMultisampleTarget(size, 0);
+        ReleaseMultisampleTarget();
+        refusedSamples_ = samples;  // asked once, not every frame
     }
+}
+
+void GLRenderer::ReleaseMultisampleTarget() {
+    if (msaaFbo_) {
+        glDeleteFramebuffers(1, &msaaFbo_);
+        glDeleteRenderbuffers(1, &msaaColor_);
+        glDeleteRenderbuffers(1, &msaaDepth_);
+    }
+    msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+    msaaSamples_ = 0;
 }
 
 void GLRenderer::SetQuality(const RenderQuality& quality) {
@@ -576,6 +587,8 @@ void GLRenderer::FlushShadowMap() {
                                     static_cast<GLsizei>(end - first));
             ++stats_.drawCalls;
             ++stats_.shadowDrawCalls;
+            stats_.shadowTriangles +=
+                static_cast<long long>(gpu.indexCount / 3) * static_cast<long long>(end - first);
         }
         while (end < opaque_.size() && opaque_[end]->mesh == mesh) ++end;
         first = end;
@@ -680,7 +693,8 @@ void GLRenderer::FlushTransparent() {
 
 void GLRenderer::BindWorldTarget() {
     EnsureMultisampleTarget(framebufferSize_, quality_.samples);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaSamples_ ? msaaFbo_ : 0);
+    multisampling_ = quality_.samples > 0 && msaaFbo_ != 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampling_ ? msaaFbo_ : 0);
     glViewport(0, 0, framebufferSize_.x, framebufferSize_.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -689,7 +703,7 @@ void GLRenderer::BindWorldTarget() {
 }
 
 void GLRenderer::ResolveWorldTarget() {
-    if (!msaaSamples_) return;
+    if (!multisampling_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, framebufferSize_.x, framebufferSize_.y, 0, 0, framebufferSize_.x,
@@ -757,9 +771,7 @@ void GLRenderer::EndFrame() {
     shadowsThisFrame_ = quality_.shadows;
     shadowTexel_ = 0.0f;
     if (shadowsThisFrame_) {
-        ShadowFit fit;
-        fit.resolution = kShadowMapSize;
-        const ShadowView shadow = FitShadowView(camera_, light_.direction, fit);
+        const ShadowView shadow = FitShadowView(camera_, light_.direction, FitFor(light_, kShadowMapSize));
         shadowViewProjection_ = shadow.viewProjection;
         shadowTexel_ = shadow.texelSize;
     }

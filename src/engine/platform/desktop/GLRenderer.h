@@ -53,7 +53,7 @@ class GLRenderer final : public RenderDevice {
     void SetQuality(const RenderQuality& quality) override;
     const RenderQuality& Quality() const override { return quality_; }
     // Samples the last frame was drawn with (0: straight into the window).
-    int ActiveSamples() const { return msaaSamples_; }
+    int ActiveSamples() const { return multisampling_ ? msaaSamples_ : 0; }
 
     // Equirectangular panorama (TextureData::SkyPanorama); rotation in degrees about +y, a
     // positive value moving sky features from +z towards +x.
@@ -157,7 +157,9 @@ class GLRenderer final : public RenderDevice {
     void BindWorldTarget();
     void ResolveWorldTarget();
     void EnsureShadowMap(int size);
+    // Makes the multisampled target for `samples` > 0 at the size; 0 keeps the one there is.
     void EnsureMultisampleTarget(glm::ivec2 size, int samples);
+    void ReleaseMultisampleTarget();
     void FlushWorldBatches();
     void FlushOverlay();
     void Upload(DynamicGeometry& geometry, const void* vertices, std::size_t vertexBytes,
@@ -178,6 +180,8 @@ class GLRenderer final : public RenderDevice {
     unsigned int msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     glm::ivec2 msaaSize_{0};
     int msaaSamples_ = 0;
+    bool multisampling_ = false;  // this frame draws into the multisampled target
+    int refusedSamples_ = 0;      // a sample count the context could not make a target for
 
     // Frame state.
     bool inFrame_ = false;

@@ -57,19 +57,18 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 layout(location = 0) out vec4 fragColor;
 
-// Share of the sun that reaches the point: nine comparisons a texel apart, each already a 2 x 2
-// blend, so shadow edges come out soft rather than stepped.
+// Share of the sun that reaches the point: four comparisons half a texel either side, each already
+// a 2 x 2 blend, so shadow edges come out soft rather than stepped.
 float SunShare(vec3 normal) {
     vec4 clip = uShadowViewProjection * vec4(vWorld + normal * uShadowNormalOffset, 1.0);
     vec3 coord = clip.xyz / clip.w * 0.5 + 0.5;
     if (coord.x <= 0.0 || coord.y <= 0.0 || coord.x >= 1.0 || coord.y >= 1.0 || coord.z >= 1.0) return 1.0;
-    float lit = 0.0;
-    for (int x = -1; x <= 1; ++x) {
-        for (int y = -1; y <= 1; ++y) {
-            lit += texture(uShadowMap, vec3(coord.xy + vec2(float(x), float(y)) * uShadowTexel, coord.z));
-        }
-    }
-    return lit / 9.0;
+    vec2 d = vec2(0.5 * uShadowTexel);
+    float lit = texture(uShadowMap, vec3(coord.xy + vec2(-d.x, -d.y), coord.z)) +
+                texture(uShadowMap, vec3(coord.xy + vec2(d.x, -d.y), coord.z)) +
+                texture(uShadowMap, vec3(coord.xy + vec2(-d.x, d.y), coord.z)) +
+                texture(uShadowMap, vec3(coord.xy + vec2(d.x, d.y), coord.z));
+    return 0.25 * lit;
 }
 
 void main() {
