@@ -46,10 +46,13 @@ async function coloursAt(page, png, points) {
     const canvas = new OffscreenCanvas(image.width, image.height);
     const g = canvas.getContext('2d');
     g.drawImage(image, 0, 0);
-    const height = vornState().screen[1];
-    const scale = image.width / vornState().screen[0];
+    // Canvas pixels (from the bottom-left) to the screenshot's, through where the canvas sits.
+    const element = document.getElementById('canvas');
+    const box = element.getBoundingClientRect();
+    const scale = image.width / window.innerWidth;
     return points.map(([x, y]) => {
-      const px = Math.round(x * scale), py = Math.round((height - y) * scale);
+      const px = Math.round((box.left + x * box.width / element.width) * scale);
+      const py = Math.round((box.top + (element.height - y) * box.height / element.height) * scale);
       const d = g.getImageData(px - 1, py - 1, 3, 3).data;
       let r = 0, gr = 0, b = 0;
       for (let i = 0; i < d.length; i += 4) { r += d[i]; gr += d[i + 1]; b += d[i + 2]; }
@@ -61,7 +64,8 @@ async function coloursAt(page, png, points) {
 const brightness = (c) => (c[0] + c[1] + c[2]) / 3;
 
 export async function checkLook(browser, origin, check, buildDir) {
-  const context = await browser.newContext({ viewport: view, deviceScaleFactor: 1 });
+  // A touch screen: no resting mouse pointer scrolls the map, so every page opens on the same view.
+  const context = await browser.newContext({ viewport: view, deviceScaleFactor: 1, hasTouch: true });
   try {
     // 1. Nothing saved: high until the first frames of the level are timed.
     const auto = await open(context, origin, '');
@@ -90,10 +94,13 @@ export async function checkLook(browser, origin, check, buildDir) {
       shots[quality] = { probe, colours: probe.shaded ? await coloursAt(page, png, [probe.shaded, probe.lit]) : null };
       await page.close();
     }
+    // Both pages open on the same view: the probe's points fall on the same pixels.
     const { probe } = shots.high;
-    if (check(!!probe.shaded && JSON.stringify(probe) === JSON.stringify(shots.low.probe),
+    const other = shots.low.probe;
+    const samePlace = (a, b) => a && b && Math.hypot(a[0] - b[0], a[1] - b[1]) < 1.5;
+    if (check(!!probe.shaded && samePlace(probe.shaded, other.shaded) && samePlace(probe.lit, other.lit),
               'look 3. the level has a standing object with open ground in its shadow and in the sun',
-              JSON.stringify(probe))) {
+              `${JSON.stringify(probe)} at high, ${JSON.stringify(other)} at low`)) {
       const [highShaded, highLit] = shots.high.colours.map(brightness);
       const [lowShaded, lowLit] = shots.low.colours.map(brightness);
       check(highShaded < lowShaded * 0.85, `the ground in the shadow of ${probe.caster} is darker with shadows on`,

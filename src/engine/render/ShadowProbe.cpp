@@ -140,6 +140,7 @@ std::optional<ShadowProbe> FindShadowProbe(const Camera& camera, glm::vec3 light
 
     const glm::vec3 eye = camera.transform()->position();
     constexpr float kMargin = 8.0f;
+    constexpr float kDeepInShadow = 0.4f;  // world units up the caster where its shadow starts
     // Open ground at (x, z): the top surface there, facing up, seen by the camera, on screen.
     const auto ground = [&](glm::vec2 xz, const Transform* notOf, glm::vec3& point, glm::vec2& screen) {
         const Hit down = Cast(parts, {xz.x, 100.0f, xz.y}, {0, -1, 0});
@@ -166,8 +167,11 @@ std::optional<ShadowProbe> FindShadowProbe(const Camera& camera, glm::vec3 light
             glm::vec3 point;
             glm::vec2 screen;
             if (!shaded && ground(centre + across * (reach + step), s.root, point, screen)) {
+                // Well inside the shadow, not at its very edge by the caster's foot, where a
+                // shadow map's bias may leave a sliver of light.
                 const Hit blocker = Cast(parts, point + glm::vec3(0, 0.01f, 0), towardsSun, true);
-                if (blocker.part && blocker.part->root == s.root) {
+                const float blockedAt = (point + towardsSun * blocker.distance).y - point.y;
+                if (blocker.part && blocker.part->root == s.root && blockedAt > kDeepInShadow) {
                     probe.shaded = point;
                     probe.shadedScreen = screen;
                     shaded = true;
