@@ -296,6 +296,9 @@ async function steps(page, context, origin, warnings) {
   check(refused === 0 && !s.game.over, 'without ?testhooks=1 the page cannot end the level', `returned ${refused}, over ${s.game.over}`);
 
   // 7. Saved keys survive a reload (page scripts cannot write them through the game: see below).
+  // From the menu: leaving a running level saves the game's own store over the page's edit.
+  await page.goto(`${origin}/index.html`);
+  await loadScene(page, 'Main', 'the main menu opens before the key is stored');
   const token = `kept-${Date.now()}`;
   await page.evaluate((t) => {
     const kept = JSON.parse(window.localStorage.getItem('vorn.prefs') || '{}');
