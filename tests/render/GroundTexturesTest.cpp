@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/render/GroundTextures.h"
@@ -19,6 +20,11 @@ struct Surface {
     std::function<TextureData()> make;
     bool wrapsAcross = true;  // a road's edges do not join across u
 };
+
+// Test listings name the surface instead of dumping its bytes.
+void PrintTo(const Surface& surface, std::ostream* out) {
+    *out << surface.name;
+}
 
 class GroundTextureTest : public ::testing::TestWithParam<Surface> {};
 
