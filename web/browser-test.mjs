@@ -23,6 +23,7 @@ import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
 import * as harden from './checks-harden.mjs';
 import { checkResume } from './checks-replay.mjs';
+import { checkLook } from './checks-look.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const buildDir = resolve(process.argv[2] || join(here, '..', 'build', 'web'));
@@ -296,6 +297,9 @@ async function steps(page, context, origin, warnings) {
   check(refused === 0 && !s.game.over, 'without ?testhooks=1 the page cannot end the level', `returned ${refused}, over ${s.game.over}`);
 
   // 7. Saved keys survive a reload (page scripts cannot write them through the game: see below).
+  // From the menu: leaving a running level saves the game's own store over the page's edit.
+  await page.goto(`${origin}/index.html`);
+  await loadScene(page, 'Main', 'the main menu opens before the key is stored');
   const token = `kept-${Date.now()}`;
   await page.evaluate((t) => {
     const kept = JSON.parse(window.localStorage.getItem('vorn.prefs') || '{}');
@@ -391,6 +395,9 @@ async function main() {
   } catch (e) {
     if (!(e instanceof StepFailed)) throw e;
     console.log(`     stopped: the steps after '${e.message}' need it`);
+  }
+  try {
+    await checkLook(browser, origin, check, buildDir);
   } finally {
     await browser.close();
     server.close();
