@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "core/ProcessState.h"
@@ -13,12 +13,15 @@ namespace td {
 
 namespace {
 
+// A float's bits (std::bit_cast is missing from the browser build's library).
 std::uint32_t Bits(float a) {
-    return std::bit_cast<std::uint32_t>(a);
+    std::uint32_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    return bits;
 }
 
 bool SameBits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    return Bits(a) == Bits(b);
 }
 
 bool SameBits(const glm::vec3& a, const glm::vec3& b) {
@@ -82,7 +85,7 @@ struct OpenEntry {
 
 // scoreF then slot as one integer, in the order of `<` on floats (+0 and -0 alike; NaN is kept out).
 std::uint64_t Key(float f, std::uint32_t slot) {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(f + 0.0f);
+    const std::uint32_t bits = Bits(f + 0.0f);
     const std::uint32_t ordered = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
     return (static_cast<std::uint64_t>(ordered) << 32) | slot;
 }
