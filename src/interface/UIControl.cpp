@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "interface/ScreenClass.h"
 #include "interface/SelectControl.h"
 #include "interface/UI.h"
 #include "interface/UIAbilityButton.h"
@@ -85,7 +86,9 @@ bool UIControl::IsGameScene() {
     return Current() && Current()->isGameScene;
 }
 bool UIControl::InTouchMode() {
-    return Current() && Current()->touchMode;
+    // Fingers always get the two-step (a tap shows, the next acts); a mouse keeps the level's
+    // own setting.
+    return Current() && (Current()->touchMode || Input::PointerIsFinger());
 }
 bool UIControl::UsePointNBuildMode() {
     return Current() && Current()->buildMode == _BuildMode::PointNBuild;
@@ -109,7 +112,7 @@ bool UIControl::ShowTextOverlay() {
     return Current() && Current()->showTextOverlay;
 }
 float UIControl::GetScaleReferenceWidth() {
-    return Current() ? Current()->scaleReferenceWidth : 1366.0f;
+    return ReferenceWidthFor(ScreenShape::Current(), Current() ? Current()->scaleReferenceWidth : 1366.0f);
 }
 bool UIControl::InTargetSelectionMode() {
     return AbilityManager::InTargetSelectionMode() || pendingAbilityIdx >= 0;

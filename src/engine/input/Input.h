@@ -53,6 +53,10 @@ class Input {
     // fingerId -1 (and a warning).
     static Touch GetTouch(int index);
     static bool touchSupported();
+    // Whether the player's fingers, not a mouse, are driving the pointer: true after a touch
+    // until the mouse moves, clicks or scrolls, and before any pointer input on a device with
+    // touch. The interface follows it (touch two-step, finger gestures of the camera).
+    static bool PointerIsFinger();
 
     // Raw events for the next frame. Backends call this; so may tests, followed by NewFrame.
     static void Feed(const InputEvent& event);

@@ -1,0 +1,136 @@
+#include "interface/ClassLayout.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "interface/UIControl.h"
+
+namespace td {
+
+using namespace engine;
+
+void ClassLayout::OnEnable() {
+    Refresh();
+}
+
+void ClassLayout::Update() {
+    Refresh();
+}
+
+glm::vec2 ClassLayout::Room() const {
+    const auto* rect = GetComponent<RectTransform>();
+    const Canvas* canvas = rect ? rect->canvas() : nullptr;
+    return canvas ? canvas->size() : glm::vec2(0.0f);
+}
+
+void ClassLayout::Refresh() {
+    const ScreenShape shape = ScreenShape::Current();
+    if (auto* canvas = GetComponent<Canvas>()) {
+        if (sceneWidth_ <= 0.0f) sceneWidth_ = canvas->referenceResolution.x;
+        // In a level the controller's width is the one the overlays place their items with.
+        canvas->referenceResolution.x = UIControl::instance.get() ? UIControl::GetScaleReferenceWidth()
+                                                                  : ReferenceWidthFor(shape, sceneWidth_);
+        canvas->matchWidthOrHeight = 0.0f;
+    }
+    const ScreenClass screenClass = ClassifyScreen(shape);
+    const glm::vec2 room = Room();
+    const bool same = glm::all(glm::lessThan(glm::abs(room - arrangedRoom_), glm::vec2(0.5f)));
+    if (!first_ && screenClass == arranged && same) return;
+    first_ = false;
+    Restore();
+    arranged = screenClass;
+    arrangedRoom_ = room;
+    Arrange(screenClass, room);
+}
+
+GameObject* ClassLayout::FindPath(std::string_view path) const {
+    Transform* t = transform();
+    std::string_view rest = path;
+    while (t && !rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        t = t->Find(rest.substr(0, slash));
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    if (!t) {
+        Log::Warning("UI: " + std::string(TypeName()) + " finds no '" + std::string(path) + "' under '" +
+                     gameObject()->name + "'");
+        return nullptr;
+    }
+    return t->gameObject();
+}
+
+RectTransform* ClassLayout::RectAt(std::string_view path) const {
+    GameObject* object = FindPath(path);
+    return object ? object->GetComponent<RectTransform>() : nullptr;
+}
+
+void ClassLayout::Remember(RectTransform* rect) {
+    const bool known =
+        std::any_of(saved_.begin(), saved_.end(), [rect](const Saved& s) { return s.rect.get() == rect; });
+    if (known) return;
+    saved_.push_back(
+        {rect, rect->anchorMin, rect->anchorMax, rect->pivot, rect->anchoredPosition(), rect->sizeDelta});
+}
+
+void ClassLayout::Place(RectTransform* rect, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position,
+                        glm::vec2 size) {
+    Stretch(rect, anchor, anchor, pivot, position, size);
+}
+
+void ClassLayout::Place(std::string_view path, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position,
+                        glm::vec2 size) {
+    Place(RectAt(path), anchor, pivot, position, size);
+}
+
+void ClassLayout::Stretch(RectTransform* rect, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
+                          glm::vec2 position, glm::vec2 sizeDelta) {
+    if (!rect) return;
+    Remember(rect);
+    rect->anchorMin = anchorMin;
+    rect->anchorMax = anchorMax;
+    rect->pivot = pivot;
+    rect->sizeDelta = sizeDelta;
+    rect->SetAnchoredPosition(position);
+}
+
+void ClassLayout::Move(RectTransform* rect, glm::vec2 position) {
+    if (!rect) return;
+    Remember(rect);
+    rect->SetAnchoredPosition(position);
+}
+
+void ClassLayout::Resize(RectTransform* rect, glm::vec2 size) {
+    if (!rect) return;
+    Remember(rect);
+    rect->sizeDelta = size;
+}
+
+void ClassLayout::Enable(Component* component, bool on) {
+    if (!component) return;
+    const bool known = std::any_of(switches_.begin(), switches_.end(), [component](const SavedSwitch& s) {
+        return s.component.get() == component;
+    });
+    if (!known) switches_.push_back({component, component->enabled()});
+    component->SetEnabled(on);
+}
+
+void ClassLayout::Restore() {
+    for (const Saved& s : saved_) {
+        RectTransform* rect = s.rect.get();
+        if (!rect) continue;
+        rect->anchorMin = s.anchorMin;
+        rect->anchorMax = s.anchorMax;
+        rect->pivot = s.pivot;
+        rect->sizeDelta = s.size;
+        rect->SetAnchoredPosition(s.position);
+    }
+    for (const SavedSwitch& s : switches_)
+        if (Component* c = s.component.get()) c->SetEnabled(s.enabled);
+}
+
+}  // namespace td

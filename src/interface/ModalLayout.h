@@ -1,0 +1,36 @@
+#pragma once
+
+#include "interface/ClassLayout.h"
+
+namespace td {
+
+// A modal panel (pause, game over) on a touch screen: its "Panel" child keeps its size where it
+// fits with a margin and otherwise narrows to the screen, and so does every part of it that
+// would be wider than the panel.
+class ModalLayout : public engine::ComponentT<ModalLayout, ClassLayout> {
+  public:
+    static void Fields(engine::FieldList<ModalLayout>&) {}
+
+  protected:
+    void Arrange(ScreenClass screenClass, glm::vec2 room) override;
+};
+
+// The perk screen on a touch screen, filling the rectangle of its own object less a margin
+// (in a level that is the screen; in a menu, where the menu's layout put it): the perk grid takes
+// as many columns as fit, and the details of the selected perk go beside the grid when the panel
+// is wide and short (a phone on its side), below it otherwise.
+class PerkScreenLayout : public engine::ComponentT<PerkScreenLayout, ClassLayout> {
+  public:
+    static void Fields(engine::FieldList<PerkScreenLayout>&) {}
+
+    void Update() override;
+
+  protected:
+    void Arrange(ScreenClass screenClass, glm::vec2 room) override;
+    glm::vec2 Room() const override;
+
+  private:
+    std::size_t arrangedItems_ = 0;
+};
+
+}  // namespace td

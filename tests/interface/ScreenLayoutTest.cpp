@@ -1,0 +1,199 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/GameControl.h"
+#include "economy/SelectInfo.h"
+#include "economy/TowerManager.h"
+#include "engine/render/Font.h"
+#include "engine/ui/FontTextMetrics.h"
+#include "engine/ui/UiAudit.h"
+#include "interface/ScreenClass.h"
+#include "interface/ScreenFixture.h"
+#include "interface/UIBuildButton.h"
+#include "interface/UIControl.h"
+#include "interface/UIGameOverScreen.h"
+#include "interface/UIPauseScreen.h"
+#include "interface/UIPerkScreen.h"
+#include "interface/UITooltip.h"
+#include "interface/UITowerSelect.h"
+#include "navigation/BuildPlatform.h"
+#include "units/UnitTower.h"
+
+namespace td::test {
+namespace {
+
+using engine::ScreenRect;
+using engine::UiAudit;
+
+// The three touch screens the interface is drawn for, in device pixels.
+struct Device {
+    const char* name;
+    int width, height;
+    float ratio;  // device pixels per CSS pixel
+};
+constexpr Device kDevices[] = {
+    {"portrait phone 390x844", 1170, 2532, 3},
+    {"landscape phone 844x390", 2532, 1170, 3},
+    {"tablet 1024x1366", 2048, 2732, 2},
+};
+
+constexpr float kSmallestControl = 44;  // CSS pixels a side
+constexpr float kSmallestText = 12;     // CSS pixels of font size
+constexpr float kSlack = 1.5f;          // device pixels of rounding
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+    return std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x) > kSlack &&
+           std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y) > kSlack;
+}
+
+std::string Describe(const ScreenRect& r, float ratio) {
+    std::ostringstream out;
+    out << (r.max.x - r.min.x) / ratio << "x" << (r.max.y - r.min.y) / ratio << " CSS px at ("
+        << r.min.x / ratio << ", " << r.min.y / ratio << ")";
+    return out.str();
+}
+
+// What breaks the rules of a touch layout on this screen: controls a finger cannot hit
+// comfortably, texts too small or cut, anything off the screen.
+std::vector<std::string> Faults(const UiAudit& audit, const Device& device) {
+    std::vector<std::string> faults;
+    const glm::vec2 screen(device.width, device.height);
+    auto onScreen = [&](const ScreenRect& r) {
+        return r.min.x >= -kSlack && r.min.y >= -kSlack && r.max.x <= screen.x + kSlack &&
+               r.max.y <= screen.y + kSlack;
+    };
+    std::vector<const UiAudit::Control*> open;
+    for (const UiAudit::Control& c : audit.controls) {
+        if (c.covered) continue;
+        open.push_back(&c);
+        const glm::vec2 size = (c.rect.max - c.rect.min) / device.ratio;
+        if (std::min(size.x, size.y) < kSmallestControl - 0.01f)
+            faults.push_back("control '" + c.name + "' is " + Describe(c.rect, device.ratio));
+        if (!onScreen(c.rect))
+            faults.push_back("control '" + c.name + "' leaves the screen: " + Describe(c.rect, device.ratio));
+    }
+    for (std::size_t i = 0; i < open.size(); ++i)
+        for (std::size_t j = i + 1; j < open.size(); ++j)
+            if (Overlap(open[i]->rect, open[j]->rect))
+                faults.push_back("controls '" + open[i]->name + "' and '" + open[j]->name + "' overlap");
+    for (const UiAudit::Label& l : audit.labels) {
+        const std::string what = "text '" + l.text + "'";
+        if (l.fontSize / device.ratio < kSmallestText - 0.01f)
+            faults.push_back(what + " is " + std::to_string(l.fontSize / device.ratio) + " CSS px");
+        if (!onScreen(l.rect))
+            faults.push_back(what + " leaves the screen: " + Describe(l.rect, device.ratio));
+        if (l.clipped) faults.push_back(what + " is cut by its mask");
+        const glm::vec2 room = l.rect.max - l.rect.min;
+        if (l.needed.x > room.x + kSlack || l.needed.y > room.y + kSlack)
+            faults.push_back(what + " needs " + std::to_string(l.needed.x / device.ratio) + "x" +
+                             std::to_string(l.needed.y / device.ratio) + " CSS px in " +
+                             Describe(l.rect, device.ratio));
+    }
+    return faults;
+}
+
+// The shipped scenes as a phone or tablet shows them, measured with the real font.
+class ScreenLayoutTest : public ScreenFixture, public ::testing::WithParamInterface<Device> {
+  protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        std::string error;
+        font = engine::Font::LoadDefault(32, error);
+        ASSERT_NE(font, nullptr) << error;
+        metrics = std::make_unique<engine::FontTextMetrics>(*font);
+        engine::TextMetrics::SetCurrent(metrics.get());
+        UseDevice(GetParam());
+    }
+    void TearDown() override {
+        engine::TextMetrics::SetCurrent(nullptr);
+        ScreenFixture::TearDown();
+    }
+    static void UseDevice(const Device& device) {
+        engine::Screen::SetResolution(device.width, device.height);
+        engine::Screen::SetDpi(96.0f * device.ratio);
+        auto input = std::make_unique<engine::ScriptedInput>();
+        input->SetTouchSupported(true);
+        engine::Input::SetBackend(std::move(input));
+    }
+    void Load(const char* scene) {
+        ASSERT_TRUE(engine::SceneManager::LoadScene(scene)) << engine::SceneManager::LastError();
+        engine::Input::SetBackend(nullptr);
+        UseDevice(GetParam());
+        Frames(20);
+    }
+    void ExpectFits(const char* what) {
+        engine::Canvas::ForceUpdateCanvases();
+        const std::vector<std::string> faults = Faults(UiAudit::Take(), GetParam());
+        std::string all;
+        for (const std::string& f : faults) all += "\n  " + f;
+        EXPECT_TRUE(faults.empty()) << what << " on a " << GetParam().name << ":" << all;
+    }
+
+    std::unique_ptr<engine::Font> font;
+    std::unique_ptr<engine::FontTextMetrics> metrics;
+};
+
+TEST_P(ScreenLayoutTest, TheMenusFit) {
+    Load("Main");
+    ExpectFits("Main");
+    Load("LevelSelect");
+    ExpectFits("LevelSelect");
+}
+
+TEST_P(ScreenLayoutTest, EveryLevelScreenFits) {
+    Load("Demo_Linear");
+    ExpectFits("the HUD");
+    // A build point: the build bar with every tower, and the card of the first.
+    BuildPlatform* platform = engine::World::FindObjectOfType<BuildPlatform>();
+    ASSERT_NE(platform, nullptr);
+    int node = -1;
+    for (const NodeTD& n : platform->nodeGraph)
+        if (!n.IsBlockedForTower() && !n.IsOccupied()) node = n.ID;
+    ASSERT_GE(node, 0);
+    UIBuildButton::Show(std::make_shared<SelectInfo>(SelectInfo::Node(platform, node)), true);
+    Frames(20);
+    ExpectFits("the build bar");
+    UnitTower* prefab = TowerManager::GetBuildableList().front().get();
+    UITooltip::Show(prefab);
+    Frames(2);
+    ExpectFits("a tower's card");
+    UIBuildButton::Hide(true);
+    UITooltip::Hide();
+
+    UnitTower* tower = TowerManager::BuildTower(prefab, platform, node, false);
+    ASSERT_NE(tower, nullptr);
+    Frames(20);
+    UITowerSelect::Show(tower, true);
+    Frames(20);
+    ExpectFits("the tower panel");
+    UITowerSelect::Hide(true);
+
+    UIPauseScreen::Show();
+    Frames(20);
+    ExpectFits("the pause screen");
+    UIPauseScreen::Hide();
+    Frames(20);
+    UIPerkScreen::Show();
+    Frames(20);
+    ExpectFits("the perk screen");
+    UIPerkScreen::Hide();
+    Frames(20);
+    UIGameOverScreen::Show(true);
+    Frames(20);
+    ExpectFits("the game-over screen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ScreenLayoutTest, ::testing::ValuesIn(kDevices),
+                         [](const ::testing::TestParamInfo<Device>& info) {
+                             std::string name = info.param.name;
+                             name = name.substr(0, name.find(' ', name.find(' ') + 1));
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace td::test
