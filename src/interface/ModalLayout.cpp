@@ -52,60 +52,69 @@ void PerkScreenLayout::Arrange(ScreenClass screenClass, glm::vec2 room) {
     UIPerkScreen* screen = GetComponent<UIPerkScreen>();
     RectTransform* panel = RectAt("Panel");
     if (!screen || !panel) return;
-    const glm::vec2 size = glm::min(room - 2.0f * kMargin, glm::vec2(panel->sizeDelta.x, 620.0f));
-    Place(panel, kCentre, kCentre, {0, 0}, size);
     arrangedItems_ = screen->itemList.size();
-
+    if (screenClass == ScreenClass::Tablet) {
+        // The desktop's panel fits; only its small buttons grow to finger size.
+        Resize(RectAt("Panel/ButtonClose"), {90, 44});
+        Resize(RectAt("Panel/ButtonPurchase"), {160, 48});
+        return;
+    }
     std::vector<RectTransform*> items;
     for (const UIPerkItem& item : screen->itemList)
         if (item.rootObj.get() && item.rootObj->activeSelf())
             if (auto* rt = item.rootObj->GetComponent<RectTransform>()) items.push_back(rt);
-    const float cell = items.empty() ? 60.0f : items.front()->sizeDelta.x + 8.0f;
-    const bool beside = size.x > 1.8f * size.y;  // a phone on its side: grid left, details right
-    const float gridWidth = beside ? size.x * 0.58f : size.x - 2 * kMargin;
-    const int columns = std::max(1, static_cast<int>(std::floor((gridWidth + 8.0f) / cell)));
-    const int rows = std::max(1, static_cast<int>((items.size() + static_cast<std::size_t>(columns) - 1) /
-                                                  static_cast<std::size_t>(columns)));
-    const glm::vec2 grid(static_cast<float>(columns) * cell, static_cast<float>(rows) * cell);
+    const int n = std::max(1, static_cast<int>(items.size()));
+    const glm::vec2 size = glm::min(room - 2.0f * kMargin, glm::vec2(panel->sizeDelta.x * 2, 640.0f));
+    Place(panel, kCentre, kCentre, {0, 0}, size);
+    const float top = size.y * 0.5f, left = -size.x * 0.5f;
+    auto rowsFor = [n](int columns) { return (n + columns - 1) / columns; };
 
-    const float top = size.y * 0.5f;
-    const float gridX = beside ? -size.x * 0.5f + kMargin + gridWidth * 0.5f : 0.0f;
-    const float titleY = top - 26;
-    Place("Panel/Title", kCentre, kCentre, {gridX, titleY}, {160, 40});
-    Place("Panel/ButtonClose", kCentre, kCentre, {size.x * 0.5f - kMargin - 45, titleY}, {90, 44});
-    const float gridTop = titleY - 30;
+    // Beside: as many rows as the height takes, the details in the room to the right.
+    float cell = 60;
+    const int rowsFit = static_cast<int>(std::floor((size.y - 64 - kMargin) / cell));
+    int columns = rowsFit > 0 ? (n + rowsFit - 1) / rowsFit : n;
+    const float detailWidth = size.x - static_cast<float>(columns) * cell - 3 * kMargin;
+    const bool beside = size.x > size.y && rowsFit > 0 && detailWidth >= 190;
+    if (!beside) {
+        // Below: the largest cells whose rows leave room for the details (about 250 units).
+        for (float c : {60.0f, 54.0f, 50.0f}) {
+            cell = c;
+            columns = std::max(1, static_cast<int>(std::floor((size.x - 2 * kMargin + 6) / cell)));
+            if (250 + static_cast<float>(rowsFor(columns)) * cell <= size.y) break;
+        }
+    }
+    const int rows = rowsFor(columns);
+    const glm::vec2 grid(static_cast<float>(columns) * cell, static_cast<float>(rows) * cell);
+    const float gridX = beside ? left + kMargin + grid.x * 0.5f : 0.0f;
+    const float gridTop = beside ? top - 56 : top - 76;
+
+    Place("Panel/Title", kCentre, kCentre, {beside ? gridX : left + kMargin + 80, top - 26}, {160, 40});
+    Place("Panel/ButtonClose", kCentre, kCentre, {size.x * 0.5f - kMargin - 45, top - 26}, {90, 44});
     Place("Panel/Items", kCentre, kCentre, {gridX, gridTop - grid.y * 0.5f}, grid);
+    const float item = std::min(items.empty() ? cell : items.front()->sizeDelta.x, cell - 6);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const auto col = static_cast<float>(static_cast<int>(i) % columns);
         const auto row = static_cast<float>(static_cast<int>(i) / columns);
         Place(items[i], kCentre, kCentre,
               {(col - 0.5f * static_cast<float>(columns - 1)) * cell,
                (0.5f * static_cast<float>(rows - 1) - row) * cell},
-              items[i]->sizeDelta);
+              {item, item});
     }
 
-    // The details: count, name, description, why not, price and purchase.
-    const float detailX =
-        beside ? gridX + gridWidth * 0.5f + (size.x * 0.5f - (gridX + gridWidth * 0.5f)) * 0.5f : 0.0f;
-    const float detailWidth =
-        beside ? size.x * 0.5f - (gridX + gridWidth * 0.5f) - kMargin : size.x - 2 * kMargin;
-    float y = beside ? titleY - 34 : gridTop - grid.y - 20;
-    Place("Panel/PerkCount", kCentre, kCentre, {detailX, beside ? y : titleY - 30 - grid.y - 8},
-          {detailWidth, 24});
-    if (!beside) {
-        Place("Panel/Items", kCentre, kCentre, {gridX, gridTop - 24 - grid.y * 0.5f}, grid);
-        y -= 30;
-    } else {
-        y -= 36;
-    }
-    Place("Panel/PerkName", kCentre, kCentre, {detailX, y}, {detailWidth, 30});
-    y -= 40;
-    Place("Panel/PerkDesp", kCentre, kCentre, {detailX, y}, {detailWidth, 44});
-    y -= 36;
-    Place("Panel/PerkUnavailable", kCentre, kCentre, {detailX, y}, {detailWidth, 24});
+    // The details: count, name, description, why not, then price and purchase along the bottom.
+    const float width = beside ? detailWidth : size.x - 2 * kMargin;
+    const float x = beside ? left + 2 * kMargin + grid.x + width * 0.5f : 0.0f;
+    float y = beside ? top - 64 : top - 60;
+    Place("Panel/PerkCount", kCentre, kCentre, {x, y}, {width, 24});
+    if (!beside) y = gridTop - grid.y - 6 + 34;
+    Place("Panel/PerkName", kCentre, kCentre, {x, y - 34}, {width, 28});
+    Place("Panel/PerkDesp", kCentre, kCentre, {x, y - 74}, {width, 40});
+    Place("Panel/PerkUnavailable", kCentre, kCentre, {x, y - 110}, {width, 24});
+    // Price left and purchase right, or the price above when the column is narrow.
     const float buyY = -top + kMargin + 24;
-    Place("Panel/Cost", kCentre, kCentre, {detailX - 80, buyY}, {120, 36});
-    Place("Panel/ButtonPurchase", kCentre, kCentre, {detailX + 70, buyY}, {150, 48});
+    const bool narrow = width < 120 + 150 + kMargin;
+    Place("Panel/Cost", kCentre, kCentre, {x - width * 0.5f + 60, narrow ? buyY + 44 : buyY}, {120, 36});
+    Place("Panel/ButtonPurchase", kCentre, kCentre, {x + width * 0.5f - 75, buyY}, {150, 48});
     // The selection frame follows its item to the new place.
     screen->SelectItem(screen->selectedIdx);
 }

@@ -2,6 +2,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/data/Reflection.h"
+
 namespace td {
 
 // The kinds of screen the interface is laid out for. Touch screens are told apart by their size
@@ -33,3 +35,5 @@ ScreenClass ClassifyScreen(const ScreenShape& shape);
 float ReferenceWidthFor(const ScreenShape& shape, float desktopWidth);
 
 }  // namespace td
+
+TD_ENUM_NAMES(td::ScreenClass, "PortraitPhone", "LandscapePhone", "Tablet", "Desktop");

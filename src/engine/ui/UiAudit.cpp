@@ -21,6 +21,12 @@ bool HasArea(const ScreenRect& r) {
     return r.max.x > r.min.x && r.max.y > r.min.y;
 }
 
+// Wholly off the screen: drawn, but nobody sees it (the pages of a carousel either side).
+bool OffScreen(const ScreenRect& r) {
+    return r.max.x <= 0 || r.max.y <= 0 || r.min.x >= static_cast<float>(Screen::width()) ||
+           r.min.y >= static_cast<float>(Screen::height());
+}
+
 // The drawn part of an object: its commands and those of everything inside it.
 struct Drawn {
     bool any = false;
@@ -57,7 +63,7 @@ UiAudit UiAudit::Take() {
             Drawn& d = drawn[t->gameObject()];
             if (!d.any || t == object->transform()) d = {true, command.clipped, command.clip};
         }
-        if (command.kind != UiDrawCommand::Kind::Text) continue;
+        if (command.kind != UiDrawCommand::Kind::Text || OffScreen(command.rect)) continue;
         const auto* text = object->GetComponent<Text>();
         if (!text) continue;
         Label label;
@@ -85,7 +91,7 @@ UiAudit UiAudit::Take() {
         control.rect = rt->GetScreenRect();
         if (found->second.clipped)
             control.rect = CanvasTraversal::Intersect(found->second.clip, control.rect);
-        if (!HasArea(control.rect)) continue;
+        if (!HasArea(control.rect) || OffScreen(control.rect)) continue;
         control.interactable = button->IsInteractable();
         const glm::vec2 centre = (control.rect.min + control.rect.max) * 0.5f;
         control.covered = !HitReaches(*object, centre);

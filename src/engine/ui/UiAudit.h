@@ -12,7 +12,8 @@ class GameObject;
 
 // What the player sees of the interface this frame, for checking a layout: the controls a
 // finger could tap and the texts to read, in screen pixels. Built from the draw list, so it
-// holds only what is drawn (shown, not faded out, not clipped away), after the last layout.
+// holds only what is drawn (shown, not faded out, not clipped away) and at least partly on the
+// screen, after the last layout.
 struct UiAudit {
     struct Control {
         Ref<GameObject> object;
