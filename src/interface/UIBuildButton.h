@@ -11,7 +11,8 @@ namespace td {
 
 namespace engine {
 class HorizontalLayoutGroup;
-}
+class ScrollRow;
+}  // namespace engine
 class SelectInfo;
 class UnitTower;
 
@@ -51,8 +52,24 @@ class UIBuildButton : public engine::ComponentT<UIBuildButton, UIScreen> {
     void OnBuildButton(engine::GameObject* butObj, int pointerID);
     void UpdateBuildableStatus();
 
+    // A finger moving this far from a drag-and-drop button, upwards, takes the tower out (screen
+    // pixels); sideways it leaves the tower where it is.
+    static constexpr float kDragStartPixels = 16.0f;
+
   private:
     void AddBuildButton(int idx, UnitTower* tower);
+    // Press and tap (a click: released where it was pressed). The mouse acts on the press; in
+    // touch mode the tap acts (the two-step), and a press on a drag-and-drop button waits to
+    // see whether the finger takes the tower out or swipes the tray.
+    void OnPressBuildButton(engine::GameObject* butObj, int pointerID);
+    void OnTapBuildButton(engine::GameObject* butObj);
+    void SelectForTouch(int idx);
+    void FollowPendingDrag();
+    // In touch mode a tap outside the selected button ends the selection (the build bar's
+    // tray excepted: a press there may become a swipe).
+    void CancelOnTapElsewhere();
+    engine::ScrollRow* Tray() const;
+    static glm::vec2 PointerPosition(int pointerID);
     void SetButtonLook(UIButton& button, UnitTower* tower);
     void UpdateDisplay();
     void ClearTouchModeSelect();
@@ -61,6 +78,12 @@ class UIBuildButton : public engine::ComponentT<UIBuildButton, UIScreen> {
     UnitTower* TowerOf(int idx) const;
     Subscription newTowerSub;
     bool started = false;
+    struct PendingDrag {
+        int idx = -1;  // -1 none; -2 a drag taken out, whose release is not a tap
+        int pointer = -1;
+        glm::vec2 start{0.0f};
+    };
+    PendingDrag pendingDrag_;
 };
 
 }  // namespace td

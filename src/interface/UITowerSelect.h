@@ -36,6 +36,7 @@ class UITowerSelect : public engine::ComponentT<UITowerSelect, UIScreen> {
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     static void Show(UnitTower* tower, bool instant = false);
@@ -51,6 +52,17 @@ class UITowerSelect : public engine::ComponentT<UITowerSelect, UIScreen> {
     void OnTargetDirChanged(float value);
 
     static const char* TargetModeLabel(int mode);
+
+    // In touch mode the first tap on an upgrade or the sell button shows its card, the second
+    // acts: the button armed by the first tap (an upgrade's index, kSellArmed, or -1 for none).
+    static constexpr int kSellArmed = -2;
+    int touchArmed = -1;  // run-time
+
+  private:
+    // True when this tap only arms the button (its card shows); false when it is to act.
+    bool ArmForTouch(int button);
+    void Disarm();
+    engine::GameObject* ArmedObject() const;
 };
 
 }  // namespace td

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -34,32 +35,54 @@ float ScrollRow::Range() const {
     return std::max(0.0f, content->rect().width() - own->rect().width());
 }
 
-void ScrollRow::OnPointerDown(const PointerEvent&) {
-    held_ = true;
-    swiped_ = false;
-    travelled_ = 0.0f;
+bool ScrollRow::PointerHeld() const {
+    if (pointer_ < 0) return Input::GetMouseButton(0);
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const Touch t = Input::GetTouch(i);
+        if (t.fingerId == pointer_) return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+    }
+    return false;
+}
+
+void ScrollRow::WatchPresses() {
+    const auto* own = GetComponent<RectTransform>();
+    if (!own) return;
+    auto begin = [&](int pointer) {
+        pressed_ = true;
+        pointer_ = pointer;
+        swiped_ = decided_ = false;
+        travelled_ = glm::vec2(0.0f);
+    };
+    if (Input::GetMouseButtonDown(0) && own->ContainsScreenPoint(glm::vec2(Input::mousePosition())))
+        begin(-1);
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const Touch t = Input::GetTouch(i);
+        if (t.phase == TouchPhase::Began && own->ContainsScreenPoint(t.position)) begin(t.fingerId);
+    }
 }
 
 void ScrollRow::OnDrag(const PointerEvent& event) {
-    if (!held_) return;
-    travelled_ += std::abs(event.delta.x);
-    if (travelled_ >= kSwipePixels) swiped_ = true;
+    if (!pressed_ || event.pointerId != pointer_) return;
+    if (!decided_) {
+        travelled_ += glm::abs(event.delta);
+        if (travelled_.x + travelled_.y < kSwipePixels) return;
+        decided_ = true;
+        swiped_ = travelled_.x > 1.7f * travelled_.y;
+    }
     if (!swiped_) return;
     const float scale = CanvasScale();
     offset = std::clamp(offset - event.delta.x / (scale > 0.0f ? scale : 1.0f), 0.0f, Range());
     Apply();
 }
 
-void ScrollRow::OnPointerUp(const PointerEvent&) {
-    held_ = false;
-    if (step > 0.0f) offset = std::round(offset / step) * step;
-    offset = std::clamp(offset, 0.0f, Range());
-    Apply();
-}
-
 void ScrollRow::LateUpdate() {
+    WatchPresses();
+    if (pressed_ && !PointerHeld()) {
+        pressed_ = false;
+        if (step > 0.0f) offset = std::round(offset / step) * step;
+    }
     // The content may have grown or shrunk (buttons shown or hidden) since the last frame.
-    if (!held_) offset = std::clamp(offset, 0.0f, Range());
+    offset = std::clamp(offset, 0.0f, Range());
     Apply();
 }
 
