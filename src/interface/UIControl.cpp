@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "interface/FingerPick.h"
 #include "interface/ScreenClass.h"
 #include "interface/SelectControl.h"
 #include "interface/UI.h"
@@ -180,8 +181,11 @@ void UIControl::Update() {
 
 void UIControl::OnCursorDown() {
     glm::vec3 cursor = Input::mousePosition();
-    if (Input::touchCount() > 0) cursor = glm::vec3(Input::GetTouch(0).position, 0.0f);
-    std::shared_ptr<const SelectInfo> info = TowerManager::GetSelectInfo(cursor, -1, 1.0f);
+    std::shared_ptr<const SelectInfo> info;
+    if (Input::touchCount() > 0)
+        info = PickNearFinger(Input::GetTouch(0).position, FingerRadiusPixels());
+    else
+        info = TowerManager::GetSelectInfo(cursor, -1, 1.0f);
 
     bool towerSelected = false;
     if (info && info->HasValidPoint()) {

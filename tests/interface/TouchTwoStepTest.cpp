@@ -116,3 +116,45 @@ TEST_F(TouchTwoStepTest, OnADragAndDropBarAFingerTapShowsTheTowerAndADragOntoThe
 
 }  // namespace
 }  // namespace td::testing_interface
+
+namespace td::testing_interface {
+namespace {
+
+// Side is one cell wide (x 1.5 to 2.5, nodes at x = 2) and a cell is 32 pixels here; a finger
+// reaches 24 CSS pixels (24 pixels at 96 dpi): 0.6 cells from a node's centre, just off the
+// platform, is within reach, 1.5 cells is not.
+TEST_F(TouchTwoStepTest, AFingerBesideAFreeBuildPointOrATowerPicksItAndAMouseMustHitIt) {
+    const struct {
+        const char* name;
+        bool finger;
+        float x;  // world x of the press, beside node 4 at x = 2
+        bool tower;
+        bool picked;
+    } cases[] = {
+        {"a finger just off the platform beside a free point", true, 2.6f, false, true},
+        {"a finger a cell and a half away", true, 3.5f, false, false},
+        {"a mouse just off the platform", false, 2.6f, false, false},
+        {"a finger just off the platform beside a tower", true, 2.6f, true, true},
+        {"a mouse beside a tower", false, 2.6f, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        LoadLevel();
+        BuildInterface(UIControl::_BuildMode::PointNBuild);
+        UnitTower* gun = c.tower ? BuildAndComplete(0, "Side", 4) : nullptr;
+        const glm::vec2 at(ScreenOf({c.x, 0, 4.5f}));
+        c.finger ? TapAt(at) : ClickAt(at);
+        if (c.tower) {
+            EXPECT_EQ(UITowerSelect::IsShowing(), c.picked);
+            EXPECT_EQ(SelectControl::GetSelectedUnit(), c.picked ? gun : nullptr);
+        } else {
+            EXPECT_EQ(bar->IsShown(), c.picked);
+            if (c.picked && bar->sInfo) EXPECT_EQ(bar->sInfo->nodeID, 4) << "the nearest free point";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace td::testing_interface
