@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <glm/gtx/string_cast.hpp>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -8,9 +10,12 @@
 #include "core/GameControl.h"
 #include "economy/SelectInfo.h"
 #include "economy/TowerManager.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/ui/FontTextMetrics.h"
 #include "engine/ui/UiAudit.h"
+#include "interface/CameraControl.h"
+#include "interface/CameraFraming.h"
 #include "interface/ScreenClass.h"
 #include "interface/ScreenFixture.h"
 #include "interface/UIBuildButton.h"
@@ -185,6 +190,59 @@ TEST_P(ScreenLayoutTest, EveryLevelScreenFits) {
     UIGameOverScreen::Show(true);
     Frames(20);
     ExpectFits("the game-over screen");
+}
+
+// Every shipped level starts with its whole route in the part of the screen the HUD leaves free,
+// or, where a build cell would then be under 28 CSS pixels, close on its first gate with cells
+// at least that big; either way the rig stays over the map.
+TEST_P(ScreenLayoutTest, EveryLevelStartsWithItsRouteInViewOrCloseOnItsFirstGate) {
+    const Device& device = GetParam();
+    for (const char* level : {"Demo_Linear", "Demo_LinearLoop", "Demo_BranchingPath", "Demo_Platform"}) {
+        SCOPED_TRACE(level);
+        Load(level);
+        CameraControl* control = CameraControl::instance.get();
+        ASSERT_NE(control, nullptr);
+        const CameraFraming& framing = control->framing;
+        const engine::Camera* camera = engine::Camera::main();
+        const glm::vec4 view =
+            CameraFraming::FreeView(ClassifyScreen(ScreenShape::Current()),
+                                    engine::Canvas::RootCanvasesInDrawOrder().front()->size());
+        auto inView = [&](const glm::vec3& world) {
+            const glm::vec3 p = camera->WorldToScreenPoint(world);
+            const glm::vec2 f(p.x / device.width, p.y / device.height);
+            return p.z > 0 && f.x >= view.x - 0.01f && f.x <= view.y + 0.01f && f.y >= view.z - 0.01f &&
+                   f.y <= view.w + 0.01f;
+        };
+        std::cout << "     " << level << " on a " << device.name << ": "
+                  << (framing.kind == CameraFraming::Kind::WholeRoute ? "whole route"
+                                                                      : "close on the first gate")
+                  << ", cells " << framing.cellCss << " CSS px (" << framing.routeCellCss
+                  << " with the whole route in view)\n";
+        if (framing.kind == CameraFraming::Kind::WholeRoute) {
+            EXPECT_GE(framing.cellCss, CameraFraming::kSmallestCell);
+            for (const glm::vec3& p : CameraFraming::RoutePoints())
+                EXPECT_TRUE(inView(p)) << glm::to_string(p);
+        } else {
+            ASSERT_EQ(framing.kind, CameraFraming::Kind::FirstGate);
+            EXPECT_GE(framing.cellCss, CameraFraming::kSmallestCell - 0.01f);
+            EXPECT_TRUE(inView(CameraFraming::FirstGate()));
+            EXPECT_LE(-control->currentZoom, control->maxZoomDistance)
+                << "a pinch out reaches the whole route";
+        }
+        const glm::vec3 rig = control->transform()->position();
+        glm::vec3 low(1e9f), high(-1e9f);
+        for (const glm::vec3& p : CameraFraming::MapPoints()) {
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+        EXPECT_TRUE(rig.x >= low.x - 1e-3f && rig.x <= high.x + 1e-3f && rig.z >= low.z - 1e-3f &&
+                    rig.z <= high.z + 1e-3f)
+            << "the rig over the map: " << glm::to_string(rig);
+        EXPECT_GE(control->minPosX, low.x - 1e-3f);
+        EXPECT_LE(control->maxPosX, high.x + 1e-3f);
+        EXPECT_GE(control->minPosZ, low.z - 1e-3f);
+        EXPECT_LE(control->maxPosZ, high.z + 1e-3f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenLayoutTest, ::testing::ValuesIn(kDevices),

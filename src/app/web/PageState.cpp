@@ -175,7 +175,7 @@ json CameraState() {
     if (!control) return nullptr;
     const glm::vec3 rig = control->transform()->position();
     json out{{"zoom", -control->currentZoom},
-             {"touchInput", control->useTouchInput},
+             {"touchInput", control->TakesFingers()},
              {"rig", {rig.x, rig.y, rig.z}}};
     if (const engine::Transform* cam = control->camT.get()) out["distance"] = -cam->localPosition.z;
     return out;

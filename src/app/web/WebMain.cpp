@@ -25,7 +25,6 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
-#include "interface/CameraControl.h"
 
 namespace {
 
@@ -40,8 +39,6 @@ struct Page {
     int tapsBegun = 0;
     int mostTouches = 0;  // fingers down at once, the most seen
     glm::vec2 lastTouch{-1.0f};
-    glm::vec3 lastMouse{0.0f};
-    bool fingers = false;  // the player's last pointer was a finger, not the mouse
     bool testHooks = false;
     std::string error;
 };
@@ -62,20 +59,6 @@ void WatchTouches() {
         if (touch.phase == engine::TouchPhase::Began) ++page.tapsBegun;
         page.lastTouch = touch.position;
     }
-}
-
-// The level's camera takes the gestures of the pointer the player last used: a phone's fingers
-// pan and pinch, a desktop's mouse drags and scrolls, and a laptop with a touch screen follows
-// whichever it is given. Runs after the input of the frame is in, before the scene's scripts.
-void FollowPointerKind() {
-    const glm::vec3 mouse = engine::Input::mousePosition();
-    if (engine::Input::touchCount() > 0)
-        page.fingers = true;
-    else if (mouse != page.lastMouse || engine::Input::GetMouseButtonDown(0) ||
-             engine::Input::GetMouseButtonDown(1))
-        page.fingers = false;
-    page.lastMouse = mouse;
-    if (CameraControl* camera = CameraControl::instance.get()) camera->useTouchInput = page.fingers;
 }
 
 void Frame() {
@@ -172,10 +155,6 @@ int main() {
         return 1;
     }
     engine::Input::SetBackend(std::make_unique<engine::WebInput>());
-    engine::Engine::AddFrameStartHook(FollowPointerKind);
-    // A phone has no mouse: until one shows up, its resting pointer in the corner must not
-    // scroll the map (the camera's edge scrolling).
-    page.fingers = engine::Input::touchSupported();
     page.testHooks = engine::PageQueryParameter("testhooks") == "1";
     engine::FitCanvasToPage(page.runtime->window());
     engine::Random::Seed(static_cast<std::uint64_t>(emscripten_get_now() * 1000.0));
