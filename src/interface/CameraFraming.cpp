@@ -121,7 +121,7 @@ glm::vec4 CameraFraming::FreeView(ScreenClass screenClass, glm::vec2 canvas) {
             inset = {8, 150, 96, 50};
             break;
         case ScreenClass::Tablet:
-            inset = {10, 10, 110, 70};
+            inset = {10, 10, 110, canvas.x < 1000 ? 100.0f : 70.0f};
             break;
         case ScreenClass::Desktop:
             break;

@@ -30,6 +30,8 @@ constexpr float kButton = 64;  // a build or ability button's side
 constexpr float kRowGap = 8;   // between the bar's buttons, and its padding
 constexpr float kBarHeight = kButton + 2 * kRowGap;
 constexpr float kFinger = 48;  // the height of the HUD's small buttons on touch screens
+// A tablet this wide (units) has the readouts and the buttons in one row along the top.
+constexpr float kTabletOneRow = 1000;
 
 // Width of a row of n buttons with its padding.
 float RowWidth(int n) {
@@ -206,6 +208,8 @@ void HudLayout::ArrangeLandscape(glm::vec2 canvas) {
 void HudLayout::ArrangeTablet(glm::vec2 canvas) {
     constexpr float m = 10;
     const float w = canvas.x;
+    // A narrow tablet has no room for the readouts and the buttons in one row.
+    if (w < kTabletOneRow) ArrangeReadouts(3, {120, 36}, m);
     Place("ButtonFF", kTopRight, kTopRight, {-m, -m}, {56, kFinger});
     Place("ButtonPause", kTopRight, kTopRight, {-m - 62, -m}, {56, kFinger});
     Place("ButtonPerk", kTopRight, kTopRight, {-m - 124, -m}, {80, kFinger});
@@ -216,8 +220,9 @@ void HudLayout::ArrangeTablet(glm::vec2 canvas) {
     Place("TowerPanel/ButtonSell", kBottomRight, kBottomRight, {-10, 10}, {90, 44});
     Place("TowerPanel/ButtonTargetMode", kBottomLeft, kBottomLeft, {10, 10}, {140, 44});
     Place("TowerPanel/Upgrades", kBottomLeft, kBottomLeft, {10, 62}, {240, 56});
+    const float top = w < kTabletOneRow ? 2 * 36 + 6 + 2 * m : 36 + 2 * m;
     if (UITooltip* tooltip = UITooltip::instance.get())
-        tooltip->cardSpots = {{kBottomLeft, {m, kBarHeight + 2 * m}, 0}, {kTopLeft, {m, -(36 + 2 * m)}, 1}};
+        tooltip->cardSpots = {{kBottomLeft, {m, kBarHeight + 2 * m}, 0}, {kTopLeft, {m, -top}, 1}};
 }
 
 }  // namespace td
