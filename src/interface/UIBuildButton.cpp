@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -24,6 +25,9 @@
 #include "engine/ui/ScrollRow.h"
 #include "engine/ui/Text.h"
 #include "interface/CameraControl.h"
+#include "interface/CameraFraming.h"
+#include "interface/PieFit.h"
+#include "interface/ScreenClass.h"
 #include "interface/SelectControl.h"
 #include "interface/UI.h"
 #include "interface/UIControl.h"
@@ -353,8 +357,26 @@ void UIBuildButton::UpdatePieMenu() {
     // The positions are interface units from the screen's corner; placing them on the screen keeps
     // the fan round the point wherever the bar itself is anchored.
     if (!(scale > 0.0f)) return;
+    std::vector<glm::vec2> points;
     for (std::size_t i = 0; i < offsets.size() && i < buildButtons.size(); i++)
-        if (RectTransform* rt = buildButtons[i].rectT.get()) rt->SetPosition((p + offsets[i]) / scale);
+        points.push_back(glm::vec2(p + offsets[i]) / scale);
+    if (points.empty()) return;
+    const RectTransform* first = buildButtons[0].rectT.get();
+    const glm::vec2 button = first ? first->rect().size() / scale : glm::vec2(0.0f);
+    points = FitPieInside(points, glm::vec2(p) / scale, button, PieRoom());
+    for (std::size_t i = 0; i < points.size(); i++)
+        if (RectTransform* rt = buildButtons[i].rectT.get()) rt->SetPosition(glm::vec3(points[i], 0.0f));
+}
+
+ScreenRect UIBuildButton::PieRoom() {
+    // Clear of the HUD on a touch screen (the part it leaves for the map); within the screen on
+    // the desktop.
+    const glm::vec2 screen(Screen::width(), Screen::height());
+    const ScreenClass screenClass = ClassifyScreen(ScreenShape::Current());
+    if (screenClass == ScreenClass::Desktop) return {glm::vec2(0.0f), screen};
+    const float units = UIControl::GetScaleReferenceWidth();
+    const glm::vec4 view = CameraFraming::FreeView(screenClass, {units, units * screen.y / screen.x});
+    return {glm::vec2(view.x, view.z) * screen, glm::vec2(view.y, view.w) * screen};
 }
 
 void UIBuildButton::Update() {

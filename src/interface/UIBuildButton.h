@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Event.h"
+#include "engine/render/DrawTypes.h"
 #include "interface/UIButton.h"
 #include "interface/UIScreen.h"
 
@@ -74,6 +75,8 @@ class UIBuildButton : public engine::ComponentT<UIBuildButton, UIScreen> {
     void UpdateDisplay();
     void ClearTouchModeSelect();
     void UpdatePieMenu();
+    // Where the pie menu's buttons may go, screen pixels.
+    static engine::ScreenRect PieRoom();
     int ButtonIndex(engine::GameObject* butObj) const;
     UnitTower* TowerOf(int idx) const;
     Subscription newTowerSub;

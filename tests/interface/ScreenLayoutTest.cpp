@@ -192,6 +192,39 @@ TEST_P(ScreenLayoutTest, EveryLevelScreenFits) {
     ExpectFits("the game-over screen");
 }
 
+// The pie menu of the level that uses one, opened on the free build point nearest each side of
+// the map's view: the fan turns inward and stays clear of the HUD.
+TEST_P(ScreenLayoutTest, ThePieMenuStaysOnTheScreenAndClearOfTheHud) {
+    Load("Demo_LinearLoop");
+    ASSERT_TRUE(UIControl::UsePieMenuForBuild());
+    const engine::Camera* camera = engine::Camera::main();
+    // The free points on screen furthest left, right, up and down.
+    struct Pick {
+        BuildPlatform* platform = nullptr;
+        int node = -1;
+        float score = -1e9f;
+    } picks[4];
+    for (BuildPlatform* platform : engine::World::FindObjectsOfType<BuildPlatform>())
+        for (const NodeTD& n : platform->nodeGraph) {
+            if (n.IsBlockedForTower() || n.IsOccupied()) continue;
+            const glm::vec3 p = camera->WorldToScreenPoint(n.GetPos());
+            if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > GetParam().width || p.y > GetParam().height) continue;
+            const float scores[4] = {-p.x, p.x, p.y, -p.y};
+            for (int k = 0; k < 4; ++k)
+                if (scores[k] > picks[k].score) picks[k] = {platform, n.ID, scores[k]};
+        }
+    const char* sides[4] = {"left", "right", "top", "bottom"};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(sides[k]);
+        ASSERT_NE(picks[k].platform, nullptr);
+        UIBuildButton::Show(std::make_shared<SelectInfo>(SelectInfo::Node(picks[k].platform, picks[k].node)),
+                            true);
+        Frames(3);
+        ExpectFits("the pie menu");
+        UIBuildButton::Hide(true);
+    }
+}
+
 // Every shipped level starts with its whole route in the part of the screen the HUD leaves free,
 // or, where a build cell would then be under 28 CSS pixels, close on its first gate with cells
 // at least that big; either way the rig stays over the map.
