@@ -128,7 +128,7 @@ void AbilityManager::Update() {
     if (!registered_ || pendingTgtAbilityIdx < 0) return;
     engine::Transform* marker = activeTgtSelectIndicator.get();
     if (!marker) return;
-    const TargetingInfo target = OnCursorDown(engine::Input::mousePosition(), -1);
+    const TargetingInfo target = OnCursorDown(engine::Input::pointerPosition(), -1);
     Unit* unit = target.tgtUnit.get();
     marker->SetPosition(target.valid && unit ? unit->GetPos() : target.pos);
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "interface/UIPerkScreen.h"
+#include "perks/PerkManager.h"
 
 namespace td {
 
@@ -52,17 +53,29 @@ void PerkScreenLayout::Arrange(ScreenClass screenClass, glm::vec2 room) {
     UIPerkScreen* screen = GetComponent<UIPerkScreen>();
     RectTransform* panel = RectAt("Panel");
     if (!screen || !panel) return;
+    // The screen copies its first item for the others when it starts: until then the first item
+    // keeps the scene's place, which the copies are placed from.
+    if (screen->itemList.size() < PerkManager::GetPerkList().size()) return;
     arrangedItems_ = screen->itemList.size();
-    if (screenClass == ScreenClass::Tablet) {
-        // The desktop's panel fits; only its small buttons grow to finger size.
-        Resize(RectAt("Panel/ButtonClose"), {90, 44});
-        Resize(RectAt("Panel/ButtonPurchase"), {160, 48});
-        return;
-    }
     std::vector<RectTransform*> items;
     for (const UIPerkItem& item : screen->itemList)
         if (item.rootObj.get() && item.rootObj->activeSelf())
             if (auto* rt = item.rootObj->GetComponent<RectTransform>()) items.push_back(rt);
+    if (screenClass == ScreenClass::Tablet) {
+        // The desktop's panel fits; only its small buttons grow to finger size. The items go back
+        // on the scene's grid (eight to a row from the first), whatever layout stood when the
+        // screen copied them.
+        Resize(RectAt("Panel/ButtonClose"), {90, 44});
+        Resize(RectAt("Panel/ButtonPurchase"), {160, 48});
+        if (items.empty()) return;
+        const glm::vec2 first = items.front()->anchoredPosition();
+        const glm::vec2 step = items.front()->sizeDelta + glm::vec2(8.0f);
+        for (std::size_t i = 1; i < items.size(); ++i)
+            Move(items[i], first + glm::vec2(step.x * static_cast<float>(i % UIPerkScreen::kItemsPerRow),
+                                             -step.y * static_cast<float>(i / UIPerkScreen::kItemsPerRow)));
+        screen->SelectItem(screen->selectedIdx);
+        return;
+    }
     const int n = std::max(1, static_cast<int>(items.size()));
     const glm::vec2 size = glm::min(room - 2.0f * kMargin, glm::vec2(panel->sizeDelta.x * 2, 640.0f));
     Place(panel, kCentre, kCentre, {0, 0}, size);

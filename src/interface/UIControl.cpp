@@ -136,13 +136,13 @@ void UIControl::SelectAbility(int idx) {
 
 engine::Routine UIControl::SelectNDeployRoutine(int idx) {
     // The release that ends the tap on the ability button must not fire the ability.
-    while (!Input::GetMouseButtonUp(0)) co_await NextFrame();
+    while (!Input::PointerReleased()) co_await NextFrame();
     co_await NextFrame();
     pendingAbilityIdx = idx;
 }
 
 void UIControl::OnCursorDownAbilityTargetMode(int idx) {
-    glm::vec3 cursor = Input::mousePosition();
+    glm::vec3 cursor = Input::pointerPosition();
     const TargetingInfo info = AbilityManager::OnCursorDown(cursor, idx);
     if (info.valid)
         AbilityManager::ActivateAbility(idx, info.pos);
@@ -159,7 +159,7 @@ void UIControl::Update() {
         Input::GetMouseButtonDown(0) || (touching && Input::GetTouch(0).phase == TouchPhase::Began);
     if (pressed && !UI::IsCursorOnUI(inputID) && !InTargetSelectionMode()) OnCursorDown();
 
-    if (Input::GetMouseButtonUp(0) && !wasCursorOnUI) {
+    if (Input::PointerReleased() && !wasCursorOnUI) {
         if (AbilityManager::InTargetSelectionMode()) {
             OnCursorDownAbilityTargetMode(-1);
         } else if (pendingAbilityIdx >= 0) {

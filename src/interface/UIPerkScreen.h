@@ -34,6 +34,8 @@ class UIPerkScreen : public engine::ComponentT<UIPerkScreen, UIScreen> {
     float cachedTimeScale = 1.0f;  // run-time
 
     static inline engine::Ref<UIPerkScreen> instance;
+    // Automatic layout: items in rows of this many, 8 units apart.
+    static constexpr int kItemsPerRow = 8;
 
     void Awake() override;
     void Start() override;

@@ -126,7 +126,6 @@ class ScreenLayoutTest : public ScreenFixture, public ::testing::WithParamInterf
     }
     void Load(const char* scene) {
         ASSERT_TRUE(engine::SceneManager::LoadScene(scene)) << engine::SceneManager::LastError();
-        engine::Input::SetBackend(nullptr);
         UseDevice(GetParam());
         Frames(20);
     }
@@ -190,6 +189,25 @@ TEST_P(ScreenLayoutTest, EveryLevelScreenFits) {
     UIGameOverScreen::Show(true);
     Frames(20);
     ExpectFits("the game-over screen");
+}
+
+// A level started on another screen (a phone turned round after it loaded) is laid out again for
+// this one, the perk screen's items included, which it made while the other layout stood.
+TEST_P(ScreenLayoutTest, ALevelStartedOnAnotherScreenIsLaidOutAgainForThisOne) {
+    const Device& device = GetParam();
+    const auto at = std::find_if(std::begin(kDevices), std::end(kDevices),
+                                 [&](const Device& d) { return std::string(d.name) == device.name; });
+    const Device& before =
+        kDevices[(static_cast<std::size_t>(at - std::begin(kDevices)) + 1) % std::size(kDevices)];
+    UseDevice(before);
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Demo_Linear")) << engine::SceneManager::LastError();
+    Frames(3);
+    UseDevice(device);
+    Frames(3);
+    ExpectFits("the HUD");
+    UIPerkScreen::Show();
+    Frames(20);
+    ExpectFits("the perk screen");
 }
 
 // The pie menu of the level that uses one, opened on the free build point nearest each side of

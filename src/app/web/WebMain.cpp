@@ -128,6 +128,19 @@ EMSCRIPTEN_KEEPALIVE int td_test_end_level() {
     return 1;
 }
 
+// For the browser test only, and only with ?testhooks=1: brings up a screen of the running level
+// the quick way, so each page size can be checked without playing up to it: "pause", "perk",
+// "gameover", "buildbar" (the build buttons for the first free build point), "towerpanel" (a
+// tower, built free on the first free build point, with its panel) or "close" (all of them shut).
+// Returns 1 when it was done, 0 when refused or not possible.
+EMSCRIPTEN_KEEPALIVE int td_test_open(const char* what) {
+    if (!page.testHooks) {
+        engine::Log::Warning("WEB: td_test_open needs the page opened with ?testhooks=1");
+        return 0;
+    }
+    return web::OpenForTest(what ? what : "") ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void td_prefs_set_string(const char* key, const char* value) {
     engine::Prefs::SetString(key, value);
 }
@@ -156,7 +169,9 @@ int main() {
     }
     engine::Input::SetBackend(std::make_unique<engine::WebInput>());
     page.testHooks = engine::PageQueryParameter("testhooks") == "1";
-    engine::FitCanvasToPage(page.runtime->window());
+    // The first scene lays itself out for the page's size, not the window's first one.
+    const glm::ivec2 size = engine::FitCanvasToPage(page.runtime->window());
+    if (size.x > 0 && size.y > 0) engine::Screen::SetResolution(size.x, size.y);
     engine::Random::Seed(static_cast<std::uint64_t>(emscripten_get_now() * 1000.0));
 
     const std::string scene = StartScene();

@@ -201,6 +201,18 @@ bool Input::PointerIsFinger() {
     return lastPointer_ == PointerKind::Finger;
 }
 
+glm::vec3 Input::pointerPosition() {
+    if (!touches_.empty()) return {touches_.front().touch.position, 0.0f};
+    return mousePosition();
+}
+
+bool Input::PointerReleased() {
+    if (GetMouseButtonUp(0)) return true;
+    if (touches_.empty()) return false;
+    return std::all_of(touches_.begin(), touches_.end(),
+                       [](const TouchState& t) { return Finished(t.touch); });
+}
+
 void Input::Feed(const InputEvent& event) {
     queue_.push_back(event);
 }
