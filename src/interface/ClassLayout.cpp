@@ -15,7 +15,9 @@ namespace td {
 using namespace engine;
 
 void ClassLayout::OnEnable() {
-    Refresh();
+    // Only the scale here: this runs early in a scene's start, before the parts it arranges are
+    // awake (the controller, the tooltip); the arrangement waits for the frame.
+    FollowReferenceWidth();
 }
 
 void ClassLayout::Update() {
@@ -28,15 +30,20 @@ glm::vec2 ClassLayout::Room() const {
     return canvas ? canvas->size() : glm::vec2(0.0f);
 }
 
+void ClassLayout::FollowReferenceWidth() {
+    auto* canvas = GetComponent<Canvas>();
+    if (!canvas) return;
+    if (sceneWidth_ <= 0.0f) sceneWidth_ = canvas->referenceResolution.x;
+    // In a level the controller's width is the one the overlays place their items with.
+    canvas->referenceResolution.x = UIControl::instance.get()
+                                        ? UIControl::GetScaleReferenceWidth()
+                                        : ReferenceWidthFor(ScreenShape::Current(), sceneWidth_);
+    canvas->matchWidthOrHeight = 0.0f;
+}
+
 void ClassLayout::Refresh() {
+    FollowReferenceWidth();
     const ScreenShape shape = ScreenShape::Current();
-    if (auto* canvas = GetComponent<Canvas>()) {
-        if (sceneWidth_ <= 0.0f) sceneWidth_ = canvas->referenceResolution.x;
-        // In a level the controller's width is the one the overlays place their items with.
-        canvas->referenceResolution.x = UIControl::instance.get() ? UIControl::GetScaleReferenceWidth()
-                                                                  : ReferenceWidthFor(shape, sceneWidth_);
-        canvas->matchWidthOrHeight = 0.0f;
-    }
     const ScreenClass screenClass = ClassifyScreen(shape);
     const glm::vec2 room = Room();
     const bool same = glm::all(glm::lessThan(glm::abs(room - arrangedRoom_), glm::vec2(0.5f)));
@@ -49,6 +56,14 @@ void ClassLayout::Refresh() {
 }
 
 GameObject* ClassLayout::FindPath(std::string_view path) const {
+    GameObject* found = FindPathQuiet(path);
+    if (!found)
+        Log::Warning("UI: " + std::string(TypeName()) + " finds no '" + std::string(path) + "' under '" +
+                     gameObject()->name + "'");
+    return found;
+}
+
+GameObject* ClassLayout::FindPathQuiet(std::string_view path) const {
     Transform* t = transform();
     std::string_view rest = path;
     while (t && !rest.empty()) {
@@ -56,12 +71,7 @@ GameObject* ClassLayout::FindPath(std::string_view path) const {
         t = t->Find(rest.substr(0, slash));
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     }
-    if (!t) {
-        Log::Warning("UI: " + std::string(TypeName()) + " finds no '" + std::string(path) + "' under '" +
-                     gameObject()->name + "'");
-        return nullptr;
-    }
-    return t->gameObject();
+    return t ? t->gameObject() : nullptr;
 }
 
 RectTransform* ClassLayout::RectAt(std::string_view path) const {

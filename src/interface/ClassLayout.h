@@ -47,6 +47,8 @@ class ClassLayout : public engine::ComponentT<ClassLayout> {
     // An object below this one by its path of names ("TowerPanel/Name"); null with a warning
     // naming the path when it is missing.
     engine::GameObject* FindPath(std::string_view path) const;
+    // The same without the warning, for a part that may be missing.
+    engine::GameObject* FindPathQuiet(std::string_view path) const;
     engine::RectTransform* RectAt(std::string_view path) const;
 
     // Moves a rectangle, first remembering where the scene put it.
@@ -71,6 +73,7 @@ class ClassLayout : public engine::ComponentT<ClassLayout> {
         engine::Ref<engine::Component> component;
         bool enabled = true;
     };
+    void FollowReferenceWidth();
     void Remember(engine::RectTransform* rect);
     void Restore();
 

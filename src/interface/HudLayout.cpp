@@ -40,6 +40,24 @@ float RowWidth(int n) {
 
 }  // namespace
 
+int HudLayout::ReadoutCount() const {
+    const GameObject* bar = FindPathQuiet("TopBar");
+    int count = 0;
+    if (bar)
+        for (const Transform* child : bar->transform()->children())
+            if (child->gameObject()->activeSelf()) ++count;
+    return count;
+}
+
+HudLayout::Parts HudLayout::CurrentParts() const {
+    return {ReadoutCount(), AbilityCount(), UITooltip::instance.get() != nullptr};
+}
+
+void HudLayout::Update() {
+    if (!(CurrentParts() == arrangedParts_)) Invalidate();
+    ClassLayout::Update();
+}
+
 int HudLayout::AbilityCount() const {
     const UIAbilityButton* bar = UIAbilityButton::instance.get();
     if (!bar) return 0;
@@ -50,6 +68,7 @@ int HudLayout::AbilityCount() const {
 }
 
 void HudLayout::Arrange(ScreenClass screenClass, glm::vec2 canvas) {
+    arrangedParts_ = CurrentParts();
     switch (screenClass) {
         case ScreenClass::PortraitPhone:
             ArrangePortrait(canvas);

@@ -20,6 +20,8 @@ class HudLayout : public engine::ComponentT<HudLayout, ClassLayout> {
   public:
     static void Fields(engine::FieldList<HudLayout>&) {}
 
+    void Update() override;
+
   protected:
     void Arrange(ScreenClass screenClass, glm::vec2 room) override;
 
@@ -35,6 +37,17 @@ class HudLayout : public engine::ComponentT<HudLayout, ClassLayout> {
     void ArrangeTray(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, float width);
     void ArrangeMessages(float width);
     int AbilityCount() const;
+    int ReadoutCount() const;
+
+    // What the arrangement was made for: the HUD's parts add their copies when they start, after
+    // the first arrangement, and the tooltip may wake after it.
+    struct Parts {
+        int readouts = -1, abilities = -1;
+        bool tooltip = false;
+        bool operator==(const Parts&) const = default;
+    };
+    Parts CurrentParts() const;
+    Parts arrangedParts_;
 };
 
 }  // namespace td

@@ -23,6 +23,39 @@ bool Inside(const engine::ScreenRect& r, const engine::ScreenRect& room) {
     return r.min.x >= room.min.x && r.min.y >= room.min.y && r.max.x <= room.max.x && r.max.y <= room.max.y;
 }
 
+// Whether any two buttons would touch (kept kGap apart).
+bool Crowded(const std::vector<glm::vec2>& points, glm::vec2 button) {
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (std::size_t j = i + 1; j < points.size(); ++j) {
+            const glm::vec2 d = glm::abs(points[i] - points[j]);
+            if (d.x < button.x + kGap && d.y < button.y + kGap) return true;
+        }
+    return false;
+}
+
+// Too many for a circle in the room: rows of buttons just above the point (below when the room
+// above is short), as square as the count allows.
+std::vector<glm::vec2> Rows(std::size_t n, glm::vec2 centre, glm::vec2 button,
+                            const engine::ScreenRect& room) {
+    const glm::vec2 cell = button + glm::vec2(kGap);
+    int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    columns = std::max(1, std::min(columns, static_cast<int>((room.max.x - room.min.x + kGap) / cell.x)));
+    const int rows =
+        static_cast<int>((n + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));
+    const float height = static_cast<float>(rows) * cell.y - kGap;
+    const bool above = centre.y + 0.5f * button.y + kGap + height <= room.max.y;
+    const float firstRow = above ? centre.y + button.y + kGap + height - 0.5f * button.y
+                                 : centre.y - button.y - kGap - 0.5f * button.y;
+    std::vector<glm::vec2> out;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int row = static_cast<int>(i) / columns, col = static_cast<int>(i) % columns;
+        const int inRow = std::min(columns, static_cast<int>(n) - row * columns);
+        out.push_back({centre.x + (static_cast<float>(col) - 0.5f * static_cast<float>(inRow - 1)) * cell.x,
+                       firstRow - static_cast<float>(row) * cell.y});
+    }
+    return out;
+}
+
 std::vector<glm::vec2> Turned(const std::vector<glm::vec2>& points, glm::vec2 centre, float radians) {
     const float c = std::cos(radians), s = std::sin(radians);
     std::vector<glm::vec2> out;
@@ -47,21 +80,16 @@ std::vector<glm::vec2> FitPieInside(std::vector<glm::vec2> points, glm::vec2 cen
         const int side = static_cast<int>(std::max_element(over, over + 4) - over);
         points = Turned(points, centre, glm::half_pi<float>() * static_cast<float>(side));
 
-        // Draw in, down to neighbours just apart.
-        float radius = glm::distance(points.front(), centre);
-        float closest = 1e30f;
-        for (std::size_t i = 0; i + 1 < points.size(); ++i)
-            closest = std::min(closest, glm::distance(points[i], points[i + 1]));
-        const float need = std::max(button.x, button.y) + kGap;
-        const float smallest = closest > 0 ? radius * std::min(1.0f, need / closest) : radius;
+        // Draw in until the fan fits; a fan that would crowd its buttons becomes rows instead.
         const glm::vec2 span = room.max - room.min - button;
         const engine::ScreenRect now = Bounds(points, button);
         const glm::vec2 spread = now.max - now.min - button;
         float scale = 1.0f;
         if (spread.x > span.x && spread.x > 0) scale = std::min(scale, span.x / spread.x);
         if (spread.y > span.y && spread.y > 0) scale = std::min(scale, span.y / spread.y);
-        scale = std::max(scale, radius > 0 ? smallest / radius : 1.0f);
-        for (glm::vec2& p : points) p = centre + (p - centre) * scale;
+        std::vector<glm::vec2> drawn;
+        for (const glm::vec2& p : points) drawn.push_back(centre + (p - centre) * scale);
+        points = Crowded(drawn, button) ? Rows(points.size(), centre, button, room) : drawn;
     }
 
     // Slide the whole fan in.

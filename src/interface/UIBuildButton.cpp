@@ -357,9 +357,13 @@ void UIBuildButton::UpdatePieMenu() {
     // The positions are interface units from the screen's corner; placing them on the screen keeps
     // the fan round the point wherever the bar itself is anchored.
     if (!(scale > 0.0f)) return;
+    // On a touch screen the fan's sizes are interface units, like its buttons: in screen pixels,
+    // as on the desktop, a screen of two or three pixels to the point would crowd them together.
+    const bool touch = ClassifyScreen(ScreenShape::Current()) != ScreenClass::Desktop;
+    const float spread = touch ? 1.0f / scale : 1.0f;
     std::vector<glm::vec2> points;
     for (std::size_t i = 0; i < offsets.size() && i < buildButtons.size(); i++)
-        points.push_back(glm::vec2(p + offsets[i]) / scale);
+        points.push_back(glm::vec2(p) / scale + glm::vec2(offsets[i]) / scale * spread);
     if (points.empty()) return;
     const RectTransform* first = buildButtons[0].rectT.get();
     const glm::vec2 button = first ? first->rect().size() / scale : glm::vec2(0.0f);

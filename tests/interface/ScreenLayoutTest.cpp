@@ -85,6 +85,20 @@ std::vector<std::string> Faults(const UiAudit& audit, const Device& device) {
         for (std::size_t j = i + 1; j < open.size(); ++j)
             if (Overlap(open[i]->rect, open[j]->rect))
                 faults.push_back("controls '" + open[i]->name + "' and '" + open[j]->name + "' overlap");
+    // Two labels in view drawn over each other: the smaller mostly under the larger.
+    for (std::size_t i = 0; i < audit.labels.size(); ++i)
+        for (std::size_t j = i + 1; j < audit.labels.size(); ++j) {
+            if (audit.labels[i].covered || audit.labels[j].covered) continue;
+            const ScreenRect& a = audit.labels[i].rect;
+            const ScreenRect& b = audit.labels[j].rect;
+            const glm::vec2 shared = glm::min(a.max, b.max) - glm::max(a.min, b.min);
+            if (shared.x <= 0 || shared.y <= 0) continue;
+            const float smaller =
+                std::min((a.max - a.min).x * (a.max - a.min).y, (b.max - b.min).x * (b.max - b.min).y);
+            if (shared.x * shared.y > 0.5f * smaller)
+                faults.push_back("texts '" + audit.labels[i].text + "' and '" + audit.labels[j].text +
+                                 "' overlap");
+        }
     for (const UiAudit::Label& l : audit.labels) {
         const std::string what = "text '" + l.text + "'";
         if (l.fontSize / device.ratio < kSmallestText - 0.01f)
@@ -124,7 +138,9 @@ class ScreenLayoutTest : public ScreenFixture, public ::testing::WithParamInterf
         input->SetTouchSupported(true);
         engine::Input::SetBackend(std::move(input));
     }
+    // The scene loads on the device's screen, as in a page.
     void Load(const char* scene) {
+        UseDevice(GetParam());
         ASSERT_TRUE(engine::SceneManager::LoadScene(scene)) << engine::SceneManager::LastError();
         UseDevice(GetParam());
         Frames(20);

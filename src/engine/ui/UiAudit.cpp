@@ -77,6 +77,10 @@ UiAudit UiAudit::Take() {
             const ScreenRect inside = CanvasTraversal::Intersect(command.clip, command.rect);
             label.clipped = inside.min != command.rect.min || inside.max != command.rect.max;
         }
+        // A label catches no taps itself: what a tap at its centre finds is its own control, a
+        // panel it lies on, or a panel over it.
+        const GameObject* hit = EventSystem::Raycast((command.rect.min + command.rect.max) * 0.5f);
+        label.covered = hit && !object->transform()->IsChildOf(hit->transform());
         audit.labels.push_back(std::move(label));
     }
     for (Button* button : World::FindObjectsOfType<Button>()) {
