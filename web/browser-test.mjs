@@ -22,7 +22,8 @@
 //
 // A layout check reads the page state's controls and texts: every control not covered by
 // another screen at least 44x44 CSS px, on the screen and apart from the others; every text at
-// least 12 CSS px, on the screen, whole (not cut by a mask) and fitting its box.
+// least 12 CSS px, on the screen, whole (not cut by a mask), fitting its box and not drawn over
+// another text in view.
 //
 // Other branches add checks as modules web/checks-<name>.mjs exporting
 //   export async function run(ctx)   // ctx: see makeContext below (page, check, state, tapAt, ...)
@@ -174,6 +175,17 @@ function layoutFaults(s, ratio) {
       const a = open[i].rect, b = open[j].rect;
       if (Math.min(a[2], b[2]) - Math.max(a[0], b[0]) > slack && Math.min(a[3], b[3]) - Math.max(a[1], b[1]) > slack)
         faults.push(`controls '${open[i].name}' and '${open[j].name}' overlap`);
+    }
+  }
+  // Two texts in view drawn over each other: the smaller mostly under the larger.
+  const shown = s.texts.filter((t) => !t.covered);
+  const area = (r) => (r[2] - r[0]) * (r[3] - r[1]);
+  for (let i = 0; i < shown.length; i++) {
+    for (let j = i + 1; j < shown.length; j++) {
+      const a = shown[i].rect, b = shown[j].rect;
+      const x = Math.min(a[2], b[2]) - Math.max(a[0], b[0]), y = Math.min(a[3], b[3]) - Math.max(a[1], b[1]);
+      if (x > 0 && y > 0 && x * y > 0.5 * Math.min(area(a), area(b)))
+        faults.push(`texts '${shown[i].text}' and '${shown[j].text}' overlap`);
     }
   }
   for (const t of s.texts) {
@@ -397,7 +409,9 @@ async function playFirstLevel(page, context, origin, device) {
        `${nodes.state?.buildNodes?.length ?? 0} nodes`);
   const before = nodes.state;
   must(before.towers === 0, 'the level starts with no tower', `${before.towers} towers`);
-  const node = before.buildNodes.find((n) => n.beside);
+  // One in the middle of the map's view, as a player would pick.
+  const middle = (n) => Math.abs(n.screen[1] / before.screen[1] - 0.55);
+  const node = before.buildNodes.filter((n) => n.beside).sort((a, b) => middle(a) - middle(b))[0];
   const off = Math.hypot(node.beside[0] - node.screen[0], node.beside[1] - node.screen[1]) / device.ratio;
   await tapAt(page, node.beside);
   const bar = await waitForState(page, (st) => st.buildButtons.some((b) => b.active && b.tappable), 5000);

@@ -130,6 +130,46 @@ glm::vec4 CameraFraming::FreeView(ScreenClass screenClass, glm::vec2 canvas) {
     return {inset.x / size.x, 1 - inset.y / size.x, inset.z / size.y, 1 - inset.w / size.y};
 }
 
+glm::vec4 CameraFraming::FreeView() {
+    const ScreenShape shape = ScreenShape::Current();
+    const float units = UIControl::GetScaleReferenceWidth();
+    return FreeView(ClassifyScreen(shape), {units, units * shape.pixels.y / std::max(shape.pixels.x, 1.0f)});
+}
+
+bool CameraFraming::BringIntoView(CameraControl& control, const glm::vec3& world) {
+    if (ClassifyScreen(ScreenShape::Current()) == ScreenClass::Desktop) return false;
+    Transform* rig = control.transform();
+    const Camera* camera = control.camT.get() ? control.camT->gameObject()->GetComponent<Camera>() : nullptr;
+    if (!camera) return false;
+    const glm::vec4 view = FreeView();
+    const glm::vec2 screen(Screen::width(), Screen::height());
+    const glm::vec2 low = glm::vec2(view.x, view.z) * screen, high = glm::vec2(view.y, view.w) * screen;
+    const glm::vec2 margin = 0.08f * (high - low);
+    // Steps of a tenth of a cell along the ground's screen axes, at most a screen's worth.
+    const float yaw = EulerAngles(rig->rotation()).y;
+    const glm::vec3 right = Euler(0.0f, yaw, 0.0f) * glm::vec3(1, 0, 0);
+    const glm::vec3 forward = Euler(0.0f, yaw, 0.0f) * glm::vec3(0, 0, 1);
+    const float step = 0.1f * TowerManager::GetGridSize();
+    bool moved = false;
+    for (int i = 0; i < 600; ++i) {
+        const glm::vec3 p = camera->WorldToScreenPoint(world);
+        glm::vec3 shift(0.0f);
+        // Moving the rig forward moves the point down the screen, right moves it left.
+        if (p.y < low.y + margin.y) shift -= forward * step;
+        if (p.y > high.y - margin.y) shift += forward * step;
+        if (p.x < low.x + margin.x) shift -= right * step;
+        if (p.x > high.x - margin.x) shift += right * step;
+        if (shift == glm::vec3(0.0f)) break;
+        glm::vec3 at = rig->position() + shift;
+        at.x = std::clamp(at.x, control.minPosX, control.maxPosX);
+        at.z = std::clamp(at.z, control.minPosZ, control.maxPosZ);
+        if (at == rig->position()) break;
+        rig->SetPosition(at);
+        moved = true;
+    }
+    return moved;
+}
+
 CameraFraming CameraFraming::Apply(CameraControl& control) {
     CameraFraming framing;
     Transform* rig = control.transform();

@@ -40,6 +40,11 @@ struct CameraFraming {
     static CameraFraming Apply(CameraControl& control);
     // The part of the screen the HUD leaves for the map, as fractions: left, right, bottom, top.
     static glm::vec4 FreeView(ScreenClass screenClass, glm::vec2 canvasUnits);
+    static glm::vec4 FreeView();  // for the present screen
+    // On a touch screen, pans the camera (within its limits) until the world point shows inside
+    // the free view: a build point chosen by the bottom edge would be hidden by the build tray
+    // that opens for it. True when the camera moved.
+    static bool BringIntoView(CameraControl& control, const glm::vec3& world);
 };
 
 }  // namespace td

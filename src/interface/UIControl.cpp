@@ -9,6 +9,8 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "interface/CameraControl.h"
+#include "interface/CameraFraming.h"
 #include "interface/FingerPick.h"
 #include "interface/ScreenClass.h"
 #include "interface/SelectControl.h"
@@ -194,6 +196,8 @@ void UIControl::OnCursorDown() {
             UITowerSelect::Show(tower, false);
             towerSelected = true;
         } else if (UsePointNBuildMode() && info->AvailableForBuild()) {
+            if (CameraControl* camera = CameraControl::instance.get())
+                CameraFraming::BringIntoView(*camera, info->GetPos());
             UIBuildButton::Show(info, false);
             SelectControl::SelectNode(info->platform.get(), info->nodeID);
             SelectControl::ClearUnit();

@@ -12,6 +12,7 @@
 #include "economy/TowerManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/FontTextMetrics.h"
 #include "engine/ui/UiAudit.h"
 #include "interface/CameraControl.h"
@@ -224,6 +225,33 @@ TEST_P(ScreenLayoutTest, ALevelStartedOnAnotherScreenIsLaidOutAgainForThisOne) {
     UIPerkScreen::Show();
     Frames(20);
     ExpectFits("the perk screen");
+}
+
+// A build point a finger picks low on the screen, where the tray that opens for it (or the HUD)
+// would hide it, is brought up into the map's view.
+TEST_P(ScreenLayoutTest, ABuildPointPickedUnderTheHudIsBroughtIntoView) {
+    Load("Demo_Linear");
+    const engine::Camera* camera = engine::Camera::main();
+    const glm::vec4 view = CameraFraming::FreeView();
+    const glm::vec2 screen(GetParam().width, GetParam().height);
+    const NodeTD* low = nullptr;
+    for (BuildPlatform* platform : engine::World::FindObjectsOfType<BuildPlatform>())
+        for (const NodeTD& n : platform->nodeGraph) {
+            const glm::vec3 p = camera->WorldToScreenPoint(n.GetPos());
+            if (n.IsBlockedForTower() || n.IsOccupied() || p.z <= 0 || p.x < 0 || p.x > screen.x) continue;
+            // Below the map's view but on the screen, where no HUD control catches the tap.
+            if (p.y > 0 && p.y < view.z * screen.y && !engine::EventSystem::Raycast(glm::vec2(p))) low = &n;
+        }
+    if (!low) GTEST_SKIP() << "no free build point under the HUD at the start view";
+    engine::ScriptedInput script;
+    script.SetTouchSupported(true);
+    script.Tap(1, 0, glm::vec2(camera->WorldToScreenPoint(low->GetPos())));
+    engine::Input::SetBackend(std::make_unique<engine::ScriptedInput>(std::move(script)));
+    Frames(4);
+    ASSERT_TRUE(UIBuildButton::instance->IsShown());
+    const glm::vec3 p = camera->WorldToScreenPoint(low->GetPos());
+    EXPECT_GE(p.y, view.z * screen.y) << "the chosen point is above the HUD's bottom block";
+    EXPECT_LE(p.y, view.w * screen.y);
 }
 
 // The pie menu of the level that uses one, opened on the free build point nearest each side of

@@ -52,7 +52,7 @@ using nlohmann::json;
 
 // Enough for a script to pick one, and cheap to find at every poll.
 constexpr std::size_t kMaxBuildNodes = 6;
-// Build points this close to the screen's edge are left out: a finger cannot aim there.
+// Build points this close to the map view's edge are left out: a finger cannot aim there.
 constexpr float kEdgeMarginPixels = 24.0f;
 
 json Rect(const engine::RectTransform& rect) {
@@ -133,7 +133,8 @@ void Audit(json& state) {
                          {"size", l.fontSize},
                          {"rect", Box(l.rect)},
                          {"needed", {l.needed.x, l.needed.y}},
-                         {"clipped", l.clipped}});
+                         {"clipped", l.clipped},
+                         {"covered", l.covered}});
     state["controls"] = std::move(controls);
     state["texts"] = std::move(texts);
 }
@@ -190,10 +191,7 @@ json Framing() {
         glm::distance(glm::vec2(camera->WorldToScreenPoint(gate)),
                       glm::vec2(camera->WorldToScreenPoint(gate + right * SmallestCreepWidth())));
     const ScreenShape shape = ScreenShape::Current();
-    const glm::vec4 view = CameraFraming::FreeView(
-        ClassifyScreen(shape),
-        {UIControl::GetScaleReferenceWidth(),
-         UIControl::GetScaleReferenceWidth() * shape.pixels.y / std::max(shape.pixels.x, 1.0f)});
+    const glm::vec4 view = CameraFraming::FreeView();
     return {{"kind", kinds[static_cast<int>(f.kind)]},
             {"cellCss", f.cellCss},
             {"routeCellCss", f.routeCellCss},
@@ -282,15 +280,17 @@ json BuildNodes() {
     json out = json::array();
     const engine::Camera* camera = engine::Camera::main();
     if (!camera || !TowerManager::GetInstance()) return out;
+    // Inside the part of the screen the HUD leaves for the map, away from its edges.
     const glm::vec2 screen{engine::Screen::width(), engine::Screen::height()};
+    const glm::vec4 view = CameraFraming::FreeView();
+    const glm::vec2 low = glm::vec2(view.x, view.z) * screen + kEdgeMarginPixels;
+    const glm::vec2 high = glm::vec2(view.y, view.w) * screen - kEdgeMarginPixels;
     for (BuildPlatform* platform : engine::World::FindObjectsOfType<BuildPlatform>()) {
         for (const NodeTD& node : platform->nodeGraph) {
             if (out.size() >= kMaxBuildNodes) return out;
             if (node.IsBlockedForTower() || node.IsOccupied()) continue;
             const glm::vec3 p = camera->WorldToScreenPoint(node.GetPos());
-            if (p.z <= 0 || p.x < kEdgeMarginPixels || p.y < kEdgeMarginPixels ||
-                p.x > screen.x - kEdgeMarginPixels || p.y > screen.y - kEdgeMarginPixels)
-                continue;
+            if (p.z <= 0 || p.x < low.x || p.y < low.y || p.x > high.x || p.y > high.y) continue;
             if (engine::EventSystem::Raycast(glm::vec2(p))) continue;
             const auto info = TowerManager::GetSelectInfo(glm::vec3(p.x, p.y, 0.0f), -1, 1.0f);
             if (!info || !info->HasValidPoint() || info->platform.get() != platform ||

@@ -16,7 +16,8 @@ namespace td::web {
 //   levels     the menu's level buttons: scene, number, locked, rect, tappable
 //   playPopup  the level select's play pop-up while it is open: its heading
 //   towers     standing towers; rsc: the player's resources
-//   buildNodes free build points on screen that a tap would pick: platform, node, screen point,
+//   buildNodes free build points in the map's view (clear of the HUD) that a tap would pick:
+//              platform, node, screen point,
 //              and beside: a point off the node (on no other) from which a finger still picks it
 //   towerList  standing towers: name, level, building (under construction), screen point
 //   camera     zoom (target camera distance from the rig), distance (now), touchInput, rig
@@ -25,7 +26,7 @@ namespace td::web {
 //   controls   every drawn button as the player sees it: name, rect (inside its masks), tappable,
 //              covered (something else catches a tap at its centre), interactable
 //   texts      every drawn text: text, size (font size in pixels), rect, needed (the pixels it
-//              takes laid out), clipped (cut by a mask)
+//              takes laid out), clipped (cut by a mask), covered (under a panel over it)
 //   ui         scaleFactor (reference width / screen width), referenceWidth, canvasScale,
 //              screenClass ("portrait phone", "landscape phone", "tablet", "desktop")
 //   framing    how the level's camera started: kind ("scene", "route": the whole route in view,
