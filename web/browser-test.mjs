@@ -213,7 +213,7 @@ async function carouselSettled(page, scene) {
 }
 
 // Checks the layout of what is on screen now; returns the state it checked.
-async function checkLayout(page, device, what, settleMs = 400) {
+async function checkLayout(page, device, what, settleMs = 250) {
   await page.waitForTimeout(settleMs);  // fades and one layout pass
   const s = await state(page);
   const { faults, open } = layoutFaults(s, device.ratio);
@@ -379,16 +379,18 @@ async function checkMenus(page, device, { taps = true } = {}) {
 }
 
 // The screens of a level brought up through the test hooks (the page has ?testhooks=1).
-async function checkLevelScreens(page, device, level) {
+const allScreens = ['buildbar', 'towerpanel', 'pause', 'perk', 'gameover'];
+async function checkLevelScreens(page, device, level, screens = allScreens) {
   const hook = (what) => page.evaluate((w) => Module.ccall('td_test_open', 'number', ['string'], [w]), what);
+  const names = { buildbar: 'build bar', towerpanel: 'tower panel', pause: 'pause screen', perk: 'perk screen',
+                  gameover: 'game-over screen' };
   await checkLayout(page, device, `${level} HUD`);
-  for (const [what, name] of [['buildbar', 'build bar'], ['towerpanel', 'tower panel'], ['pause', 'pause screen'],
-                              ['perk', 'perk screen'], ['gameover', 'game-over screen']]) {
+  for (const [what, name] of screens.map((w) => [w, names[w]])) {
     const opened = await hook(what);
     if (!opened) continue;  // a drag-and-drop level has its bar up already
-    await checkLayout(page, device, `${level} ${name}`, 700);
+    await checkLayout(page, device, `${level} ${name}`, 450);
     await hook('close');
-    await page.waitForTimeout(400);
+    await page.waitForTimeout(300);
   }
 }
 
@@ -689,8 +691,10 @@ async function onDevice(browser, origin, device, first) {
         const classOf = { landscape: 'landscape phone', tablet: 'tablet' }[device.key];
         check(shown.ui.screenClass === classOf, `${device.key}: ${level} lays out as a ${classOf}`, shown.ui.screenClass);
         await checkStartView(page, device, level);
-        if (level === firstLevel || level === 'Demo_LinearLoop' || level === 'Demo_Platform')
-          await checkLevelScreens(page, device, level);
+        // Every screen of a level once; the pie menu and the drag-and-drop tray of the others.
+        if (level === firstLevel) await checkLevelScreens(page, device, level);
+        else if (level === 'Demo_LinearLoop') await checkLevelScreens(page, device, level, ['buildbar']);
+        else if (level === 'Demo_Platform') await checkLevelScreens(page, device, level, []);
       }
     }
     await runModules(makeContext(page, context, origin, device), first);
