@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "interface/UIControl.h"
 
@@ -129,6 +130,14 @@ void ClassLayout::Enable(Component* component, bool on) {
     component->SetEnabled(on);
 }
 
+void ClassLayout::MakeOpaque(Image* image) {
+    if (!image) return;
+    const bool known = std::any_of(colours_.begin(), colours_.end(),
+                                   [image](const SavedColour& c) { return c.image.get() == image; });
+    if (!known) colours_.push_back({image, image->color});
+    image->color.w = 1.0f;
+}
+
 void ClassLayout::Restore() {
     for (const Saved& s : saved_) {
         RectTransform* rect = s.rect.get();
@@ -141,6 +150,8 @@ void ClassLayout::Restore() {
     }
     for (const SavedSwitch& s : switches_)
         if (Component* c = s.component.get()) c->SetEnabled(s.enabled);
+    for (const SavedColour& c : colours_)
+        if (Image* image = c.image.get()) image->color = c.colour;
 }
 
 }  // namespace td

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace td {
 namespace engine {
 class Canvas;
 class GameObject;
+class Image;
 class RectTransform;
 }  // namespace engine
 
@@ -63,6 +65,8 @@ class ClassLayout : public engine::ComponentT<ClassLayout> {
     void Resize(engine::RectTransform* rect, glm::vec2 size);
     // Switches a component (a layout group) on or off, first remembering its setting.
     void Enable(engine::Component* component, bool on);
+    // Gives an image full opacity (a sheet over other controls), first remembering its colour.
+    void MakeOpaque(engine::Image* image);
 
   private:
     struct Saved {
@@ -73,6 +77,10 @@ class ClassLayout : public engine::ComponentT<ClassLayout> {
         engine::Ref<engine::Component> component;
         bool enabled = true;
     };
+    struct SavedColour {
+        engine::Ref<engine::Image> image;
+        glm::vec4 colour{1.0f};
+    };
     void FollowReferenceWidth();
     void Remember(engine::RectTransform* rect);
     void Restore();
@@ -80,6 +88,7 @@ class ClassLayout : public engine::ComponentT<ClassLayout> {
     std::vector<Saved> saved_;
     float sceneWidth_ = 0.0f;  // the canvas's own reference width
     std::vector<SavedSwitch> switches_;
+    std::vector<SavedColour> colours_;
     glm::vec2 arrangedRoom_{-1.0f};
     bool first_ = true;
 };

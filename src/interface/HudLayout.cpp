@@ -8,6 +8,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRow.h"
@@ -167,9 +168,11 @@ void HudLayout::ArrangePortrait(glm::vec2 canvas) {
     Place("ButtonPerk", kBottomRight, kBottomRight, {-m - 120, rowB}, {72, kFinger});
     const float block = rowB + kFinger + m;
 
-    // The tower panel as a sheet over the bottom block.
-    if (RectTransform* panel = RectAt("TowerPanel"))
+    // The tower panel as a sheet over the bottom block, hiding what it covers.
+    if (RectTransform* panel = RectAt("TowerPanel")) {
         Stretch(panel, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, block});
+        MakeOpaque(panel->gameObject()->GetComponent<Image>());
+    }
     Place("TowerPanel/Name", kTopLeft, kTopLeft, {12, -12}, {w - 180, 30});
     Place("TowerPanel/ButtonTargetMode", kTopRight, kTopRight, {-m, -m}, {150, kFinger});
     Place("TowerPanel/Description", kTopLeft, kTopLeft, {12, -64}, {w - 24, 70});
