@@ -7,8 +7,9 @@
 // On the phone held upright, from a fresh profile:
 //   1. the first visit: a progress bar until the first frame, and at most 1 MB (compressed) of
 //      downloads before the main menu; the font, touch, taps and audio start;
-//   2. the main menu and the level select (its locks, its pop-ups), laid out for the screen;
-//   3. Demo_Linear played with taps: the level starts framed, a tap beside a free build point
+//   2. the main menu (Play and Continue) and the level select (its locks, its pop-ups), laid out
+//      for the screen;
+//   3. Demo_Linear, started by Continue, played with taps: the level starts framed, a tap beside a free build point
 //      picks it, the first tap on a build button shows the card and charges nothing, the second
 //      builds; the tower panel upgrades and sells with two taps each; an ability is used, Spawn
 //      calls a wave, pause and resume; a pinch zooms; every screen of the level is checked;
@@ -343,10 +344,11 @@ async function firstVisit(page, origin, device) {
 // 2. The menus of the present screen, and the level select's locks and pop-ups.
 async function checkMenus(page, device, { taps = true } = {}) {
   let s = await loadScene(page, 'Main', `${device.key}: the main menu opens`);
-  check(levels.every((n) => levelEntry(s, n)?.active), `${device.key}: the main menu lists the four demo levels`, describeLevels(s));
+  check(button(s, 'ButtonContinue')?.label === 'Continue: Linear', `${device.key}: a fresh install continues at the first level`,
+        `label '${button(s, 'ButtonContinue')?.label}'`);
   await checkLayout(page, device, 'main menu');
-  must(await tapButton(page, 'LevelSelect'), `${device.key}: the main menu has a tappable level-select button`);
-  s = await loadScene(page, 'LevelSelect', `${device.key}: a tap opens the level select`);
+  must(await tapButton(page, 'ButtonPlay'), `${device.key}: the main menu has a tappable Play button`);
+  s = await loadScene(page, 'LevelSelect', `${device.key}: a tap on Play opens the level select`);
   await checkLayout(page, device, 'level select', 1200);
   if (taps) {
     // A locked level's pop-up, then the open level's play pop-up.
@@ -397,10 +399,8 @@ async function checkLevelScreens(page, device, level, screens = allScreens) {
 // 3. Demo_Linear played with taps on the phone held upright.
 async function playFirstLevel(page, context, origin, device) {
   let s = await loadScene(page, 'Main', 'the main menu, for the play-through');
-  const level = await waitForState(page, (st) => levelEntry(st, firstLevel)?.tappable, 5000);
-  must(level.ok, `the main menu shows the ${firstLevel} button`);
-  await tapAt(page, centre(levelEntry(level.state, firstLevel).rect));
-  s = await loadScene(page, firstLevel, `3. a tap on the ${firstLevel} button starts the level`);
+  must(await tapButton(page, 'ButtonContinue'), 'the main menu shows its Continue button');
+  s = await loadScene(page, firstLevel, `3. a tap on Continue starts ${firstLevel}`);
   check(s.ui.screenClass === 'portrait phone', 'the level lays out for a phone held upright', s.ui.screenClass);
   await checkStartView(page, device, firstLevel);
   await checkLayout(page, device, 'HUD');
@@ -561,7 +561,7 @@ async function savesAndErrors(page, origin, device, warnings) {
 
   await open(page, origin, '', 'the game starts again after the win');
   await loadScene(page, 'Main', 'the main menu opens after the reload');
-  must(await tapButton(page, 'LevelSelect'), 'the main menu has a tappable level-select button after the reload');
+  must(await tapButton(page, 'ButtonPlay'), 'the main menu has a tappable Play button after the reload');
   let s = await loadScene(page, 'LevelSelect', 'the level select opens after the reload');
   check(levelEntry(s, nextLevel)?.locked === false && levelEntry(s, laterLevel)?.locked === true,
         `the level select shows ${nextLevel} unlocked and ${laterLevel} still locked`, describeLevels(s));
@@ -655,10 +655,10 @@ async function onDevice(browser, origin, device, first) {
       });
       const audioBefore = await audioState();
       const tapsBefore = s.tapsBegun;
-      const selectButton = button(s, 'LevelSelect');
-      must(selectButton?.tappable === true, 'the main menu has a tappable level-select button');
+      const selectButton = button(s, 'ButtonPlay');
+      must(selectButton?.tappable === true, 'the main menu has a tappable Play button');
       const tappedCss = await tapAt(page, centre(selectButton.rect));
-      s = await loadScene(page, 'LevelSelect', 'a tap on the level-select button opens the level select');
+      s = await loadScene(page, 'LevelSelect', 'a tap on Play opens the level select');
       const want = [tappedCss.x * device.ratio, (device.height - tappedCss.y) * device.ratio];
       check(s.tapsBegun === tapsBefore + 1, 'a tap reaches the engine as one touch', `${s.tapsBegun - tapsBefore} touches began`);
       check(Math.abs(s.lastTouch[0] - want[0]) <= 3 && Math.abs(s.lastTouch[1] - want[1]) <= 3,

@@ -115,7 +115,7 @@ glm::vec4 CameraFraming::FreeView(ScreenClass screenClass, glm::vec2 canvas) {
     glm::vec4 inset(10, 10, 100, 56);  // left, right, bottom, top
     switch (screenClass) {
         case ScreenClass::PortraitPhone:
-            inset = {8, 8, 240, 90};
+            inset = {8, 8, 240, 194};  // the readouts and the next wave
             break;
         case ScreenClass::LandscapePhone:
             inset = {8, 150, 96, 50};

@@ -80,6 +80,16 @@ RectTransform* ClassLayout::RectAt(std::string_view path) const {
     return object ? object->GetComponent<RectTransform>() : nullptr;
 }
 
+RectTransform* ClassLayout::RectAtQuiet(std::string_view path) const {
+    GameObject* object = FindPathQuiet(path);
+    return object ? object->GetComponent<RectTransform>() : nullptr;
+}
+
+void ClassLayout::PlaceIfThere(std::string_view path, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position,
+                               glm::vec2 size) {
+    if (RectTransform* rect = RectAtQuiet(path)) Place(rect, anchor, pivot, position, size);
+}
+
 void ClassLayout::Remember(RectTransform* rect) {
     const bool known =
         std::any_of(saved_.begin(), saved_.end(), [rect](const Saved& s) { return s.rect.get() == rect; });

@@ -52,11 +52,15 @@ class ClassLayout : public engine::ComponentT<ClassLayout> {
     // The same without the warning, for a part that may be missing.
     engine::GameObject* FindPathQuiet(std::string_view path) const;
     engine::RectTransform* RectAt(std::string_view path) const;
+    engine::RectTransform* RectAtQuiet(std::string_view path) const;
 
     // Moves a rectangle, first remembering where the scene put it.
     void Place(engine::RectTransform* rect, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position,
                glm::vec2 size);
     void Place(std::string_view path, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size);
+    // The same for a part the scene may not have (one another part of the game adds).
+    void PlaceIfThere(std::string_view path, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position,
+                      glm::vec2 size);
     // The same with the rectangle stretched between two anchors.
     void Stretch(engine::RectTransform* rect, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
                  glm::vec2 position, glm::vec2 sizeDelta);

@@ -139,15 +139,6 @@ void HudLayout::ArrangeTray(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 positio
           {RowWidth(fit), kBarHeight});
 }
 
-void HudLayout::ArrangeMessages(float width) {
-    RectTransform* messages = RectAt("Messages");
-    if (!messages) return;
-    Place(messages, kCentre, kCentre, {0, 80}, {width, 200});
-    for (Transform* child : messages->transform()->children())
-        if (auto* rt = child->gameObject()->GetComponent<RectTransform>())
-            Place(rt, kCentre, kCentre, rt->anchoredPosition(), {width, rt->sizeDelta.y});
-}
-
 void HudLayout::ArrangePortrait(glm::vec2 canvas) {
     constexpr float m = 8;
     const float w = canvas.x;
@@ -168,22 +159,30 @@ void HudLayout::ArrangePortrait(glm::vec2 canvas) {
     Place("ButtonPerk", kBottomRight, kBottomRight, {-m - 120, rowB}, {72, kFinger});
     const float block = rowB + kFinger + m;
 
-    // The tower panel as a sheet over the bottom block, hiding what it covers.
+    // The tower panel as a sheet over the bottom block, hiding what it covers: name and target
+    // mode, description, figures, record, and the upgrade and sell buttons along the bottom.
+    const float sheet = std::max(block, 334.0f);
     if (RectTransform* panel = RectAt("TowerPanel")) {
-        Stretch(panel, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, block});
+        Stretch(panel, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, sheet});
         MakeOpaque(panel->gameObject()->GetComponent<Image>());
     }
     Place("TowerPanel/Name", kTopLeft, kTopLeft, {12, -12}, {w - 180, 30});
     Place("TowerPanel/ButtonTargetMode", kTopRight, kTopRight, {-m, -m}, {150, kFinger});
-    Place("TowerPanel/Description", kTopLeft, kTopLeft, {12, -64}, {w - 24, 70});
+    Place("TowerPanel/Description", kTopLeft, kTopLeft, {12, -56}, {w - 24, 44});
+    PlaceIfThere("TowerPanel/Stats", kTopLeft, kTopLeft, {12, -104}, {w - 24, 110});
+    PlaceIfThere("TowerPanel/Record", kTopLeft, kTopLeft, {12, -218}, {w - 24, 36});
     Place("TowerPanel/Upgrades", kBottomLeft, kBottomLeft, {10, 12}, {240, 56});
     Place("TowerPanel/ButtonSell", kBottomRight, kBottomRight, {-10, 12}, {100, 56});
 
-    ArrangeMessages(w - 2 * m);
+    // Under the readouts: the next wave; the wave banner as wide as the screen allows.
+    const float readouts = 2 * 34 + 6 + 2 * m;
+    PlaceIfThere("WaveInfo", kTopLeft, kTopLeft, {m, -readouts}, {w - 2 * m, 96});
+    if (RectTransform* banner = RectAtQuiet("WaveBanner"))
+        Resize(banner, {std::min(banner->sizeDelta.x, w - 2 * m), banner->sizeDelta.y});
     if (RectTransform* tip = RectAt("TooltipLayer/Tooltip"))
         Place(tip, kBottomLeft, kBottomLeft, {m, m}, {w - 2 * m, tip->sizeDelta.y});
     if (UITooltip* tooltip = UITooltip::instance.get())
-        tooltip->cardSpots = {{kBottomLeft, {m, block + m}, 0}, {kTopLeft, {m, -(2 * 34 + 6 + 2 * m)}, 1}};
+        tooltip->cardSpots = {{kBottomLeft, {m, block + m}, 0}, {kTopLeft, {m, -(readouts + 96 + m)}, 1}};
 }
 
 void HudLayout::ArrangeLandscape(glm::vec2 canvas) {
@@ -209,22 +208,31 @@ void HudLayout::ArrangeLandscape(glm::vec2 canvas) {
     const float trayWidth = w - 3 * m - std::max(abilityWidth, 250.0f);
     ArrangeTray(kBottomLeft, kBottomLeft, {m, m}, trayWidth);
 
-    // The tower panel on the left, between the tray and the readouts.
+    // The tower panel on the left, between the tray and the readouts: name, description and the
+    // buttons on the left, the figures and the record on the right.
     const float top = 34 + 2 * m;
     const float panelHeight = h - top - (kBarHeight + 2 * m);
-    Place("TowerPanel", kBottomLeft, kBottomLeft, {m, kBarHeight + 2 * m}, {280, panelHeight});
-    Place("TowerPanel/Name", kTopLeft, kTopLeft, {10, -8}, {260, 28});
+    constexpr float panelWidth = 520;
+    Place("TowerPanel", kBottomLeft, kBottomLeft, {m, kBarHeight + 2 * m}, {panelWidth, panelHeight});
+    Place("TowerPanel/Name", kTopLeft, kTopLeft, {10, -8}, {250, 28});
     Place("TowerPanel/Description", kTopLeft, kTopLeft, {10, -38},
-          {260, panelHeight - 38 - 2 * kFinger - 24});
+          {250, panelHeight - 38 - 2 * kFinger - 24});
     Place("TowerPanel/ButtonTargetMode", kBottomLeft, kBottomLeft, {10, 56 + 16}, {150, 44});
-    Place("TowerPanel/ButtonSell", kBottomRight, kBottomRight, {-10, 56 + 16}, {100, 44});
-    Place("TowerPanel/Upgrades", kBottomLeft, kBottomLeft, {10, 8}, {260, 56});
+    Place("TowerPanel/ButtonSell", kBottomLeft, kBottomLeft, {168, 56 + 16}, {92, 44});
+    Place("TowerPanel/Upgrades", kBottomLeft, kBottomLeft, {10, 8}, {250, 56});
+    PlaceIfThere("TowerPanel/Stats", kTopLeft, kTopLeft, {270, -8}, {240, panelHeight - 62});
+    PlaceIfThere("TowerPanel/Record", kBottomLeft, kBottomLeft, {270, 8}, {240, 40});
 
-    ArrangeMessages(std::min(600.0f, w - 2 * m));
+    // Right of the panel, clear of the right-hand column: the next wave, and the cards.
+    constexpr float cardWidth = 220;
+    const float beside = m + panelWidth + m;
+    PlaceIfThere("WaveInfo", kTopLeft, kTopLeft, {beside, -top}, {cardWidth, 96});
+    if (RectTransform* banner = RectAtQuiet("WaveBanner"))
+        Resize(banner, {std::min(banner->sizeDelta.x, w - 2 * m), banner->sizeDelta.y});
     if (RectTransform* tip = RectAt("TooltipLayer/Tooltip"))
-        Place(tip, kBottomLeft, kBottomLeft, {m, m}, {300, tip->sizeDelta.y});
+        Place(tip, kBottomLeft, kBottomLeft, {m, m}, {cardWidth, tip->sizeDelta.y});
     if (UITooltip* tooltip = UITooltip::instance.get())
-        tooltip->cardSpots = {{kTopRight, {-(m + 80), -top}, 2}, {kTopLeft, {m + 280 + m, -top}, 1}};
+        tooltip->cardSpots = {{kTopLeft, {beside, -top}, 1}, {kTopLeft, {m, -top}, 1}};
 }
 
 void HudLayout::ArrangeTablet(glm::vec2 canvas) {
@@ -242,6 +250,8 @@ void HudLayout::ArrangeTablet(glm::vec2 canvas) {
     Place("TowerPanel/ButtonSell", kBottomRight, kBottomRight, {-10, 10}, {90, 44});
     Place("TowerPanel/ButtonTargetMode", kBottomLeft, kBottomLeft, {10, 10}, {140, 44});
     Place("TowerPanel/Upgrades", kBottomLeft, kBottomLeft, {10, 62}, {240, 56});
+    // The next wave under the buttons, which grew.
+    if (RectTransform* info = RectAtQuiet("WaveInfo")) Move(info, {-m, -(kFinger + 2 * m)});
     const float top = w < kTabletOneRow ? 2 * 36 + 6 + 2 * m : 36 + 2 * m;
     if (UITooltip* tooltip = UITooltip::instance.get())
         tooltip->cardSpots = {{kBottomLeft, {m, kBarHeight + 2 * m}, 0}, {kTopLeft, {m, -top}, 1}};

@@ -35,7 +35,6 @@ class HudLayout : public engine::ComponentT<HudLayout, ClassLayout> {
     // The build bar inside a swiped row `width` wide at most, placed like a rectangle; with a
     // pie menu the bar stays as it is (its buttons circle the build point).
     void ArrangeTray(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, float width);
-    void ArrangeMessages(float width);
     int AbilityCount() const;
     int ReadoutCount() const;
 

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "interface/UIPerkScreen.h"
 #include "perks/PerkManager.h"
 
@@ -16,11 +17,71 @@ using namespace engine;
 
 TD_REGISTER_COMPONENT(ModalLayout);
 TD_REGISTER_COMPONENT(PerkScreenLayout);
+TD_REGISTER_COMPONENT(ScreenCanvas);
+TD_REGISTER_COMPONENT(CoachLayout);
+TD_REGISTER_COMPONENT(HelpScreenLayout);
 
 namespace {
 constexpr float kMargin = 8;
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kTopRight{1, 1}, kBottomRight{1, 0};
+constexpr float kFinger = 44;
 }  // namespace
+
+void CoachLayout::Arrange(ScreenClass screenClass, glm::vec2 room) {
+    RectTransform* coach = RectAt("Coach");
+    if (screenClass == ScreenClass::Desktop || !coach) return;
+    // Below the readouts (two rows upright, one on its side), or above the tablet's build bar.
+    const float width = std::min(coach->sizeDelta.x, room.x - 2 * kMargin);
+    const float height = std::max(coach->sizeDelta.y, 2 * kFinger + 3 * kMargin);
+    if (screenClass == ScreenClass::PortraitPhone)
+        Place(coach, kTop, kTop, {0, -(2 * 34 + 6 + 2 * kMargin)}, {width, height + 24});
+    else if (screenClass == ScreenClass::LandscapePhone)  // left, where the HUD puts the tower panel
+        Place(coach, {0, 1}, {0, 1}, {kMargin, -(34 + 2 * kMargin)}, {std::min(width, 430.0f), height});
+    else  // between the ability bar on the right and its width's worth on the left
+        Place(coach, kBottom, kBottom, {0, 104}, {std::min(width, room.x - 2 * 316.0f), height});
+    Place("Coach/ButtonNext", kTopRight, kTopRight, {-kMargin, -kMargin}, {110, kFinger});
+    Place("Coach/ButtonSkip", kBottomRight, kBottomRight, {-kMargin, kMargin}, {110, kFinger});
+}
+
+void HelpScreenLayout::Arrange(ScreenClass screenClass, glm::vec2 room) {
+    if (screenClass != ScreenClass::PortraitPhone && screenClass != ScreenClass::LandscapePhone) return;
+    RectTransform* panel = RectAt("Panel");
+    if (!panel) return;
+    const glm::vec2 size = room - 2.0f * kMargin;
+    Place(panel, kCentre, kCentre, {0, 0}, size);
+    const float inner = size.x - 4 * kMargin;
+    float y = -kMargin;
+    auto put = [&](const char* path, float height, float x = 0, float width = 0) {
+        Place(path, kTop, kTop, {x, y}, {width > 0 ? width : inner, height});
+    };
+    put("Panel/Title", 40);
+    y -= 44;
+    // Upright, one column; on its side, touch on the left and mouse over keyboard on the right.
+    const bool twoColumns = screenClass == ScreenClass::LandscapePhone;
+    const float column = twoColumns ? 0.5f * (inner - 2 * kMargin) : inner;
+    const float left = twoColumns ? -0.25f * inner - 0.5f * kMargin : 0, right = -left;
+    auto section = [&](const char* heading, const char* lines, float x, float top) {
+        float at = top;
+        Place(heading, kTop, kTop, {x, at}, {column, 28});
+        at -= 30;
+        RectTransform* body = RectAt(lines);
+        if (!body) return at;
+        Resize(body, {column, body->sizeDelta.y});
+        const auto* text = body->gameObject()->GetComponent<Text>();
+        const float height = text ? std::ceil(text->preferredHeight()) + 4 : body->sizeDelta.y;
+        Place(body, kTop, kTop, {x, at}, {column, height});
+        return at - height - kMargin;
+    };
+    const float afterTouch = section("Panel/TouchHeading", "Panel/TouchLines", left, y);
+    const float afterMouse =
+        section("Panel/MouseHeading", "Panel/MouseLines", right, twoColumns ? y : afterTouch);
+    // The keyboard under whichever column ends higher.
+    const bool underTouch = twoColumns && afterTouch > afterMouse;
+    section("Panel/KeyboardHeading", "Panel/KeyboardLines", underTouch ? left : right,
+            underTouch ? afterTouch : afterMouse);
+    Place("Panel/ButtonClose", kBottom, kBottom, {0, kMargin}, {200, 46});
+}
 
 void ModalLayout::Arrange(ScreenClass screenClass, glm::vec2 room) {
     if (screenClass == ScreenClass::Desktop) return;

@@ -33,4 +33,32 @@ class PerkScreenLayout : public engine::ComponentT<PerkScreenLayout, ClassLayout
     std::size_t arrangedItems_ = 0;
 };
 
+// A canvas that only takes the interface's units for the screen it is on (one CSS pixel on a
+// touch screen) and keeps its scene layout: the pop-up messages.
+class ScreenCanvas : public engine::ComponentT<ScreenCanvas, ClassLayout> {
+  public:
+    static void Fields(engine::FieldList<ScreenCanvas>&) {}
+};
+
+// The coach's hint on a touch screen: as wide as a phone allows, clear of the HUD's bottom block
+// and of its cards: under the readouts on a phone held upright, at the top left (where the tower
+// panel opens) on one on its side, above the build bar on a tablet; with buttons a finger can hit.
+class CoachLayout : public engine::ComponentT<CoachLayout, ClassLayout> {
+  public:
+    static void Fields(engine::FieldList<CoachLayout>&) {}
+
+  protected:
+    void Arrange(ScreenClass screenClass, glm::vec2 room) override;
+};
+
+// The help screen on a phone: its three columns (touch, mouse, keyboard) stand one below the
+// other, touch first, each as tall as its text, inside a panel the size of the screen.
+class HelpScreenLayout : public engine::ComponentT<HelpScreenLayout, ClassLayout> {
+  public:
+    static void Fields(engine::FieldList<HelpScreenLayout>&) {}
+
+  protected:
+    void Arrange(ScreenClass screenClass, glm::vec2 room) override;
+};
+
 }  // namespace td

@@ -22,6 +22,7 @@
 #include "interface/UIBuildButton.h"
 #include "interface/UIControl.h"
 #include "interface/UIGameOverScreen.h"
+#include "interface/UIHelpScreen.h"
 #include "interface/UIPauseScreen.h"
 #include "interface/UIPerkScreen.h"
 #include "interface/UITooltip.h"
@@ -161,6 +162,13 @@ class ScreenLayoutTest : public ScreenFixture, public ::testing::WithParamInterf
 TEST_P(ScreenLayoutTest, TheMenusFit) {
     Load("Main");
     ExpectFits("Main");
+    UIHelpScreen* help = engine::World::FindObjectOfType<UIHelpScreen>(true);
+    ASSERT_NE(help, nullptr);
+    help->Open();
+    Frames(20);
+    ExpectFits("the help screen");
+    help->Close();
+    Frames(20);
     Load("LevelSelect");
     ExpectFits("LevelSelect");
 }

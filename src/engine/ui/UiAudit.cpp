@@ -54,7 +54,9 @@ UiAudit UiAudit::Take() {
     UiAudit audit;
     const UiDrawList list = UiDrawList::Build();
     std::unordered_map<const GameObject*, Drawn> drawn;
-    for (const UiDrawCommand& command : list.commands) {
+    std::vector<std::size_t> labelCommands;  // the draw command of each label
+    for (std::size_t index = 0; index < list.commands.size(); ++index) {
+        const UiDrawCommand& command = list.commands[index];
         const GameObject* object = command.object.get();
         if (!object) continue;
         // A control counts as drawn when its own graphic or one inside it is; the clip that
@@ -63,7 +65,8 @@ UiAudit UiAudit::Take() {
             Drawn& d = drawn[t->gameObject()];
             if (!d.any || t == object->transform()) d = {true, command.clipped, command.clip};
         }
-        if (command.kind != UiDrawCommand::Kind::Text || OffScreen(command.rect)) continue;
+        // An outline's copies are the same text again, not more to read.
+        if (command.kind != UiDrawCommand::Kind::Text || command.outline || OffScreen(command.rect)) continue;
         const auto* text = object->GetComponent<Text>();
         if (!text) continue;
         Label label;
@@ -77,11 +80,24 @@ UiAudit UiAudit::Take() {
             const ScreenRect inside = CanvasTraversal::Intersect(command.clip, command.rect);
             label.clipped = inside.min != command.rect.min || inside.max != command.rect.max;
         }
-        // A label catches no taps itself: what a tap at its centre finds is its own control, a
-        // panel it lies on, or a panel over it.
-        const GameObject* hit = EventSystem::Raycast((command.rect.min + command.rect.max) * 0.5f);
-        label.covered = hit && !object->transform()->IsChildOf(hit->transform());
         audit.labels.push_back(std::move(label));
+        labelCommands.push_back(index);
+    }
+    // A label is covered when something nearly opaque is drawn after it over its centre (a panel
+    // or a card on top), not a part of what it lies on.
+    for (std::size_t k = 0; k < audit.labels.size(); ++k) {
+        const UiDrawCommand& text = list.commands[labelCommands[k]];
+        const glm::vec2 centre = (text.rect.min + text.rect.max) * 0.5f;
+        const Transform* own = text.object.get() ? text.object->transform() : nullptr;
+        for (std::size_t j = labelCommands[k] + 1; j < list.commands.size() && own; ++j) {
+            const UiDrawCommand& over = list.commands[j];
+            if (over.kind != UiDrawCommand::Kind::Rect || over.FinalColor().w < 0.85f ||
+                !over.rect.Contains(centre))
+                continue;
+            if (over.object.get() && own->IsChildOf(over.object->transform())) continue;
+            audit.labels[k].covered = true;
+            break;
+        }
     }
     for (Button* button : World::FindObjectsOfType<Button>()) {
         GameObject* object = button->gameObject();

@@ -30,7 +30,7 @@ struct UiAudit {
         ScreenRect rect;         // the label's own rectangle
         glm::vec2 needed{0.0f};  // pixels the text takes when laid out in the rectangle
         bool clipped = false;    // a mask cuts into it
-        bool covered = false;    // something catches a tap at its centre that is not it or around it
+        bool covered = false;    // something nearly opaque is drawn over its centre (a panel, a card)
     };
 
     std::vector<Control> controls;  // every drawn Button, in drawing order
