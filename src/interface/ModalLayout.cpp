@@ -87,13 +87,34 @@ void ModalLayout::Arrange(ScreenClass screenClass, glm::vec2 room) {
     if (screenClass == ScreenClass::Desktop) return;
     RectTransform* panel = RectAt("Panel");
     if (!panel) return;
-    const glm::vec2 size = glm::min(panel->sizeDelta, room - 2.0f * kMargin);
-    if (size == panel->sizeDelta) return;
-    Resize(panel, size);
-    for (Transform* child : panel->transform()->children()) {
-        auto* rt = child->gameObject()->GetComponent<RectTransform>();
-        if (rt && rt->anchorMin == rt->anchorMax && rt->sizeDelta.x > size.x - 2 * kMargin)
-            Resize(rt, {size.x - 2 * kMargin, rt->sizeDelta.y});
+    // What hangs under the panel (the figures of a finished level) and the panel share the room:
+    // one above the other, or side by side when stacked they would be taller than the screen.
+    RectTransform* below = RectAtQuiet("EndSummary");
+    const bool belowShown = below && below->gameObject()->activeSelf();
+    const float stackHeight = panel->sizeDelta.y + (belowShown ? below->sizeDelta.y + kMargin : 0.0f);
+    const bool sideBySide = belowShown && stackHeight > room.y - 2 * kMargin;
+    const float share = sideBySide ? 0.5f * (room.x - 3 * kMargin) : room.x - 2 * kMargin;
+    auto fit = [&](RectTransform* rect) {
+        const glm::vec2 size(std::min(rect->sizeDelta.x, share),
+                             std::min(rect->sizeDelta.y, room.y - 2 * kMargin));
+        Resize(rect, size);
+        for (Transform* child : rect->transform()->children()) {
+            auto* rt = child->gameObject()->GetComponent<RectTransform>();
+            if (rt && rt->anchorMin == rt->anchorMax && rt->sizeDelta.x > size.x - 2 * kMargin)
+                Resize(rt, {size.x - 2 * kMargin, rt->sizeDelta.y});
+        }
+        return size;
+    };
+    const glm::vec2 panelSize = fit(panel);
+    if (!belowShown) return;
+    const glm::vec2 belowSize = fit(below);
+    if (sideBySide) {
+        Place(panel, kCentre, kCentre, {-0.5f * (share + kMargin), 0}, panelSize);
+        Place(below, kCentre, kTop, {0.5f * (share + kMargin), 0.5f * belowSize.y}, belowSize);
+    } else {
+        const float top = 0.5f * (panelSize.y + kMargin + belowSize.y);
+        Place(panel, kCentre, kCentre, {0, top - 0.5f * panelSize.y}, panelSize);
+        Place(below, kCentre, kTop, {0, top - panelSize.y - kMargin}, belowSize);
     }
 }
 

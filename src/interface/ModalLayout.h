@@ -4,9 +4,10 @@
 
 namespace td {
 
-// A modal panel (pause, game over) on a touch screen: its "Panel" child keeps its size where it
-// fits with a margin and otherwise narrows to the screen, and so does every part of it that
-// would be wider than the panel.
+// A modal panel (pause, game over, a pop-up) on a touch screen: its "Panel" child keeps its size
+// where it fits with a margin and otherwise narrows to the screen, and so does every part of it
+// that would be wider than the panel. An "EndSummary" beside the panel (a finished level's
+// figures) goes under it, or beside it when the two would be taller than the screen.
 class ModalLayout : public engine::ComponentT<ModalLayout, ClassLayout> {
   public:
     static void Fields(engine::FieldList<ModalLayout>&) {}
