@@ -17,7 +17,9 @@
 //      small, close on the first gate); the smallest creep's width there is printed;
 //   5. saved keys survive a reload, a won level unlocks the next one, a corrupt save and an
 //      unknown scene are reported; the hook that ends a level needs ?testhooks=1;
-//   6. offline: with the network cut the page reloads from the service worker to the main menu.
+//   6. offline: with the network cut the page reloads from the service worker to the main menu;
+//   7. hostile addresses and page scripts (web/checks-harden.mjs), a start with a quiet console,
+//      and a level played and reloaded coming back through Resume (web/checks-replay.mjs).
 // On the other two screens: the menus, every level's start view and every screen of a level
 // (brought up through the test hooks) are checked the same way.
 //
@@ -38,6 +40,8 @@ import { existsSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
+import * as harden from './checks-harden.mjs';
+import { checkResume } from './checks-replay.mjs';
 import { serve } from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -530,10 +534,15 @@ async function playFirstLevel(page, context, origin, device) {
 
 // 5. Saved keys, a won level unlocking the next, a corrupt save, an unknown scene.
 async function savesAndErrors(page, origin, device, warnings) {
+  // Page scripts cannot write saved keys through the game; a key in the page's store survives a
+  // reload. From the menu: leaving a running level saves the game's own store over the page's edit.
+  await page.goto(`${origin}/index.html`);
+  await loadScene(page, 'Main', '5. the main menu opens before the key is stored');
   const token = `kept-${Date.now()}`;
-  await page.evaluate((t) => Module.ccall('td_prefs_set_string', null, ['string', 'string'], ['web.test', t]), token);
-  const stored = await page.evaluate(() => window.localStorage.getItem('vorn.prefs'));
-  check(stored !== null && JSON.parse(stored)['web.test'] === token, '5. the key is written to localStorage');
+  await page.evaluate((t) => {
+    const kept = JSON.parse(window.localStorage.getItem('vorn.prefs') || '{}');
+    window.localStorage.setItem('vorn.prefs', JSON.stringify({ ...kept, 'web.test': t }));
+  }, token);
   await page.reload();
   const again = await waitForFirstFrame(page);
   const kept = again.stage === 'error' ? null
@@ -577,7 +586,9 @@ async function savesAndErrors(page, origin, device, warnings) {
   await loadScene(page, nextLevel, `the play button starts ${nextLevel}`);
 
   // Storage holding something that is not our JSON: the game still starts, with no saved keys,
-  // and says what was wrong in its log.
+  // and says what was wrong in its log. (From the menu: leaving a running level saves it.)
+  await page.goto(`${origin}/index.html`);
+  await loadScene(page, 'Main', 'the main menu opens before the store is damaged');
   await page.evaluate(() => window.localStorage.setItem('vorn.prefs', '{"web.test": "half a save'));
   await page.reload();
   const broken = await waitForFirstFrame(page);
@@ -593,6 +604,14 @@ async function savesAndErrors(page, origin, device, warnings) {
   const unknown = await waitForFirstFrame(page);
   check(unknown.stage === 'error' && unknown.status.includes("unknown scene 'NoSuchScene'"),
         'an unknown scene is refused with a message on the page', `'${unknown.status}'`);
+
+  // 7. Hostile addresses and page scripts; a level played and reloaded comes back through Resume.
+  for (const hostile of [harden.checkTestHookAddresses, harden.checkHostileSceneAddresses, harden.checkNoStoreWritesFromThePage])
+    await hostile(page, origin, check, waitForFirstFrame);
+  await checkResume(page, origin, { check, must, state: () => state(page), waitForState: (want, ms) => waitForState(page, want, ms),
+                                    tapAt: (p) => tapAt(page, p), tapButton: (name, ms) => tapButton(page, name, ms),
+                                    loadScene: (scene, what) => loadScene(page, scene, what),
+                                    waitForFirstFrame: () => waitForFirstFrame(page), centre });
 }
 
 // 6. Offline: the service worker that the first visit installed brings the page back.
@@ -627,7 +646,8 @@ async function runModules(ctx, first) {
   const modules = readdirSync(here).filter((f) => /^checks-.+\.mjs$/.test(f)).sort();
   for (const file of modules) {
     const module = await import(pathToFileURL(join(here, file)).href);
-    if (typeof module.run !== 'function') { check(false, `${file} exports run(ctx)`); continue; }
+    // A module without run(ctx) is called by name from the steps above (harden's, replay's).
+    if (typeof module.run !== 'function') continue;
     if (!first && !module.allDevices) continue;
     console.log(`     ${file} on the ${ctx.device.name}`);
     await open(ctx.page, ctx.origin, '?testhooks=1', `the game starts for ${file}`);
@@ -716,6 +736,7 @@ async function main() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args });
   try {
+    await harden.checkQuietStart(browser, origin, check, waitForFirstFrame);
     for (const [i, device] of devices.entries()) {
       try {
         await onDevice(browser, origin, device, i === 0);

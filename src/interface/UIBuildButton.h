@@ -6,6 +6,7 @@
 #include "core/Event.h"
 #include "engine/render/DrawTypes.h"
 #include "interface/UIButton.h"
+#include "interface/UIControl.h"
 #include "interface/UIScreen.h"
 
 namespace td {
@@ -35,6 +36,8 @@ class UIBuildButton : public engine::ComponentT<UIBuildButton, UIScreen> {
 
     void Awake() override;
     void Start() override;
+    // Its keys give commands: it reads the input with the interaction controller.
+    int ExecutionOrder() const override { return UIControl::kInputExecutionOrder; }
     void Update() override;
     void OnEnable() override;
     void OnDisable() override;

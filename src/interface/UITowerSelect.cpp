@@ -18,6 +18,7 @@
 #include "interface/UIControl.h"
 #include "interface/UITooltip.h"
 #include "interface/UnitIcons.h"
+#include "run/Player.h"
 #include "units/UnitTower.h"
 
 namespace td {
@@ -218,7 +219,7 @@ void UITowerSelect::OnUpgradeButton(int idx) {
         Log::Warning("UI: Insufficient resources");
         return;
     }
-    tower->Upgrade(idx);
+    Player::Upgrade(tower, idx);
     SelectControl::ClearUnit();
     Hide(false);
 }
@@ -226,7 +227,7 @@ void UITowerSelect::OnUpgradeButton(int idx) {
 void UITowerSelect::OnSellButton() {
     if (!showing || ArmForTouch(kSellArmed)) return;
     UITooltip::Hide();
-    if (UnitTower* tower = sTower.get()) tower->Sell();
+    if (UnitTower* tower = sTower.get()) Player::Sell(tower);
     SelectControl::ClearUnit();
     Hide(false);
 }
@@ -284,14 +285,14 @@ void UITowerSelect::OnHoverSellButton() {
 void UITowerSelect::OnTargetModeButton() {
     UnitTower* tower = sTower.get();
     if (!tower) return;
-    tower->targetMode = static_cast<_TargetMode>((static_cast<int>(tower->targetMode) + 1) % 5);
+    Player::SetTargetMode(tower, static_cast<_TargetMode>((static_cast<int>(tower->targetMode) + 1) % 5));
     SetText(buttonTargetMode.lbMain, TargetModeLabel(static_cast<int>(tower->targetMode)));
 }
 
 void UITowerSelect::OnTargetDirChanged(float value) {
     UnitTower* tower = sTower.get();
     if (!tower) return;
-    tower->targetingDir = value;
+    Player::SetTargetDirection(tower, value);
     SetText(lbTargetDir, std::to_string(static_cast<int>(value)));
     SelectControl::RefreshUnit();
 }
