@@ -608,10 +608,7 @@ async function savesAndErrors(page, origin, device, warnings) {
   // 7. Hostile addresses and page scripts; a level played and reloaded comes back through Resume.
   for (const hostile of [harden.checkTestHookAddresses, harden.checkHostileSceneAddresses, harden.checkNoStoreWritesFromThePage])
     await hostile(page, origin, check, waitForFirstFrame);
-  await checkResume(page, origin, { check, must, state: () => state(page), waitForState: (want, ms) => waitForState(page, want, ms),
-                                    tapAt: (p) => tapAt(page, p), tapButton: (name, ms) => tapButton(page, name, ms),
-                                    loadScene: (scene, what) => loadScene(page, scene, what),
-                                    waitForFirstFrame: () => waitForFirstFrame(page), centre });
+  await checkResume(page, origin, { check, must, state, waitForState, tapAt, tapButton, loadScene, waitForFirstFrame, centre });
 }
 
 // 6. Offline: the service worker that the first visit installed brings the page back.

@@ -20,6 +20,8 @@ TD_REGISTER_COMPONENT(PerkScreenLayout);
 TD_REGISTER_COMPONENT(ScreenCanvas);
 TD_REGISTER_COMPONENT(CoachLayout);
 TD_REGISTER_COMPONENT(HelpScreenLayout);
+TD_REGISTER_COMPONENT(RunPanelLayout);
+TD_REGISTER_COMPONENT(ResumeLayout);
 
 namespace {
 constexpr float kMargin = 8;
@@ -42,6 +44,68 @@ void CoachLayout::Arrange(ScreenClass screenClass, glm::vec2 room) {
         Place(coach, kBottom, kBottom, {0, 104}, {std::min(width, room.x - 2 * 316.0f), height});
     Place("Coach/ButtonNext", kTopRight, kTopRight, {-kMargin, -kMargin}, {110, kFinger});
     Place("Coach/ButtonSkip", kBottomRight, kBottomRight, {-kMargin, kMargin}, {110, kFinger});
+}
+
+void RunPanelLayout::Arrange(ScreenClass screenClass, glm::vec2 room) {
+    if (screenClass == ScreenClass::Desktop) return;
+    const bool upright = screenClass == ScreenClass::PortraitPhone;
+    const float width = std::min(460.0f, room.x - 2 * kMargin);
+    // Under the game-over panel upright; beside it at the bottom right on a phone on its side.
+    if (upright)
+        Place("End", kBottom, kBottom, {0, kMargin}, {width, 100});
+    else if (screenClass == ScreenClass::LandscapePhone)
+        Place("End", kBottomRight, kBottomRight, {-kMargin, kMargin}, {0.5f * (room.x - 3 * kMargin), 88});
+    for (const char* button : {"End/ButtonWatch", "End/ButtonExport"})
+        if (RectTransform* rt = RectAt(button))
+            Resize(rt, {std::min(rt->sizeDelta.x, 0.5f * width - 2 * kMargin), 48});
+    if (RectTransform* message = RectAt("End/Message"))
+        Resize(message, {width - 2 * kMargin, message->sizeDelta.y});
+    if (RectTransform* bar = RectAt("Progress/Bar"))
+        Resize(bar, {std::min(bar->sizeDelta.x, room.x - 4 * kMargin), bar->sizeDelta.y});
+    if (RectTransform* label = RectAt("Progress/Label"))
+        Resize(label, {std::min(label->sizeDelta.x, room.x - 2 * kMargin), label->sizeDelta.y});
+
+    // The viewer: its label above its buttons upright, all in one row otherwise.
+    RectTransform* viewer = RectAt("Viewer");
+    if (!viewer) return;
+    const glm::vec2 left(0, 0.5f);
+    if (!upright) {
+        Resize(viewer, {std::min(viewer->sizeDelta.x, room.x - 2 * kMargin), 56});
+        for (const char* button : {"Viewer/ButtonSpeed1", "Viewer/ButtonSpeed3", "Viewer/ButtonSpeed10",
+                                   "Viewer/ButtonPause", "Viewer/ButtonLeave"})
+            if (RectTransform* rt = RectAt(button)) Resize(rt, {rt->sizeDelta.x, kFinger});
+        return;
+    }
+    Place(viewer, kTop, kTop, {0, -(2 * 34 + 6 + 2 * kMargin)},
+          {room.x - 2 * kMargin, 2 * kFinger + 3 * kMargin + 8});
+    Place("Viewer/Label", {0.5f, 1}, {0.5f, 1}, {0, -kMargin}, {room.x - 4 * kMargin, 28});
+    float x = kMargin;
+    const struct {
+        const char* path;
+        float width;
+    } row[] = {{"Viewer/ButtonSpeed1", 56},
+               {"Viewer/ButtonSpeed3", 56},
+               {"Viewer/ButtonSpeed10", 56},
+               {"Viewer/ButtonPause", 80},
+               {"Viewer/ButtonLeave", 96}};
+    for (const auto& b : row) {
+        Place(b.path, {0, 0}, {0, 0}, {x, kMargin}, {b.width, kFinger});
+        x += b.width + 6;
+    }
+    (void)left;
+}
+
+void ResumeLayout::Arrange(ScreenClass screenClass, glm::vec2 room) {
+    if (screenClass == ScreenClass::PortraitPhone) {
+        Place("ButtonResume", kTop, kTop, {0, -272}, {344, 48});
+        Place("Message", kTop, kTop, {0, -324}, {std::min(360.0f, room.x - 2 * kMargin), 24});
+    } else if (screenClass == ScreenClass::LandscapePhone) {
+        Place("ButtonResume", kTopRight, kTopRight, {-kMargin, -kMargin}, {180, kFinger});
+        Place("Message", kTopRight, kTopRight, {-(180 + 2 * kMargin), -(kMargin + 10)}, {320, 24});
+    } else if (screenClass == ScreenClass::Tablet) {
+        if (RectTransform* message = RectAt("Message"))
+            Resize(message, {std::min(message->sizeDelta.x, room.x - 2 * kMargin), message->sizeDelta.y});
+    }
 }
 
 void HelpScreenLayout::Arrange(ScreenClass screenClass, glm::vec2 room) {
@@ -171,11 +235,11 @@ void PerkScreenLayout::Arrange(ScreenClass screenClass, glm::vec2 room) {
     const float detailWidth = size.x - static_cast<float>(columns) * cell - 3 * kMargin;
     const bool beside = size.x > size.y && rowsFit > 0 && detailWidth >= 190;
     if (!beside) {
-        // Below: the largest cells whose rows leave room for the details (about 250 units).
+        // Below: the largest cells whose rows leave room for the details (234 units).
         for (float c : {60.0f, 54.0f, 50.0f}) {
             cell = c;
             columns = std::max(1, static_cast<int>(std::floor((size.x - 2 * kMargin + 6) / cell)));
-            if (250 + static_cast<float>(rowsFor(columns)) * cell <= size.y) break;
+            if (234 + static_cast<float>(rowsFor(columns)) * cell <= size.y) break;
         }
     }
     const int rows = rowsFor(columns);

@@ -62,4 +62,25 @@ class HelpScreenLayout : public engine::ComponentT<HelpScreenLayout, ClassLayout
     void Arrange(ScreenClass screenClass, glm::vec2 room) override;
 };
 
+// The run's buttons on a touch screen: at the end of a level (watch the replay, export the
+// record) clear of the game-over panel, and the replay viewer's controls in two rows on a phone
+// held upright; buttons a finger can hit.
+class RunPanelLayout : public engine::ComponentT<RunPanelLayout, ClassLayout> {
+  public:
+    static void Fields(engine::FieldList<RunPanelLayout>&) {}
+
+  protected:
+    void Arrange(ScreenClass screenClass, glm::vec2 room) override;
+};
+
+// The main menu's Resume on a phone: upright, in the column of the menu's buttons (the menu's
+// own layout leaves that row); on its side, at the top right above the perk screen.
+class ResumeLayout : public engine::ComponentT<ResumeLayout, ClassLayout> {
+  public:
+    static void Fields(engine::FieldList<ResumeLayout>&) {}
+
+  protected:
+    void Arrange(ScreenClass screenClass, glm::vec2 room) override;
+};
+
 }  // namespace td
