@@ -55,11 +55,18 @@ void RunPanelLayout::Arrange(ScreenClass screenClass, glm::vec2 room) {
         Place("End", kBottom, kBottom, {0, kMargin}, {width, 100});
     else if (screenClass == ScreenClass::LandscapePhone)
         Place("End", kBottomRight, kBottomRight, {-kMargin, kMargin}, {0.5f * (room.x - 3 * kMargin), 88});
-    for (const char* button : {"End/ButtonWatch", "End/ButtonExport"})
-        if (RectTransform* rt = RectAt(button))
-            Resize(rt, {std::min(rt->sizeDelta.x, 0.5f * width - 2 * kMargin), 48});
+    // The two buttons share the panel's width, a quarter of it either side of the middle.
+    const RectTransform* end = RectAt("End");
+    const float endWidth = end ? end->sizeDelta.x : width;
+    for (const char* button : {"End/ButtonWatch", "End/ButtonExport"}) {
+        RectTransform* rt = RectAt(button);
+        if (!rt) continue;
+        const float side = rt->anchoredPosition().x < 0 ? -1.0f : 1.0f;
+        Place(rt, rt->anchorMin, rt->pivot, {side * 0.25f * endWidth, rt->anchoredPosition().y},
+              {std::min(rt->sizeDelta.x, 0.5f * endWidth - 2 * kMargin), 48});
+    }
     if (RectTransform* message = RectAt("End/Message"))
-        Resize(message, {width - 2 * kMargin, message->sizeDelta.y});
+        Resize(message, {endWidth - 2 * kMargin, message->sizeDelta.y});
     if (RectTransform* bar = RectAt("Progress/Bar"))
         Resize(bar, {std::min(bar->sizeDelta.x, room.x - 4 * kMargin), bar->sizeDelta.y});
     if (RectTransform* label = RectAt("Progress/Label"))
