@@ -21,7 +21,8 @@
 //   7. hostile addresses and page scripts (web/checks-harden.mjs), a start with a quiet console,
 //      and a level played and reloaded coming back through Resume (web/checks-replay.mjs).
 // On the other two screens: the menus, every level's start view and every screen of a level
-// (brought up through the test hooks) are checked the same way.
+// (brought up through the test hooks) are checked the same way. Last, the world's look
+// (web/checks-look.mjs) in a page of its own size.
 //
 // A layout check reads the page state's controls and texts: every control not covered by
 // another screen at least 44x44 CSS px, on the screen and apart from the others; every text at
@@ -42,6 +43,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import * as harden from './checks-harden.mjs';
 import { checkResume } from './checks-replay.mjs';
+import { checkLook } from './checks-look.mjs';
 import { serve } from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -742,6 +744,7 @@ async function main() {
         console.log(`     stopped on the ${device.name}: the steps after '${e.message}' need it`);
       }
     }
+    await checkLook(browser, origin, check, buildDir);
   } finally {
     await browser.close();
     server.close();
