@@ -6,6 +6,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "interface/UIPerkScreen.h"
@@ -42,6 +43,8 @@ void CoachLayout::Arrange(ScreenClass screenClass, glm::vec2 room) {
         Place(coach, {0, 1}, {0, 1}, {kMargin, -(34 + 2 * kMargin)}, {std::min(width, 430.0f), height});
     else  // between the ability bar on the right and its width's worth on the left
         Place(coach, kBottom, kBottom, {0, 104}, {std::min(width, room.x - 2 * 316.0f), height});
+    // Over the map and the next wave's preview, a hint shows nothing through it.
+    MakeOpaque(coach->gameObject()->GetComponent<Image>());
     Place("Coach/ButtonNext", kTopRight, kTopRight, {-kMargin, -kMargin}, {110, kFinger});
     Place("Coach/ButtonSkip", kBottomRight, kBottomRight, {-kMargin, kMargin}, {110, kFinger});
 }

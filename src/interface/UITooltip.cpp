@@ -21,6 +21,7 @@
 #include "interface/RscIcons.h"
 #include "interface/TowerFigures.h"
 #include "interface/UI.h"
+#include "interface/UICoach.h"
 #include "interface/UIControl.h"
 #include "units/UnitTower.h"
 
@@ -136,12 +137,25 @@ bool UITooltip::PickCardSpot(glm::vec3& pos, int& pivotCorner) {
     const float scale = canvas->ScaleFactor();
     const glm::vec2 screen(Screen::width(), Screen::height());
     const glm::vec2 size = glm::vec2(r->rect().width(), GetHeight()) * scale;
+    // A coach's hint is read beside the card, never through it: a spot under the hint moves
+    // clear of it, away from the edge the spot hangs from.
+    std::optional<ScreenRect> hint;
+    if (const UICoach* coach = UICoach::instance.get(); coach && coach->IsShowing())
+        if (const auto* rect = coach->GetComponent<RectTransform>()) hint = rect->GetScreenRect();
     for (const CardSpot& spot : cardSpots) {
-        const glm::vec2 at = spot.anchor * screen + spot.offset * scale;
-        const glm::vec2 low = at - PivotOfCorner(spot.pivotCorner) * size;
+        glm::vec2 at = spot.anchor * screen + spot.offset * scale;
+        const glm::vec2 pivot = PivotOfCorner(spot.pivotCorner);
+        glm::vec2 low = at - pivot * size;
+        if (hint && low.x < hint->max.x && hint->min.x < low.x + size.x && low.y < hint->max.y &&
+            hint->min.y < low.y + size.y) {
+            const float gap = 8 * scale;
+            low.y = pivot.y > 0.5f ? hint->min.y - gap - size.y : hint->max.y + gap;
+            at.y = low.y + pivot.y * size.y;
+        }
+        const bool offScreen = low.y < 0 || low.y + size.y > screen.y;
         const bool covers = keep && keep->x >= low.x && keep->y >= low.y && keep->x <= low.x + size.x &&
                             keep->y <= low.y + size.y;
-        if (covers && &spot != &cardSpots.back()) continue;
+        if ((covers || offScreen) && &spot != &cardSpots.back()) continue;
         pos = glm::vec3(at, 0.0f);
         pivotCorner = spot.pivotCorner;
         return true;

@@ -20,6 +20,7 @@
 #include "interface/ScreenClass.h"
 #include "interface/ScreenFixture.h"
 #include "interface/UIBuildButton.h"
+#include "interface/UICoach.h"
 #include "interface/UIControl.h"
 #include "interface/UIGameOverScreen.h"
 #include "interface/UIHelpScreen.h"
@@ -260,6 +261,53 @@ TEST_P(ScreenLayoutTest, ABuildPointPickedUnderTheHudIsBroughtIntoView) {
     const glm::vec3 p = camera->WorldToScreenPoint(low->GetPos());
     EXPECT_GE(p.y, view.z * screen.y) << "the chosen point is above the HUD's bottom block";
     EXPECT_LE(p.y, view.w * screen.y);
+}
+
+// The first level on a fresh install, played by taps: a build point, then a tower. The card of
+// the tower and the coach's hint are both read at once, so the card goes clear of the hint, and
+// of the build point it is about.
+TEST_P(ScreenLayoutTest, TheFirstTapsCardLeavesTheCoachsHintAndTheBuildPointInView) {
+    Load("Demo_Linear");
+    ASSERT_NE(UICoach::instance.get(), nullptr);
+    ASSERT_TRUE(UICoach::instance->IsShowing()) << "a fresh install shows the coach";
+    const engine::Camera* camera = engine::Camera::main();
+    const glm::vec4 view = CameraFraming::FreeView();
+    const glm::vec2 screen(GetParam().width, GetParam().height);
+    // The lowest free point in the map's view, just above the thumb's controls: where a card
+    // above those controls would hide it, so the card has to find another place.
+    glm::vec2 point(-1.0f);
+    for (BuildPlatform* platform : engine::World::FindObjectsOfType<BuildPlatform>())
+        for (const NodeTD& n : platform->nodeGraph) {
+            const glm::vec3 p = camera->WorldToScreenPoint(n.GetPos());
+            const glm::vec2 f = glm::vec2(p) / screen;
+            if (n.IsBlockedForTower() || n.IsOccupied() || p.z <= 0 || f.x < view.x || f.x > view.y ||
+                f.y < view.z + 0.02f || f.y > view.w)
+                continue;
+            if (point.x < 0 || p.y < point.y) point = glm::vec2(p);
+        }
+    ASSERT_GE(point.x, 0.0f);
+    auto tap = [&](glm::vec2 at) {
+        engine::ScriptedInput script;
+        script.SetTouchSupported(true);
+        script.Tap(1, 0, at);
+        engine::Input::SetBackend(std::make_unique<engine::ScriptedInput>(std::move(script)));
+        Frames(6);
+    };
+    tap(point);
+    ASSERT_TRUE(UIBuildButton::instance->IsShown());
+    engine::Canvas::ForceUpdateCanvases();
+    const ScreenRect button = UIBuildButton::instance->buildButtons.front().rectT->GetScreenRect();
+    tap((button.min + button.max) * 0.5f);
+    ASSERT_TRUE(UITooltip::IsShowing()) << "the first tap on a tower shows its card";
+    ASSERT_TRUE(UICoach::instance->IsShowing());
+    engine::Canvas::ForceUpdateCanvases();
+    const ScreenRect card = UITooltip::instance->rectT->GetScreenRect();
+    const ScreenRect hint = UICoach::instance->GetComponent<engine::RectTransform>()->GetScreenRect();
+    const glm::vec3 now = camera->WorldToScreenPoint(UIBuildButton::instance->sInfo->GetPos());
+    EXPECT_FALSE(Overlap(card, hint))
+        << "card " << Describe(card, GetParam().ratio) << ", hint " << Describe(hint, GetParam().ratio);
+    EXPECT_FALSE(card.Contains(glm::vec2(now))) << "the build point under the card";
+    EXPECT_TRUE(card.min.y >= -kSlack && card.max.y <= screen.y + kSlack) << Describe(card, GetParam().ratio);
 }
 
 // The pie menu of the level that uses one, opened on the free build point nearest each side of
