@@ -133,7 +133,7 @@ TEST_F(AbilityTargetingTest, SelectionShowsAMarkerThatFollowsTheCursor) {
     AbilityManager::SelectAbility(Index(kStrike));
     EXPECT_TRUE(shared->activeSelf());
     engine::Input::Feed(engine::InputEvent::PointerMove(glm::vec2(ScreenOf({6, 0, 4}))));
-    Frame();
+    Frames();
     EXPECT_TRUE(glm::all(glm::epsilonEqual(shared->transform()->position(), glm::vec3(6, 0, 4), 1e-3f)));
 
     // Choosing another ability swaps the markers; a creep under the cursor pulls the marker onto it.
@@ -143,7 +143,7 @@ TEST_F(AbilityTargetingTest, SelectionShowsAMarkerThatFollowsTheCursor) {
     EXPECT_TRUE(own->activeSelf());
     engine::Input::Feed(
         engine::InputEvent::PointerMove(glm::vec2(ScreenOf(dummy->GetPos() + glm::vec3(0.1f, 0, 0)))));
-    Frame();
+    Frames();
     EXPECT_EQ(own->transform()->position(), dummy->GetPos());
 
     AbilityManager::ClearSelect();

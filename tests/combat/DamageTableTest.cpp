@@ -5,28 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "combat/DamageTable.h"
 #include "combat/DamageTableDB.h"
-#include "core/ProcessState.h"
 #include "engine/data/Resources.h"
 #include "engine/log/Log.h"
 
 namespace td::test {
 namespace {
 
-class DamageTableTest : public ::testing::Test {
+class DamageTableTest : public ProcessTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
-    }
     void TearDown() override {
         if (!scratch.empty()) std::filesystem::remove_all(scratch);
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        ResetProcessState();
-        engine::Log::SetQuiet(false);
-        engine::Log::Clear();
+        ProcessTest::TearDown();
     }
     // A data folder of its own holding one damage table file with the given text.
     void UseTableFile(const std::string& text) {

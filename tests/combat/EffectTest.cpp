@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "ProcessTest.h"
 #include "combat/Effect.h"
 #include "combat/EffectDB.h"
-#include "core/ProcessState.h"
 #include "engine/data/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
@@ -13,19 +13,9 @@
 namespace td {
 namespace {
 
-class EffectTest : public ::testing::Test {
+class EffectTest : public test::ProcessTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR "/units");
-        engine::Log::SetQuiet(true);
-        engine::Log::Clear();
-    }
-    void TearDown() override {
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Log::SetQuiet(false);
-        ResetProcessState();
-    }
+    EffectTest() : test::ProcessTest(TD_TEST_DATA_DIR "/units") {}
 };
 
 struct CombinedField {

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ProcessState.h"
+#include "ProcessTest.h"
 #include "economy/ItemDB.h"
 #include "economy/TDItem.h"
-#include "engine/data/Resources.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 
@@ -80,19 +79,9 @@ TD_PROCESS_RESET(ResetTestDatabases) {
 
 namespace {
 
-class ItemDBTest : public ::testing::Test {
+class ItemDBTest : public test::ProcessTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR);
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
-    }
-    void TearDown() override {
-        engine::Log::SetQuiet(false);
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        ResetProcessState();
-    }
+    ItemDBTest() : test::ProcessTest(TD_TEST_DATA_DIR) {}
 };
 
 TEST_F(ItemDBTest, GetItemOutsideTheListFindsNothing) {

@@ -41,7 +41,7 @@ TEST_F(TowerManagerTest, BuildableListOffersTheDatabaseExceptUnavailableAndHidde
     LoadLevel();
     // A second level manager configured before it wakes: the level's own is replaced.
     World::Destroy(TowerManager::instance->gameObject());
-    Frame();
+    Frames();
     engine::GameObject* object = World::CreateGameObject("Manager");
     object->SetActive(false);
     TowerManager* manager = object->AddComponent<TowerManager>();
@@ -116,7 +116,7 @@ TEST_F(TowerManagerTest, CountsTowersPerTypeForTheirLimit) {
     EXPECT_TRUE(TowerManager::CheckTowerCounterLimit(5, 0)) << "0 means no limit";
     EXPECT_TRUE(TowerManager::CheckTowerCounterLimit(1, 1)) << "a type never built has no count";
     a->Sell();
-    Frame(2);
+    Frames(2);
     const TowerManager& manager = *TowerManager::instance;
     EXPECT_EQ(manager.towerCounterPrefabID, std::vector<int>{5});
     EXPECT_EQ(manager.towerCounterList, std::vector<int>{1});
@@ -166,9 +166,9 @@ TEST_F(TowerManagerTest, TowerPlacedInTheLevelRegistersOnTheNearestNodeOrItsOwnP
     ASSERT_TRUE(engine::SceneManager::LoadScene("PlacedLevel")) << engine::SceneManager::LastError();
     UnitTower* nearNode = World::Find("PlacedGun")->GetComponent<UnitTower>();  // 0.4 from (2, 0, 4.5)
     UnitTower* open = World::Find("PlacedPulse")->GetComponent<UnitTower>();
-    Frame();
+    Frames();
     EXPECT_EQ(nearNode->instanceID, -1) << "registration waits one frame after the start";
-    Frame();
+    Frames();
     EXPECT_EQ(nearNode->instanceID, 0);
     EXPECT_EQ(open->instanceID, 1);
     EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), (std::vector<int>{4, 0, 1, 2, 3, 4, 5}))
@@ -217,7 +217,7 @@ TEST_F(TowerManagerTest, ConvertedFreeStandingTowerStandsUprightAndKeepsItsPlatf
     ASSERT_NE(own, nullptr);
     UnitTower* rocket = gun->Upgrade(1);
     ASSERT_NE(rocket, nullptr);
-    Frame(2);
+    Frames(2);
     ASSERT_TRUE(engine::Ref<BuildPlatform>(own)) << "the platform outlives the old tower";
     EXPECT_EQ(own->transform()->parent(), rocket->transform());
     EXPECT_LT(engine::Angle(rocket->transform()->rotation(), glm::quat(1, 0, 0, 0)), 0.01f);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/render/Animator.h"
@@ -18,20 +19,7 @@
 namespace td::engine {
 namespace {
 
-class RenderDataTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Engine::ResetAll();
-        RenderSettings::Reset();
-        Log::SetQuiet(true);
-        Log::Clear();
-    }
-    void TearDown() override {
-        Engine::ResetAll();
-        RenderSettings::Reset();
-        Log::SetQuiet(false);
-    }
-};
+using RenderDataTest = test::ProcessTest;
 
 TEST_F(RenderDataTest, MaterialPropertiesReadBackWithTheirDefaults) {
     Material m;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
@@ -56,19 +57,9 @@ TD_REGISTER_COMPONENT(LoadProbe);
 
 namespace {
 
-class SceneLoadTest : public ::testing::Test {
+class SceneLoadTest : public test::ProcessTest {
   protected:
-    void SetUp() override {
-        Engine::ResetAll();
-        Resources::SetDataRoot(TD_TEST_DATA_DIR);
-        Log::SetQuiet(true);
-        Log::Clear();
-    }
-    void TearDown() override {
-        Engine::ResetAll();
-        Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        Log::SetQuiet(false);
-    }
+    SceneLoadTest() : test::ProcessTest(TD_TEST_DATA_DIR) {}
 };
 
 TEST_F(SceneLoadTest, LoadsFieldsReferencesChildrenAndTemplates) {

@@ -95,8 +95,7 @@ TEST_F(ShippedMenusTest, AWonLevelOpensTheNextOneOnTheLevelSelectOfTheNextRun) {
     GameControl::EndGame();
     ASSERT_TRUE(GameControl::HasPlayerWon());
 
-    FreshRun(TD_DEFAULT_DATA_DIR);
-    Prefs::Reload();
+    FreshRun();
     Load("LevelSelect");
     LevelCheck* second = Find("Page2")->GetComponent<LevelCheck>();
     EXPECT_FALSE(second->IsLocked());

@@ -48,9 +48,10 @@ TEST_F(HudPrefabAbilityBarTest, EachLevelShowsItsAbilitiesEnergyAndAHiddenToolti
             EXPECT_NE(button.imgAlt.get(), nullptr);
             ASSERT_NE(bar->cooldownSlider[i].get(), nullptr);
             EXPECT_FLOAT_EQ(bar->cooldownSlider[i]->value(), 1.0f) << "ready at the start";
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_FALSE(
                     Overlap(RectOf(button.rootObj.get()), RectOf(bar->abilityButtons[i - 1].rootObj.get())));
+            }
         }
         EXPECT_FALSE(bar->buttonClearSelect.IsActive());
 

@@ -2,11 +2,10 @@
 
 #include <vector>
 
-#include "core/ProcessState.h"
+#include "ProcessTest.h"
 #include "core/Vorn.h"
 #include "economy/RscManager.h"
 #include "engine/Engine.h"
-#include "engine/data/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -19,20 +18,8 @@ using Floats = std::vector<float>;
 using Ints = std::vector<int>;
 
 // Levels here use the game's own two resource types.
-class PerkManagerTest : public ::testing::Test {
+class PerkManagerTest : public ProcessTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-    }
-    void TearDown() override {
-        ResetProcessState();
-        Vorn::ClearAllEvents();
-        engine::Log::SetQuiet(false);
-        engine::Log::Clear();
-    }
     // A level with a resource manager and a started perk manager.
     static PerkManager* StartLevel() {
         engine::World::CreateGameObject("Rsc")->AddComponent<RscManager>();

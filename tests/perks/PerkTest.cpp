@@ -510,8 +510,9 @@ TEST_F(PerkTest, TheShippedPerkDatabaseLoadsWholeAndConsistent) {
             EXPECT_NE(EffectDB::GetPrefab(id), nullptr) << perk.name << ": effect " << id;
         for (int id : perk.abilityPIDList)
             EXPECT_NE(AbilityDB::GetPrefab(id), nullptr) << perk.name << ": ability " << id;
-        if (perk.type == _PerkType::NewTower)
+        if (perk.type == _PerkType::NewTower) {
             EXPECT_NE(TowerDB::GetPrefab(perk.newTowerPID), nullptr) << perk.name;
+        }
         EXPECT_FALSE(perk.name.empty());
     }
     EXPECT_GE(kinds.size(), 18u);

@@ -172,10 +172,10 @@ TEST_F(SavedProgressTest, DamagedValuesAreReportedAndReadAsMissing) {
 
 TEST_F(SavedProgressTest, AStoreFileThatIsNotJsonIsReportedAndReadsAsFresh) {
     {
-        std::ofstream file(storePath);
+        std::ofstream file(StorePath());
         file << "{ \"Vorn_RscCount\": 2, \"Vorn_Rsc_0\": ";  // cut off mid-write by another program
     }
-    Prefs::SetStorePath(storePath);
+    Prefs::SetStorePath(StorePath());
     EXPECT_TRUE(TDSave::LoadRsc().empty());
     EXPECT_TRUE(engine::Log::Contains("PREFS"));
     EXPECT_EQ(LevelCheck::ReadLevelLock("level_2"), "Locked");
@@ -199,7 +199,7 @@ TEST_F(SavedProgressTest, ProgressSurvivesARestartOfTheProgram) {
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the first run could not play its level";
 
     EXPECT_FALSE(PerkManager::cached) << "this run has played nothing";
-    Prefs::SetStorePath(storePath);  // read the store from disk as a new run does
+    Prefs::SetStorePath(StorePath());  // read the store from disk as a new run does
     EXPECT_EQ(TDSave::LoadPerk(), Ints{0});
     EXPECT_EQ(TDSave::LoadPerkRsc(), 9);
     EXPECT_EQ(TDSave::LoadRsc(), (Ints{100, -1}));

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ProcessState.h"
+#include "ProcessTest.h"
 #include "engine/data/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/render/TextureLibrary.h"
@@ -31,22 +31,7 @@ int CountNear(const TextureData& image, glm::vec3 color) {
     return count;
 }
 
-class LevelPreviewTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::TextureLibrary::Reset();
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
-    }
-    void TearDown() override {
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::TextureLibrary::Reset();
-        engine::Log::SetQuiet(false);
-        engine::Log::Clear();
-        ResetProcessState();
-    }
-};
+using LevelPreviewTest = ProcessTest;
 
 // Colours of the shipped levels' tops (lit from above they keep their colour).
 constexpr glm::vec3 kGround{0.36f, 0.52f, 0.3f}, kRoad{0.7f, 0.6f, 0.42f};
