@@ -45,9 +45,10 @@ std::vector<DamageType>& DamageTableDB::GetDamageList() {
 }
 
 void DamageTableDB::UpdateLabel() {
+    // Loading labels a fresh table itself: load first, so the labels are made once.
+    DamageTableDB* db = Init();
     armorlb.clear();
     damagelb.clear();
-    DamageTableDB* db = instance.get();
     if (!db) return;
     for (std::size_t i = 0; i < db->armorTypeList.size(); ++i)
         armorlb.push_back(std::to_string(i) + " - " + db->armorTypeList[i].name);

@@ -112,8 +112,9 @@ class ItemDB : public engine::ComponentT<Derived> {
     static int GetPrefabIndex(const Item* item) { return item ? GetPrefabIndex(item->prefabID) : -1; }
 
     static void UpdateLabel() {
-        label.clear();
+        // Loading labels a fresh database itself: load first, so the labels are made once.
         auto& list = GetList();
+        label.clear();
         for (std::size_t i = 0; i < list.size(); ++i) {
             Item* item = item_db::ItemOf(list[i]);
             label.push_back(std::to_string(i) + " - " +

@@ -62,6 +62,12 @@ TEST_F(DamageTableTest, TheListsInUseAreTheDatabasesAndLabelsNameThem) {
     EXPECT_EQ(DamageTable::GetAllDamageType().size(), 3u);
     EXPECT_EQ(DamageTableDB::armorlb, (std::vector<std::string>{"0 - Light", "1 - Heavy"}));
     EXPECT_EQ(DamageTableDB::damagelb, (std::vector<std::string>{"0 - Normal", "1 - Pierce", "2 - Siege"}));
+
+    // Labelling first loads the table, and labels each type once.
+    ResetProcessState();
+    DamageTableDB::UpdateLabel();
+    EXPECT_EQ(DamageTableDB::armorlb, (std::vector<std::string>{"0 - Light", "1 - Heavy"}));
+    EXPECT_EQ(DamageTableDB::damagelb, (std::vector<std::string>{"0 - Normal", "1 - Pierce", "2 - Siege"}));
 }
 
 TEST_F(DamageTableTest, WithoutADatabaseEveryPairIsOneAfterOneWarning) {

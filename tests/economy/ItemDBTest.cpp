@@ -165,6 +165,28 @@ TEST_F(ItemDBTest, LabelsArePositionAndDisplayName) {
     EXPECT_EQ(TestUnitDB::label, (std::vector<std::string>{"0 - Cannon", "1 - Mortar"}));
 }
 
+TEST_F(ItemDBTest, EachItemHasOneLabelWhicheverOperationComesFirst) {
+    struct Case {
+        const char* first;
+        void (*use)();
+    };
+    const Case cases[] = {
+        {"UpdateLabel", [] { TestEffectDB::UpdateLabel(); }},
+        {"Init", [] { TestEffectDB::Init(); }},
+        {"GetList", [] { TestEffectDB::GetList(); }},
+        {"GetPrefab", [] { TestEffectDB::GetPrefab(7); }},
+    };
+    const std::vector<std::string> expected{"0 - Spark", "1 - Slow", "2 - Burn", "3 - Stun", "4 - Freeze"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        RestartProgram();
+        c.use();
+        EXPECT_EQ(TestEffectDB::label, expected);
+        TestEffectDB::UpdateLabel();
+        EXPECT_EQ(TestEffectDB::label, expected) << "again";
+    }
+}
+
 TEST_F(ItemDBTest, TheDatabaseLoadsOnceAndIsShared) {
     TestEffectDB* first = TestEffectDB::Init();
     ASSERT_NE(first, nullptr);
