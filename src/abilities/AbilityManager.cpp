@@ -133,17 +133,16 @@ void AbilityManager::Update() {
     marker->SetPosition(target.valid && unit ? unit->GetPos() : target.pos);
 }
 
-std::vector<Ability>& AbilityManager::GetAbilityList() {
-    if (AbilityManager* manager = instance.get()) return manager->abilityList;
-    static std::vector<Ability> none;
-    none.clear();
-    return none;
+const std::vector<Ability>& AbilityManager::GetAbilityList() {
+    static const std::vector<Ability> none;
+    AbilityManager* manager = instance.get();
+    return manager ? manager->abilityList : none;
 }
 
 Ability* AbilityManager::GetAbility(int idx) {
-    std::vector<Ability>& list = GetAbilityList();
-    if (idx < 0 || idx >= static_cast<int>(list.size())) return nullptr;
-    return &list[idx];
+    AbilityManager* manager = instance.get();
+    if (!manager || idx < 0 || idx >= static_cast<int>(manager->abilityList.size())) return nullptr;
+    return &manager->abilityList[idx];
 }
 
 bool AbilityManager::UseRscManagerForCost() {

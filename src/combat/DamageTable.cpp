@@ -49,18 +49,16 @@ float DamageTable::GetModifier(int armorID, int dmgID) {
     return modifiers[dmgID];
 }
 
-std::vector<ArmorType>& DamageTable::GetAllArmorType() {
-    static std::vector<ArmorType> none;
-    if (DamageTableDB* db = Table()) return db->armorTypeList;
-    none.clear();
-    return none;
+const std::vector<ArmorType>& DamageTable::GetAllArmorType() {
+    static const std::vector<ArmorType> none;
+    DamageTableDB* db = Table();
+    return db ? db->armorTypeList : none;
 }
 
-std::vector<DamageType>& DamageTable::GetAllDamageType() {
-    static std::vector<DamageType> none;
-    if (DamageTableDB* db = Table()) return db->damageTypeList;
-    none.clear();
-    return none;
+const std::vector<DamageType>& DamageTable::GetAllDamageType() {
+    static const std::vector<DamageType> none;
+    DamageTableDB* db = Table();
+    return db ? db->damageTypeList : none;
 }
 
 void DamageTable::Reset() {

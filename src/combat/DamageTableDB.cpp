@@ -30,18 +30,16 @@ DamageTableDB* DamageTableDB::Init() {
     return instance.get();
 }
 
-std::vector<ArmorType>& DamageTableDB::GetArmorList() {
-    static std::vector<ArmorType> none;
-    if (DamageTableDB* db = Init()) return db->armorTypeList;
-    none.clear();
-    return none;
+const std::vector<ArmorType>& DamageTableDB::GetArmorList() {
+    static const std::vector<ArmorType> none;
+    DamageTableDB* db = Init();
+    return db ? db->armorTypeList : none;
 }
 
-std::vector<DamageType>& DamageTableDB::GetDamageList() {
-    static std::vector<DamageType> none;
-    if (DamageTableDB* db = Init()) return db->damageTypeList;
-    none.clear();
-    return none;
+const std::vector<DamageType>& DamageTableDB::GetDamageList() {
+    static const std::vector<DamageType> none;
+    DamageTableDB* db = Init();
+    return db ? db->damageTypeList : none;
 }
 
 void DamageTableDB::UpdateLabel() {

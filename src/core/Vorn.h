@@ -13,7 +13,7 @@ class Transform;
 }
 class Unit;
 class UnitTower;
-class Ability;
+struct Ability;
 
 using PopupMessageHandler = Event<const std::string&>::Callback;
 using textOverlayHandler = Event<const std::string&, const glm::vec3&>::Callback;

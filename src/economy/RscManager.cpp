@@ -21,10 +21,9 @@ void ResizeTo(std::vector<T>& list, std::size_t count, T fillValue) {
     list.resize(count, fillValue);
 }
 
-std::vector<int>& NoHoldings() {
-    static std::vector<int> empty;
-    empty.clear();  // a caller may have written to it
-    return empty;
+const std::vector<int>& NoHoldings() {
+    static const std::vector<int> none;
+    return none;
 }
 
 }  // namespace
@@ -104,7 +103,7 @@ int RscManager::GetResourceCount() {
     return RscDB::GetCount();
 }
 
-std::vector<int>& RscManager::GetResourceList() {
+const std::vector<int>& RscManager::GetResourceList() {
     return Init() ? instance->rscList : NoHoldings();
 }
 

@@ -46,7 +46,7 @@ class RscManager : public engine::ComponentT<RscManager> {
     static bool Init();
     static int GetResourceCount();
     // The live holdings (an empty list without a manager).
-    static std::vector<int>& GetResourceList();
+    static const std::vector<int>& GetResourceList();
     static std::vector<int>& GetCachedList();
     static float GetSellMultiplier();
     static std::string GetRscName(int idx);

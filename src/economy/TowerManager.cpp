@@ -38,9 +38,8 @@ void RepairGridSize(TowerManager& manager) {
     manager.gridSize = 1.0f;
 }
 
-std::vector<engine::Ref<UnitTower>>& NoTowers() {
-    static std::vector<engine::Ref<UnitTower>> none;
-    none.clear();
+const std::vector<engine::Ref<UnitTower>>& NoTowers() {
+    static const std::vector<engine::Ref<UnitTower>> none;
     return none;
 }
 
@@ -118,17 +117,17 @@ bool TowerManager::RaycastForTerrain() {
     return manager && manager->raycastForTerrain;
 }
 
-std::vector<engine::Ref<UnitTower>>& TowerManager::GetBuildableList() {
+const std::vector<engine::Ref<UnitTower>>& TowerManager::GetBuildableList() {
     TowerManager* manager = instance.get();
     return manager ? manager->buildableList : NoTowers();
 }
 
-std::vector<engine::Ref<UnitTower>>& TowerManager::GetActiveTowerList() {
+const std::vector<engine::Ref<UnitTower>>& TowerManager::GetActiveTowerList() {
     TowerManager* manager = instance.get();
     return manager ? manager->activeTowerList : NoTowers();
 }
 
-std::vector<engine::Ref<UnitTower>>& TowerManager::GetSupportTowerList() {
+const std::vector<engine::Ref<UnitTower>>& TowerManager::GetSupportTowerList() {
     TowerManager* manager = instance.get();
     return manager ? manager->supportTowerList : NoTowers();
 }

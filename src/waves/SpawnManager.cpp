@@ -341,14 +341,10 @@ void SpawnManager::ReadyToSpawn() {
     Vorn::OnEnableSpawn();
 }
 
-std::vector<engine::Ref<Unit>>& SpawnManager::GetActiveUnitList() {
-    static std::vector<engine::Ref<Unit>> none;
+const std::vector<engine::Ref<Unit>>& SpawnManager::GetActiveUnitList() {
+    static const std::vector<engine::Ref<Unit>> none;
     SpawnManager* manager = instance.get();
-    if (!manager) {
-        none.clear();
-        return none;
-    }
-    return manager->activeUnitList;
+    return manager ? manager->activeUnitList : none;
 }
 
 void SpawnManager::AddActiveUnit(Unit* unit) {

@@ -62,7 +62,7 @@ class SpawnManager : public engine::ComponentT<SpawnManager> {
     // The player asks for the next wave (the HUD's spawn button).
     static void Spawn();
 
-    static std::vector<engine::Ref<Unit>>& GetActiveUnitList();
+    static const std::vector<engine::Ref<Unit>>& GetActiveUnitList();
     void AddActiveUnit(Unit* unit);
     void RemoveActiveUnit(Unit* unit);
 

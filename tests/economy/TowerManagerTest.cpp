@@ -135,7 +135,7 @@ TEST_F(TowerManagerTest, InstanceIDsFollowRegistrationAndAreNeverReused) {
 
 TEST_F(TowerManagerTest, BuildingNeedsItsPriceAndStandsOnTheNode) {
     LoadLevel();
-    RscManager::GetResourceList() = {9, 10};
+    RscManager::instance->rscList = {9, 10};
     EXPECT_EQ(Build(0, "Side", 4), nullptr) << "the gun costs 10 gold";
     EXPECT_EQ(Held(), (std::vector<int>{9, 10}));
     EXPECT_TRUE(Towers().empty());
@@ -152,7 +152,7 @@ TEST_F(TowerManagerTest, BuildingNeedsItsPriceAndStandsOnTheNode) {
     object->transform()->localScale = {3, 3, 1};
     BuildPlatform* turned = object->AddComponent<BuildPlatform>();
     turned->Format(1.0f, false);
-    RscManager::GetResourceList() = {100, 10};
+    RscManager::instance->rscList = {100, 10};
     UnitTower* tower = TowerManager::BuildTower(Template(0), turned, 4, true);
     ASSERT_NE(tower, nullptr);
     EXPECT_LT(glm::distance(tower->GetPos(), turned->GetNode(4)->pos), 1e-5f);
@@ -335,7 +335,7 @@ TEST_F(DragTest, RefusedDropsReportAndEndTheDrag) {
         SCOPED_TRACE(c.name);
         ResetProcessState();
         LoadLevel();
-        RscManager::GetResourceList() = c.held;
+        RscManager::instance->rscList = c.held;
         Popups popups;
         engine::Ref<UnitTower> dragged = StartDrag(0, c.over);
         InputFrame({engine::InputEvent::ButtonUp(0)});

@@ -378,7 +378,7 @@ TEST_F(TowerTest, UpgradeThatCannotBePaidLeavesTheTowerAsItWas) {
     for (const Case& c : {Case{0, {19, 10}}, Case{0, {90, 0}}, Case{2, {40, 10}}, Case{2, {90, 2}}}) {
         SCOPED_TRACE(c.level);
         gun->level = c.level;
-        RscManager::GetResourceList() = c.held;
+        RscManager::instance->rscList = c.held;
         EXPECT_EQ(gun->Upgrade(0), nullptr);
         Frames(2);
         EXPECT_EQ(Towers(), std::vector<UnitTower*>{gun});
