@@ -46,6 +46,15 @@ namespace {
 bool EntryBefore(int order, std::uint64_t sequence, int otherOrder, std::uint64_t otherSequence) {
     return order != otherOrder ? order < otherOrder : sequence < otherSequence;
 }
+
+// Where an entry of this order and sequence stands (or would stand) in a sorted step list.
+std::vector<detail::PhaseEntry>::iterator PlaceOf(std::vector<detail::PhaseEntry>& entries,
+                                                  const detail::PhaseEntry& entry) {
+    return std::lower_bound(entries.begin(), entries.end(), entry,
+                            [](const detail::PhaseEntry& a, const detail::PhaseEntry& b) {
+                                return EntryBefore(a.order, a.sequence, b.order, b.sequence);
+                            });
+}
 }  // namespace
 
 void World::AddToPhases(Component* c) {
@@ -59,11 +68,7 @@ void World::AddToPhases(Component* c) {
             list.pending.push_back(entry);
             continue;
         }
-        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), entry,
-                                   [](const PhaseEntry& a, const PhaseEntry& b) {
-                                       return EntryBefore(a.order, a.sequence, b.order, b.sequence);
-                                   });
-        list.entries.insert(it, entry);
+        list.entries.insert(PlaceOf(list.entries, entry), entry);
     }
 }
 
@@ -74,10 +79,7 @@ void World::RemoveFromPhases(Component* c) {
         if (!(mask & phase)) continue;
         PhaseList& list = ListFor(phase);
         PhaseEntry key{order, c->sequence_, c};
-        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), key,
-                                   [](const PhaseEntry& a, const PhaseEntry& b) {
-                                       return EntryBefore(a.order, a.sequence, b.order, b.sequence);
-                                   });
+        auto it = PlaceOf(list.entries, key);
         if (it != list.entries.end() && it->component == c) {
             it->component = nullptr;
             ++list.dead;
@@ -100,13 +102,7 @@ void World::Settle(PhaseList& list) {
     if (!list.pending.empty()) {
         auto pending = std::move(list.pending);
         list.pending.clear();
-        for (const PhaseEntry& e : pending) {
-            auto it = std::lower_bound(list.entries.begin(), list.entries.end(), e,
-                                       [](const PhaseEntry& a, const PhaseEntry& b) {
-                                           return EntryBefore(a.order, a.sequence, b.order, b.sequence);
-                                       });
-            list.entries.insert(it, e);
-        }
+        for (const PhaseEntry& e : pending) list.entries.insert(PlaceOf(list.entries, e), e);
     }
 }
 
