@@ -18,7 +18,7 @@ void DamageTable::Init() {
     init = true;
     table = DamageTableDB::Init();
     if (!table) {
-        engine::Log::Warning("DAMAGE: Loading Damage Table failed");
+        engine::Log::Warning("COMBAT: Loading Damage Table failed");
         return;
     }
     // Every armour needs a factor per damage type; a short list leaves the missing pairs at 1.
@@ -26,7 +26,7 @@ void DamageTable::Init() {
     for (std::size_t i = 0; i < table->armorTypeList.size(); ++i) {
         const ArmorType& armor = table->armorTypeList[i];
         if (armor.modifiers.size() == damageCount) continue;
-        engine::Log::Warning("DAMAGE: armour type " + std::to_string(i) + " '" + armor.name + "' has " +
+        engine::Log::Warning("COMBAT: armour type " + std::to_string(i) + " '" + armor.name + "' has " +
                              std::to_string(armor.modifiers.size()) + " modifiers for " +
                              std::to_string(damageCount) + " damage types; a missing factor counts as 1");
     }

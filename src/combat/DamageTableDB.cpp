@@ -17,7 +17,8 @@ DamageTableDB* DamageTableDB::LoadDB() {
     engine::GameObject* object = engine::Resources::Load(kResourcePath);
     if (!object) return nullptr;
     DamageTableDB* db = object->GetComponent<DamageTableDB>();
-    if (!db) engine::Log::Error(std::string("DB: ") + kResourcePath + " holds no DamageTableDB component");
+    if (!db)
+        engine::Log::Error(std::string("COMBAT: ") + kResourcePath + " holds no DamageTableDB component");
     return db;
 }
 

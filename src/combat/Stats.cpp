@@ -11,7 +11,7 @@ namespace td {
 namespace {
 
 void Warn(std::string_view owner, const char* text) {
-    std::string line = "STATS: ";
+    std::string line = "COMBAT: ";
     if (!owner.empty()) line.append(owner).append(": ");
     engine::Log::Warning(line + text);
 }

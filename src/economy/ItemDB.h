@@ -58,7 +58,7 @@ class ItemDB : public engine::ComponentT<Derived> {
         engine::GameObject* object = engine::Resources::Load(Derived::kResourcePath);
         Derived* db = object ? object->GetComponent<Derived>() : nullptr;
         if (object && !db)
-            engine::Log::Error(std::string("DB: ") + Derived::kResourcePath + " holds no " +
+            engine::Log::Error(std::string("ECONOMY: ") + Derived::kResourcePath + " holds no " +
                                engine::ComponentName<Derived>::value + " component");
         return db;
     }

@@ -16,7 +16,7 @@ void ObjectPoolManager::Fields(engine::FieldList<ObjectPoolManager>& f) {
 
 void ObjectPoolManager::Awake() {
     if (instance && instance.get() != this) {
-        engine::Log::Warning("POOL: Error, there are multiple instance of ObjectPoolManager in the scene");
+        engine::Log::Warning("ECONOMY: Error, there are multiple instance of ObjectPoolManager in the scene");
         SetEnabled(false);
         return;
     }
@@ -56,7 +56,7 @@ engine::Transform* ObjectPoolManager::GetOPMTransform() {
 engine::GameObject* ObjectPoolManager::Spawn(engine::GameObject* obj, const glm::vec3& pos,
                                              const glm::quat& rot, float activeDuration) {
     if (!obj) {
-        engine::Log::Warning("POOL: NullReferenceException: obj unspecified");
+        engine::Log::Warning("ECONOMY: NullReferenceException: obj unspecified");
         return nullptr;
     }
     Init();
@@ -64,8 +64,8 @@ engine::GameObject* ObjectPoolManager::Spawn(engine::GameObject* obj, const glm:
     int id = manager->GetPoolID(obj);
     if (id < 0) {
         if (manager->showUninitiatedPoolWarning)
-            engine::Log::Warning("POOL: ObjectPoolManager: trying to spawn uninitiated object (" + obj->name +
-                                 "), creating new pool");
+            engine::Log::Warning("ECONOMY: ObjectPoolManager: trying to spawn uninitiated object (" +
+                                 obj->name + "), creating new pool");
         id = New(obj, 2);
     }
     engine::GameObject* copy = manager->poolList[id].Spawn(pos, rot);
@@ -125,7 +125,7 @@ engine::Routine ObjectPoolManager::UnspawnAfter(engine::Ref<engine::GameObject> 
 
 int ObjectPoolManager::New(engine::GameObject* obj, int count) {
     if (!obj) {
-        engine::Log::Warning("POOL: NullReferenceException: obj unspecified");
+        engine::Log::Warning("ECONOMY: NullReferenceException: obj unspecified");
         return -1;
     }
     Init();

@@ -39,7 +39,7 @@ void RscManager::Fields(engine::FieldList<RscManager>& f) {
 
 void RscManager::Awake() {
     if (instance && instance.get() != this) {
-        engine::Log::Warning("RSC: Multiple RscManager in scene! ");
+        engine::Log::Warning("ECONOMY: Multiple RscManager in scene! ");
         refused_ = true;
         return;
     }
@@ -94,7 +94,7 @@ bool RscManager::Init() {
         instance = manager;
         return true;
     }
-    engine::Log::Warning("RSC: No RscManager in scene!");
+    engine::Log::Warning("ECONOMY: No RscManager in scene!");
     return false;
 }
 
@@ -135,7 +135,7 @@ float RscManager::GetRegenRate(int idx) const {
 bool RscManager::VerifyRscList(int count) {
     if (!Init()) return false;
     if (count == static_cast<int>(instance->rscList.size())) return true;
-    engine::Log::Warning("RSC: resource list count doesn't match! ");
+    engine::Log::Warning("ECONOMY: resource list count doesn't match! ");
     return false;
 }
 
@@ -240,7 +240,7 @@ namespace {
 
 void AddToRates(std::vector<float>& rates, const std::vector<float>& list, const char* what) {
     if (list.size() < rates.size()) {
-        engine::Log::Warning(std::string("RSC: ") + what + " list has " + std::to_string(list.size()) +
+        engine::Log::Warning(std::string("ECONOMY: ") + what + " list has " + std::to_string(list.size()) +
                              " entries for " + std::to_string(rates.size()) + " resource types; ignored");
         return;
     }

@@ -33,7 +33,7 @@ namespace {
 
 void RepairGridSize(TowerManager& manager) {
     if (manager.gridSize > 0.0f) return;
-    engine::Log::Warning("TOWER: gridSize is set as " + std::to_string(manager.gridSize) +
+    engine::Log::Warning("ECONOMY: gridSize is set as " + std::to_string(manager.gridSize) +
                          ". Adjust it to 1 instead");
     manager.gridSize = 1.0f;
 }
@@ -57,7 +57,7 @@ UnitTower* MakePreview(UnitTower* prefab) {
 
 void TowerManager::Awake() {
     if (instance && instance.get() != this) {
-        engine::Log::Warning("TOWER: a second TowerManager ('" + gameObject()->name + "') is ignored");
+        engine::Log::Warning("ECONOMY: a second TowerManager ('" + gameObject()->name + "') is ignored");
         SetEnabled(false);
         return;
     }
@@ -82,7 +82,8 @@ void TowerManager::BuildBuildableList() {
     for (std::size_t i = 0; i < buildableList.size();) {
         UnitTower* sample = MakePreview(buildableList[i].get());
         if (!sample) {
-            engine::Log::Warning("TOWER: buildable entry " + std::to_string(i) + " is not a tower template");
+            engine::Log::Warning("ECONOMY: buildable entry " + std::to_string(i) +
+                                 " is not a tower template");
             buildableList.erase(buildableList.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -167,7 +168,7 @@ void TowerManager::AddBuildable(int prefabID, int replacePID) {
     if (!manager) return;
     UnitTower* prefab = TowerDB::GetPrefab(prefabID);
     if (!prefab) {
-        engine::Log::Warning("TOWER: Invalid prefabID? (" + std::to_string(prefabID) + ")");
+        engine::Log::Warning("ECONOMY: Invalid prefabID? (" + std::to_string(prefabID) + ")");
         return;
     }
     int position = -1;
@@ -225,7 +226,7 @@ UnitTower* TowerManager::BuildTower(UnitTower* prefab, BuildPlatform* platform, 
     if (!instance || !prefab) return nullptr;
     const NodeTD* node = platform ? platform->GetNode(nodeID) : nullptr;
     if (!node) {
-        engine::Log::Warning("TOWER: no build point (node " + std::to_string(nodeID) + ") for " +
+        engine::Log::Warning("ECONOMY: no build point (node " + std::to_string(nodeID) + ") for " +
                              prefab->unitName);
         return nullptr;
     }

@@ -51,7 +51,7 @@ Camera* CameraControl::GetMainCam() {
 
 void CameraControl::InitMainCamera() {
     mainCam = Camera::main();
-    if (!mainCam.get()) Log::Warning("UI: Main camera not found");
+    if (!mainCam.get()) Log::Warning("INTERFACE: Main camera not found");
 }
 
 bool CameraControl::IsCursorOnUI(int inputID) {
@@ -77,7 +77,7 @@ void CameraControl::Start() {
         camT = transform()->GetChild(0);
         currentZoom = camT->localPosition.z;
     } else {
-        Log::Warning("UI: CameraControl has no camera child; zoom is off");
+        Log::Warning("INTERFACE: CameraControl has no camera child; zoom is off");
     }
     lastMousePos = Input::mousePosition();
 }

@@ -101,7 +101,7 @@ void UIOverlayHP::BuildPool() {
     if (!overlayItemList.empty()) return;
     GameObject* tmpl = rootOverlayItem.get();
     if (!tmpl) {
-        Log::Warning("UI: UIOverlayHP has no rootOverlayItem; no hit-point bars are shown");
+        Log::Warning("INTERFACE: UIOverlayHP has no rootOverlayItem; no hit-point bars are shown");
         return;
     }
     UIHPOverlayItem first;
@@ -185,7 +185,7 @@ void UIOverlayText::Start() {
     }
     GameObject* tmpl = rootOverlayItem.get();
     if (!tmpl) {
-        Log::Warning("UI: UIOverlayText has no rootOverlayItem; no floating texts are shown");
+        Log::Warning("INTERFACE: UIOverlayText has no rootOverlayItem; no floating texts are shown");
         SetEnabled(false);
         return;
     }

@@ -22,7 +22,7 @@ void SelectControl::Fields(FieldList<SelectControl>& f) {
 
 void SelectControl::Awake() {
     if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second SelectControl in the scene stays inactive");
+        Log::Warning("INTERFACE: a second SelectControl in the scene stays inactive");
         SetEnabled(false);
         return;
     }

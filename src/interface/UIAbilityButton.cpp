@@ -29,7 +29,7 @@ void UIAbilityButton::Fields(FieldList<UIAbilityButton>& f) {
 void UIAbilityButton::Awake() {
     UIScreen::Awake();
     if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIAbilityButton in the scene stays inactive");
+        Log::Warning("INTERFACE: a second UIAbilityButton in the scene stays inactive");
         SetEnabled(false);
         return;
     }
@@ -82,7 +82,7 @@ void UIAbilityButton::SetButtonLook(UIButton& button, const Ability& ability) {
 
 void UIAbilityButton::AddButton(int idx, const Ability& ability) {
     if (abilityButtons.empty() || !abilityButtons[0].rootObj.get()) {
-        Log::Warning("UI: UIAbilityButton has no first button to copy");
+        Log::Warning("INTERFACE: UIAbilityButton has no first button to copy");
         return;
     }
     const auto i = static_cast<std::size_t>(idx);
@@ -99,7 +99,7 @@ void UIAbilityButton::AddButton(int idx, const Ability& ability) {
         abilityButtons.push_back(copy);
     }
     if (i >= abilityButtons.size()) {
-        Log::Warning("UI: no ability button " + std::to_string(idx) + " to show " + ability.name);
+        Log::Warning("INTERFACE: no ability button " + std::to_string(idx) + " to show " + ability.name);
         return;
     }
     UIButton& button = abilityButtons[i];

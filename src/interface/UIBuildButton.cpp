@@ -43,7 +43,7 @@ void UIBuildButton::Fields(FieldList<UIBuildButton>& f) {
 void UIBuildButton::Awake() {
     UIScreen::Awake();
     if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIBuildButton in the scene stays inactive");
+        Log::Warning("INTERFACE: a second UIBuildButton in the scene stays inactive");
         SetEnabled(false);
         return;
     }
@@ -88,7 +88,7 @@ void UIBuildButton::SetButtonLook(UIButton& button, UnitTower* tower) {
 
 void UIBuildButton::AddBuildButton(int idx, UnitTower* tower) {
     if (buildButtons.empty() || !buildButtons[0].rootObj.get()) {
-        Log::Warning("UI: UIBuildButton has no first button to copy");
+        Log::Warning("INTERFACE: UIBuildButton has no first button to copy");
         return;
     }
     if (idx == 0) {

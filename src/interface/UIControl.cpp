@@ -36,7 +36,7 @@ void UIControl::Fields(FieldList<UIControl>& f) {
 
 void UIControl::Awake() {
     if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIControl in the scene stays inactive");
+        Log::Warning("INTERFACE: a second UIControl in the scene stays inactive");
         SetEnabled(false);
         return;
     }
@@ -51,7 +51,8 @@ void UIControl::Start() {
     if (TowerManager::UseFreeFormMode() && buildMode == _BuildMode::PointNBuild) {
         buildMode = _BuildMode::DragNDrop;
         Log::Warning(
-            "UI: PointNBuild mode is not supported when using FreeFormMode in TowerManager, changed to "
+            "INTERFACE: PointNBuild mode is not supported when using FreeFormMode in TowerManager, changed "
+            "to "
             "DragNDrop "
             "instead");
     }
@@ -143,7 +144,7 @@ void UIControl::OnCursorDownAbilityTargetMode(int idx) {
     if (info.valid)
         AbilityManager::ActivateAbility(idx, info.pos);
     else
-        Log::Info("UI: target not valid");
+        Log::Info("INTERFACE: target not valid");
 }
 
 void UIControl::Update() {

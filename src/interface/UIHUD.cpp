@@ -48,7 +48,7 @@ void UIHUD::Fields(FieldList<UIHUD>& f) {
 
 void UIHUD::Awake() {
     if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIHUD in the scene stays inactive");
+        Log::Warning("INTERFACE: a second UIHUD in the scene stays inactive");
         SetEnabled(false);
         return;
     }

@@ -32,7 +32,7 @@ void UIHUDButton::Fields(FieldList<UIHUDButton>& f) {
 
 void UIHUDButton::Awake() {
     if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIHUDButton in the scene stays inactive");
+        Log::Warning("INTERFACE: a second UIHUDButton in the scene stays inactive");
         SetEnabled(false);
         return;
     }

@@ -25,7 +25,7 @@ void UIMessage::Fields(FieldList<UIMessage>& f) {
 
 void UIMessage::Awake() {
     if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIMessage in the scene stays inactive");
+        Log::Warning("INTERFACE: a second UIMessage in the scene stays inactive");
         SetEnabled(false);
         return;
     }
@@ -54,7 +54,7 @@ void UIMessage::Start() {
     group->blocksRaycasts = false;
     group->alpha = 1;
     if (!messageObj.get()) {
-        Log::Warning("UI: UIMessage has no messageObj; messages are not shown");
+        Log::Warning("INTERFACE: UIMessage has no messageObj; messages are not shown");
         return;
     }
     if (msgList.empty()) {

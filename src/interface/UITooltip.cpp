@@ -35,7 +35,7 @@ void UITooltip::Fields(FieldList<UITooltip>& f) {
 void UITooltip::Awake() {
     UIScreen::Awake();
     if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UITooltip in the scene stays inactive");
+        Log::Warning("INTERFACE: a second UITooltip in the scene stays inactive");
         SetEnabled(false);
         return;
     }

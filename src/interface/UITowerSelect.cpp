@@ -36,7 +36,7 @@ void UITowerSelect::Fields(FieldList<UITowerSelect>& f) {
 void UITowerSelect::Awake() {
     UIScreen::Awake();
     if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UITowerSelect in the scene stays inactive");
+        Log::Warning("INTERFACE: a second UITowerSelect in the scene stays inactive");
         SetEnabled(false);
         return;
     }
@@ -165,7 +165,7 @@ void UITowerSelect::OnUpgradeButton(int idx) {
     UnitTower* tower = sTower.get();
     if (!tower) return;
     if (!RscManager::HasSufficientRsc(tower->GetUpgradeCost(idx))) {
-        Log::Warning("UI: Insufficient resources");
+        Log::Warning("INTERFACE: Insufficient resources");
         return;
     }
     tower->Upgrade(idx);

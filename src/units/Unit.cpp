@@ -118,7 +118,7 @@ std::string Unit::Describe(int levelIndex) const {
 void Unit::Awake() {
     if (statsList.empty()) statsList.emplace_back();
     if (level < 0 || level >= static_cast<int>(statsList.size())) {
-        engine::Log::Warning("UNIT: " + Describe(level) + " is outside its " +
+        engine::Log::Warning("UNITS: " + Describe(level) + " is outside its " +
                              std::to_string(statsList.size()) + " stat blocks. Adjust it to 0 instead");
         level = 0;
     }
@@ -130,7 +130,7 @@ void Unit::Awake() {
         statsList[i].VerifyBaseStats(true, checkCD, checkHit, owner);
         for (int id : statsList[i].effectOnHitIDList)
             if (!EffectDB::GetPrefab(id))
-                engine::Log::Warning("UNIT: " + owner + ": on-hit effect " + std::to_string(id) +
+                engine::Log::Warning("UNITS: " + owner + ": on-hit effect " + std::to_string(id) +
                                      " is not in the effect database and is skipped");
     }
 

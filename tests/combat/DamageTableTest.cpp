@@ -49,7 +49,7 @@ TEST_F(DamageTableTest, FactorsComeFromTheTableAndOutOfRangeIdsGiveOne) {
         SCOPED_TRACE(::testing::Message() << "armour " << c.armor << " damage " << c.damage);
         EXPECT_FLOAT_EQ(DamageTable::GetModifier(c.armor, c.damage), c.factor);
     }
-    EXPECT_EQ(engine::Log::CountContaining("DAMAGE:"), 0);
+    EXPECT_EQ(engine::Log::CountContaining("COMBAT:"), 0);
 }
 
 TEST_F(DamageTableTest, TheListsInUseAreTheDatabasesAndLabelsNameThem) {

@@ -149,8 +149,7 @@ TEST_F(RenderDataTest, AnimatorKeepsTypedParametersTriggersAndClipOverrides) {
     EXPECT_FALSE(animator->GetBool("Speed"));
     EXPECT_EQ(animator->TriggerCount("Speed"), 0);
     animator->SetBool("Speed", true);
-    EXPECT_TRUE(
-        Log::Contains("ANIMATION: parameter 'Speed' of the animator on 'creep' is a float, not a bool"));
+    EXPECT_TRUE(Log::Contains("RENDER: parameter 'Speed' of the animator on 'creep' is a float, not a bool"));
     EXPECT_EQ(animator->GetFloat("Speed"), 2.5f);
 
     animator->Play("Spawn");

@@ -31,7 +31,10 @@ TEST_F(HudPrefabAbilityBarTest, EachLevelShowsItsAbilitiesEnergyAndAHiddenToolti
         Log::Clear();
         ASSERT_TRUE(SceneManager::LoadScene(level)) << SceneManager::LastError();
         Frames(3);
-        for (const Log::Entry& e : Log::Entries()) EXPECT_EQ(e.text.find("UI:"), std::string::npos) << e.text;
+        for (const Log::Entry& e : Log::Entries()) {
+            EXPECT_EQ(e.text.find("UI:"), std::string::npos) << e.text;
+            EXPECT_EQ(e.text.find("INTERFACE:"), std::string::npos) << e.text;
+        }
 
         UIAbilityButton* bar = UIAbilityButton::instance.get();
         ASSERT_NE(bar, nullptr);

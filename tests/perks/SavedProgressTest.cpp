@@ -166,7 +166,7 @@ TEST_F(SavedProgressTest, DamagedValuesAreReportedAndReadAsMissing) {
         if (c.message.empty())
             EXPECT_TRUE(engine::Log::Entries().empty());
         else
-            EXPECT_TRUE(engine::Log::Contains("SAVE: " + c.message)) << c.message;
+            EXPECT_TRUE(engine::Log::Contains("PERKS: " + c.message)) << c.message;
     }
 }
 

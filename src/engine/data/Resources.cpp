@@ -95,16 +95,16 @@ GameObject* Resources::Load(std::string_view path) {
     std::string error;
     auto json = ReadJson(path, &error);
     if (!json) {
-        Log::Error("RESOURCES: " + error);
+        Log::Error("DATA: " + error);
         return nullptr;
     }
     auto result = SceneLoader::LoadObjects(*json, std::string(path) + ".json", true);
     if (!result.ok) {
-        Log::Error("RESOURCES: " + result.error);
+        Log::Error("DATA: " + result.error);
         return nullptr;
     }
     if (result.roots.empty()) {
-        Log::Error("RESOURCES: " + std::string(path) + ".json holds no object");
+        Log::Error("DATA: " + std::string(path) + ".json holds no object");
         return nullptr;
     }
     cache.emplace(std::string(path), result.roots.front());

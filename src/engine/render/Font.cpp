@@ -67,13 +67,13 @@ namespace {
 std::unique_ptr<Font::FaceData> LoadFace(const std::string& path, std::string& error) {
     auto face = std::make_unique<Font::FaceData>();
     if (!ReadFile(path, face->fileBytes)) {
-        error = "FONT: Cannot read font file " + path;
+        error = "RENDER: Cannot read font file " + path;
         return nullptr;
     }
     const int offset =
         face->fileBytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(face->fileBytes.data(), 0) : -1;
     if (offset < 0 || !stbtt_InitFont(&face->info, face->fileBytes.data(), offset)) {
-        error = "FONT: Not a TrueType font: " + path;
+        error = "RENDER: Not a TrueType font: " + path;
         return nullptr;
     }
     face->unitsPerEm = 1.0f / stbtt_ScaleForMappingEmToPixels(&face->info, 1.0f);
@@ -121,7 +121,7 @@ Font::~Font() = default;
 std::unique_ptr<Font> Font::Load(const std::string& regularPath, const std::string& boldPath, float bakeSize,
                                  std::string& error) {
     if (!(bakeSize >= 4.0f && bakeSize <= 256.0f)) {
-        error = "FONT: Bake size must be between 4 and 256 pixels";
+        error = "RENDER: Bake size must be between 4 and 256 pixels";
         return nullptr;
     }
     std::unique_ptr<Font> font(new Font());
@@ -138,7 +138,7 @@ std::unique_ptr<Font> Font::Load(const std::string& regularPath, const std::stri
     if (font->faces_[1]) faces.push_back(font->faces_[1].get());
     for (int width = 512, height = 512;; height < width ? height *= 2 : width *= 2) {
         if (width > kMaxAtlasSize) {
-            error = "FONT: Glyphs of " + regularPath + " do not fit a " + std::to_string(kMaxAtlasSize) +
+            error = "RENDER: Glyphs of " + regularPath + " do not fit a " + std::to_string(kMaxAtlasSize) +
                     " pixel atlas at size " + std::to_string(bakeSize);
             return nullptr;
         }
@@ -155,7 +155,7 @@ std::unique_ptr<Font> Font::LoadDefault(float bakeSize, std::string& error) {
     const std::vector<std::string> folders{TD_FONT_DIR, "/usr/share/fonts/truetype/dejavu"};
     const std::string regular = FindFontFile(folders, "DejaVuSans.ttf");
     if (regular.empty()) {
-        error = "FONT: DejaVuSans.ttf not found in " + folders[0] + " or " + folders[1] +
+        error = "RENDER: DejaVuSans.ttf not found in " + folders[0] + " or " + folders[1] +
                 " (install fonts-dejavu-core)";
         return nullptr;
     }

@@ -28,7 +28,7 @@ bool Component::isActiveAndEnabled() const {
 
 RoutineId Component::StartRoutine(Routine routine) {
     if (!gameObject_ || !gameObject_->activeInHierarchy()) {
-        Log::Warning(std::string("ROUTINE: cannot start a routine on inactive ") + TypeName() + " of '" +
+        Log::Warning(std::string("SCENE: cannot start a routine on inactive ") + TypeName() + " of '" +
                      (gameObject_ ? gameObject_->name : std::string("?")) + "'");
         return 0;
     }
