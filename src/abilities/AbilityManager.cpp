@@ -17,6 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -71,12 +72,7 @@ Unit* UnitOf(engine::Transform* hitT) {
 }  // namespace
 
 void AbilityManager::Awake() {
-    if (instance && instance.get() != this) {
-        Warn("a second AbilityManager ('" + gameObject()->name + "') in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "ABILITIES")) return;
     registered_ = true;
 
     for (const Ability& item : AbilityDB::GetList()) {

@@ -4,6 +4,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/World.h"
 
 namespace td {
@@ -15,16 +16,13 @@ void ObjectPoolManager::Fields(engine::FieldList<ObjectPoolManager>& f) {
 }
 
 void ObjectPoolManager::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("ECONOMY: Error, there are multiple instance of ObjectPoolManager in the scene");
-        SetEnabled(false);
+    if (!engine::ClaimSingleton(instance, *this, "ECONOMY",
+                                "Error, there are multiple instance of ObjectPoolManager in the scene"))
         return;
-    }
-    instance = this;
 }
 
 void ObjectPoolManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void ObjectPoolManager::Init() {

@@ -8,6 +8,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "perks/PerkManager.h"
@@ -38,8 +39,7 @@ void RscManager::Fields(engine::FieldList<RscManager>& f) {
 }
 
 void RscManager::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("ECONOMY: Multiple RscManager in scene! ");
+    if (!engine::ClaimSingleton(instance, *this, "ECONOMY", "Multiple RscManager in scene! ")) {
         refused_ = true;
         return;
     }
@@ -66,7 +66,7 @@ void RscManager::SetUp() {
 }
 
 void RscManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void RscManager::FixedUpdate() {

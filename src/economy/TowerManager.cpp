@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "navigation/BuildPlatform.h"
@@ -56,18 +57,13 @@ UnitTower* MakePreview(UnitTower* prefab) {
 }  // namespace
 
 void TowerManager::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("ECONOMY: a second TowerManager ('" + gameObject()->name + "') is ignored");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "ECONOMY")) return;
     RepairGridSize(*this);
     BuildBuildableList();
 }
 
 void TowerManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void TowerManager::BuildBuildableList() {

@@ -12,6 +12,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
@@ -64,12 +65,12 @@ float CameraControl::GetdeltaT() {
 }
 
 void CameraControl::Awake() {
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
     thisT = transform();
-    instance = this;
 }
 
 void CameraControl::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void CameraControl::Start() {

@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
@@ -80,10 +81,10 @@ void UIOverlayHP::Fields(FieldList<UIOverlayHP>& f) {
 }
 
 void UIOverlayHP::Awake() {
-    instance = this;
+    engine::ClaimSingleton(instance, *this, "INTERFACE");
 }
 void UIOverlayHP::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIOverlayHP::OnEnable() {
@@ -163,10 +164,10 @@ void UIOverlayText::Fields(FieldList<UIOverlayText>& f) {
 }
 
 void UIOverlayText::Awake() {
-    instance = this;
+    engine::ClaimSingleton(instance, *this, "INTERFACE");
 }
 void UIOverlayText::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIOverlayText::OnEnable() {

@@ -5,6 +5,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "interface/RangeIndicator.h"
 #include "navigation/BuildPlatform.h"
@@ -21,12 +22,7 @@ void SelectControl::Fields(FieldList<SelectControl>& f) {
 }
 
 void SelectControl::Awake() {
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("INTERFACE: a second SelectControl in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void SelectControl::OnDestroy() {

@@ -6,6 +6,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -28,16 +29,11 @@ void UIAbilityButton::Fields(FieldList<UIAbilityButton>& f) {
 
 void UIAbilityButton::Awake() {
     UIScreen::Awake();
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("INTERFACE: a second UIAbilityButton in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UIAbilityButton::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIAbilityButton::OnEnable() {

@@ -13,6 +13,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -42,16 +43,11 @@ void UIBuildButton::Fields(FieldList<UIBuildButton>& f) {
 
 void UIBuildButton::Awake() {
     UIScreen::Awake();
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("INTERFACE: a second UIBuildButton in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UIBuildButton::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIBuildButton::OnEnable() {

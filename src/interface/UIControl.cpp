@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "interface/SelectControl.h"
 #include "interface/UI.h"
 #include "interface/UIAbilityButton.h"
@@ -35,16 +36,11 @@ void UIControl::Fields(FieldList<UIControl>& f) {
 }
 
 void UIControl::Awake() {
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("INTERFACE: a second UIControl in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UIControl::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIControl::Start() {

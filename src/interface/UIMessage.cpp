@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
@@ -24,16 +25,11 @@ void UIMessage::Fields(FieldList<UIMessage>& f) {
 }
 
 void UIMessage::Awake() {
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("INTERFACE: a second UIMessage in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UIMessage::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIMessage::OnEnable() {

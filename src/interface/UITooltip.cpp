@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -34,16 +35,11 @@ void UITooltip::Fields(FieldList<UITooltip>& f) {
 
 void UITooltip::Awake() {
     UIScreen::Awake();
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("INTERFACE: a second UITooltip in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UITooltip::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UITooltip::Start() {

@@ -5,6 +5,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -35,16 +36,11 @@ void UITowerSelect::Fields(FieldList<UITowerSelect>& f) {
 
 void UITowerSelect::Awake() {
     UIScreen::Awake();
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("INTERFACE: a second UITowerSelect in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UITowerSelect::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UITowerSelect::Start() {

@@ -13,6 +13,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "engine/scene/SceneSingleton.h"
 #include "perks/PerkDB.h"
 
 namespace td {
@@ -54,11 +55,7 @@ void PerkManager::Fields(engine::FieldList<PerkManager>& f) {
 }
 
 void PerkManager::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("PERKS: Multiple PerkManager in scene!");
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "PERKS", "Multiple PerkManager in scene!")) return;
     uPIDList.clear();
     aPIDList.clear();
     ePIDList.clear();
