@@ -40,6 +40,14 @@ void SelectControl::Start() {
     ClearAll();
 }
 
+Unit* SelectControl::GetSelectedUnit() {
+    return selectedUnit.get();
+}
+
+void SelectControl::RefreshUnit() {
+    SelectUnit(selectedUnit.get());
+}
+
 void SelectControl::SelectUnit(Unit* unit) {
     selectedUnit = unit;
     SelectControl* self = instance.get();
