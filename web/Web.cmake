@@ -5,6 +5,7 @@
 file(GLOB_RECURSE TD_WEB_SOURCES CONFIGURE_DEPENDS
   src/engine/platform/desktop/*.cpp src/engine/platform/web/*.cpp src/app/web/*.cpp)
 add_executable(td ${TD_WEB_SOURCES})
+target_precompile_headers(td PRIVATE ${TD_PRECOMPILED_HEADERS})
 # libepoxy's header, answered by WebGL 2 (see the header).
 target_include_directories(td PRIVATE src/engine/platform/web/compat)
 target_compile_definitions(td PRIVATE TD_HAS_WINDOW=1)
