@@ -19,7 +19,6 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RecordingRenderDevice.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/render/Skybox.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -27,6 +26,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/view/SceneRenderer.h"
 
 namespace td {
 namespace {

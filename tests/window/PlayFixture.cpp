@@ -10,12 +10,12 @@
 #include "engine/platform/desktop/Screenshot.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/view/SceneRenderer.h"
 #include "interface/UIObject.h"
 #include "window/TestRuntime.h"
 

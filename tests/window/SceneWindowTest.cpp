@@ -22,7 +22,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RecordingRenderDevice.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
@@ -32,6 +31,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/view/SceneRenderer.h"
 #include "window/TestRuntime.h"
 #include "window/XvfbDisplay.h"
 

@@ -12,9 +12,9 @@
 #include "engine/platform/desktop/GlfwInput.h"
 #include "engine/platform/desktop/OpenALAudioBackend.h"
 #include "engine/render/Font.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/FontTextMetrics.h"
+#include "engine/view/SceneRenderer.h"
 
 namespace td::engine {
 

@@ -26,7 +26,7 @@ struct UiDrawCommand;
 
 // Draws the running scene through a RenderDevice: what Camera::main() sees of the enabled
 // renderers on its culling mask, the sky, then the interface (UiDrawList). Drawing reads the
-// scene and changes nothing in it.
+// scene and changes nothing in it. It stands above render and ui, whose work it puts together.
 //
 // - MeshRenderer: its primitive at the object's world placement in renderer colour x material
 //   colour. Renderers of the same mesh and material go to the device as one batch, so a thousand
