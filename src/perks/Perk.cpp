@@ -12,7 +12,6 @@
 #include "engine/math/Math.h"
 #include "perks/PerkDB.h"
 #include "perks/PerkManager.h"
-#include "waves/SpawnManager.h"
 
 namespace td {
 
@@ -122,7 +121,7 @@ _Status Perk::UpdateStatus() {
     if (minLevel > 0 && GameControl::GetHighestLevelID() < minLevel) status = _Status::InsufficientLvl;
     // The wave number is the wave index + 1: 0 before the first wave, 1 in a scene without a
     // spawner (whose index counts as 0).
-    if (minWave > 0 && SpawnManager::GetCurrentWaveIndex() + 1 < minWave) status = _Status::InsufficientWave;
+    if (minWave > 0 && PerkManager::GetCurrentWaveIndex() + 1 < minWave) status = _Status::InsufficientWave;
     if (minPerkCount >= 0 && PerkManager::GetPurchasedPerkCount() < minPerkCount)
         status = _Status::InsufficientPP;
     VerifyPrereq();

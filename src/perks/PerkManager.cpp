@@ -129,6 +129,7 @@ void PerkManager::ClearCache() {
 TD_PROCESS_RESET(ResetPerkManagerState) {
     PerkManager::ClearLevelState();
     PerkManager::ClearCache();
+    PerkManager::waveIndexReader = nullptr;
 }
 
 bool PerkManager::IsEnabled() {

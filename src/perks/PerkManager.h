@@ -96,6 +96,11 @@ class PerkManager : public engine::ComponentT<PerkManager> {
     // The bought list in use (shared with the cache in a carryOver level once a cache exists).
     static const std::vector<int>& GetPurchasedPrefabIDList();
     static int GetPurchasedPerkCount();
+    // The spawner's current wave index (-1 before the first wave), which wave-gated perks wait
+    // for. Perks sit below the waves: the spawn manager that registers hands in its reader. A
+    // scene without one counts as wave index 0.
+    static inline int (*waveIndexReader)() = nullptr;
+    static int GetCurrentWaveIndex() { return waveIndexReader ? waveIndexReader() : 0; }
     static std::vector<Perk>& GetPerkList();
     // Null when idx is outside perkList, or the prefabID has no working copy in this level.
     static Perk* GetPerkFromList(int idx);

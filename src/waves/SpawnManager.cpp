@@ -17,6 +17,7 @@
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "navigation/Path.h"
+#include "perks/PerkManager.h"
 #include "units/UnitCreep.h"
 
 namespace td {
@@ -69,6 +70,7 @@ void SpawnManager::Awake() {
         return;
     registered_ = true;
     activeUnitList.clear();
+    PerkManager::waveIndexReader = &SpawnManager::GetCurrentWaveIndex;
 }
 
 void SpawnManager::OnDestroy() {
