@@ -3,8 +3,9 @@
 // 390x844 viewport at device pixel ratio 3 with touch. It plays the way a player on a phone
 // would, with taps at the places the game reports through window.vornState():
 //   1. the page loads and draws its first frame (the time from navigation to it is printed);
-//   2. the main menu shows its level buttons; the level select shows the second level locked;
-//   3. a tap on "Demo_Linear" starts that level (the first tap also starts the audio);
+//   2. the main menu offers Play and Continue; Play opens the level select, which shows the
+//      second level locked;
+//   3. a tap on Continue starts "Demo_Linear" (the first tap also starts the audio);
 //   4. a tap on a free build node and one on a build button builds a tower and costs resources;
 //   5. a screenshot of the level is not blank;
 //   6. the HUD fits a portrait and a landscape phone screen, and a two-finger pinch zooms;
@@ -200,13 +201,11 @@ async function steps(page, context, origin, warnings) {
   check(s.touchSupported === true, 'the engine reports touch support');
   check(s.font === 'regular+bold', 'the preloaded font is loaded, with its bold face', `font ${s.font}`);
 
-  // 2. The main menu, with its level buttons.
+  // 2. The main menu, which leads into levels through the level select's locks.
   s = await loadScene(page, 'Main', '2. the main menu opens first');
-  const menuLevel = levelEntry(s, firstLevel);
-  must(menuLevel?.tappable === true && menuLevel.locked === false, `the main menu shows a tappable ${firstLevel} button`,
-          `levels: ${describeLevels(s)}`);
-  check(['Demo_Linear', 'Demo_LinearLoop', 'Demo_BranchingPath', 'Demo_Platform'].every((n) => levelEntry(s, n)?.active),
-        'the main menu lists the four demo levels', describeLevels(s));
+  check(button(s, 'ButtonContinue')?.label === 'Continue: Linear', 'a fresh install continues at the first level',
+        `label '${button(s, 'ButtonContinue')?.label}'`);
+  check((s.levels || []).length === 0, 'the main menu lists no levels of its own', describeLevels(s));
 
   // The level select of a fresh install: the first level open, the second locked.
   const audioState = () => page.evaluate(() => {
@@ -216,10 +215,10 @@ async function steps(page, context, origin, warnings) {
   });
   const audioBefore = await audioState();
   const tapsBefore = s.tapsBegun;
-  const selectButton = button(s, 'LevelSelect');
-  must(selectButton?.tappable === true, 'the main menu has a tappable level-select button');
+  const selectButton = button(s, 'ButtonPlay');
+  must(selectButton?.tappable === true, 'the main menu has a tappable Play button');
   const tappedCss = await tapAt(page, centre(selectButton.rect));
-  s = await loadScene(page, 'LevelSelect', 'a tap on the level-select button opens the level select');
+  s = await loadScene(page, 'LevelSelect', 'a tap on Play opens the level select');
   const want = [tappedCss.x * phone.ratio, (phone.height - tappedCss.y) * phone.ratio];
   check(s.tapsBegun === tapsBefore + 1, 'a tap reaches the engine as one touch', `${s.tapsBegun - tapsBefore} touches began`);
   check(Math.abs(s.lastTouch[0] - want[0]) <= 3 && Math.abs(s.lastTouch[1] - want[1]) <= 3,
@@ -235,11 +234,9 @@ async function steps(page, context, origin, warnings) {
   must(await tapButton(page, 'Back'), 'the level select has a tappable Back button');
   s = await loadScene(page, 'Main', 'Back returns to the main menu');
 
-  // 3. A tap on the level's button starts it.
-  const level = await waitForState(page, (st) => levelEntry(st, firstLevel)?.tappable, 5000);
-  must(level.ok, `the main menu shows the ${firstLevel} button again`);
-  await tapAt(page, centre(levelEntry(level.state, firstLevel).rect));
-  s = await loadScene(page, firstLevel, `3. a tap on the ${firstLevel} button starts the level`);
+  // 3. A tap on Continue starts the first level.
+  must(await tapButton(page, 'ButtonContinue'), 'the main menu shows its Continue button again');
+  s = await loadScene(page, firstLevel, `3. a tap on Continue starts ${firstLevel}`);
 
   // 4. A tap on a free build node opens the build buttons; a tap on one builds the tower.
   const nodes = await waitForState(page, (st) => st.buildNodes.length > 0 && st.rsc.length > 0, 10000);
@@ -329,7 +326,7 @@ async function steps(page, context, origin, warnings) {
   await page.goto(`${origin}/index.html`);
   must((await waitForFirstFrame(page)).stage !== 'error', 'the game starts again after the win');
   await loadScene(page, 'Main', 'the main menu opens after the reload');
-  must(await tapButton(page, 'LevelSelect'), 'the main menu has a tappable level-select button after the reload');
+  must(await tapButton(page, 'ButtonPlay'), 'the main menu has a tappable Play button after the reload');
   s = await loadScene(page, 'LevelSelect', 'the level select opens after the reload');
   check(levelEntry(s, nextLevel)?.locked === false && levelEntry(s, laterLevel)?.locked === true,
         `the level select shows ${nextLevel} unlocked and ${laterLevel} still locked`, describeLevels(s));

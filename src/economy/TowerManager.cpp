@@ -15,6 +15,7 @@
 #include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "navigation/AStar.h"
 #include "navigation/BuildPlatform.h"
 #include "units/TowerDB.h"
 #include "units/UnitTower.h"
@@ -59,11 +60,15 @@ UnitTower* MakePreview(UnitTower* prefab) {
 void TowerManager::Awake() {
     if (!engine::ClaimSingleton(instance, *this, "ECONOMY")) return;
     RepairGridSize(*this);
+    // Navigation sizes its cells, routes and clearances with the level's grid.
+    AStar::SetGridSize(gridSize);
     BuildBuildableList();
 }
 
 void TowerManager::OnDestroy() {
-    engine::ReleaseSingleton(instance, *this);
+    if (instance.get() != this) return;
+    instance.reset();
+    AStar::SetGridSize(1.0f);
 }
 
 void TowerManager::BuildBuildableList() {
@@ -93,8 +98,12 @@ void TowerManager::BuildBuildableList() {
 void TowerManager::Init() {
     if (!instance) instance = engine::World::FindObjectOfType<TowerManager>();
     TowerManager* manager = instance.get();
-    if (!manager) return;
+    if (!manager) {
+        AStar::SetGridSize(1.0f);
+        return;
+    }
     RepairGridSize(*manager);
+    AStar::SetGridSize(manager->gridSize);
     for (BuildPlatform* platform : engine::World::FindObjectsOfType<BuildPlatform>())
         platform->Format(manager->gridSize, manager->autoAdjustTextureToGrid);
 }
@@ -270,7 +279,7 @@ void TowerManager::AddTower(UnitTower* tower, BuildPlatform* platform, int nodeI
     if (tower->IsSupport()) manager->supportTowerList.emplace_back(tower);
     if (nodeID >= 0 && platform) {
         tower->SetBuildPoint(platform, nodeID);
-        platform->BuildTower(nodeID, tower);
+        platform->BuildTower(nodeID, tower, tower->IsMine());
     }
     CountTower(tower->prefabID, 1);
     UnitTower::NewTower(tower);

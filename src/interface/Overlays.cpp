@@ -51,7 +51,6 @@ void UIHPOverlayItem::Init(GameObject* obj) {
 void UIHPOverlayItem::SetUnit(Unit* newUnit) {
     unit = newUnit;
     Update();
-    if (unit.get() && thisObj.get()) thisObj->SetActive(true);
 }
 
 void UIHPOverlayItem::Update() {
@@ -63,17 +62,25 @@ void UIHPOverlayItem::Update() {
         obj->SetActive(false);
         return;
     }
+    const float hp = u->GetHPRatio();
+    // Without shield points the ratio cannot lie between 0 and 1: the shield's full value, worked
+    // out through every modifier, is only needed for a bar that shows.
+    auto partly = [](float ratio) { return ratio > 0.0f && ratio < 1.0f; };
+    const bool shieldDown = u->sh > 0.0f && partly(u->GetSHRatio());
+    const bool damaged = hp < 1.0f || shieldDown;
+    // A bar nobody sees is switched off: the interface's layout and hit tests pass it by, and it
+    // is placed again when it shows. Most units, towers above all, are unharmed most of the time.
+    if (!damaged && !UIControl::AlwaysShowHPOverlay()) {
+        if (obj->activeSelf()) obj->SetActive(false);
+        return;
+    }
+    if (!obj->activeSelf()) obj->SetActive(true);
     PlaceOverWorldPoint(rectT.get(), u->transform()->position() + glm::vec3(0, 0.5f, 0), glm::vec3(0.0f));
-    const float hp = u->GetHPRatio(), sh = u->GetSHRatio();
     // Most bars show the same value frame after frame; the layout pass places them anyway.
+    const float sh = u->GetSHRatio();
     if (Slider* s = slider.get(); s && s->value() != hp) s->SetValue(hp);
     if (Slider* s = sliderSH.get(); s && s->value() != sh) s->SetValue(sh);
-    if (!UIControl::AlwaysShowHPOverlay()) {
-        const bool damaged = hp < 1.0f || (sh > 0.0f && sh < 1.0f);
-        if (CanvasGroup* cg = canvasG.get()) cg->alpha = damaged ? 1.0f : 0.0f;
-    } else if (CanvasGroup* cg = canvasG.get()) {
-        cg->alpha = 1.0f;
-    }
+    if (CanvasGroup* cg = canvasG.get()) cg->alpha = 1.0f;
 }
 
 void UIOverlayHP::Fields(FieldList<UIOverlayHP>& f) {

@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "interface/SelectControl.h"
+#include "interface/TowerFigures.h"
 #include "interface/UI.h"
 #include "interface/UITooltip.h"
 #include "interface/UnitIcons.h"
@@ -23,6 +24,8 @@ using namespace engine;
 void UITowerSelect::Fields(FieldList<UITowerSelect>& f) {
     f.Add("lbTowerName", &UITowerSelect::lbTowerName);
     f.Add("lbTowerDesp", &UITowerSelect::lbTowerDesp);
+    f.Add("lbTowerStats", &UITowerSelect::lbTowerStats);
+    f.Add("lbTowerRecord", &UITowerSelect::lbTowerRecord);
     f.Add("allowTargetModeSwitch", &UITowerSelect::allowTargetModeSwitch);
     f.Add("targetModeObj", &UITowerSelect::targetModeObj);
     f.Add("buttonTargetMode", &UITowerSelect::buttonTargetMode);
@@ -122,11 +125,45 @@ const char* UITowerSelect::TargetModeLabel(int mode) {
     return mode >= 0 && mode < 5 ? labels[mode] : "";
 }
 
+UITowerSelect::Watched UITowerSelect::WatchedNow(const UnitTower& tower) const {
+    return {tower.level, tower.InConstruction(), static_cast<int>(tower.constructState),
+            RscManager::GetSellMultiplier(), tower.GetUpgradeOptionCount()};
+}
+
+std::string UITowerSelect::RecordText(float damageDealt, int creepsKilled) {
+    return "Damage dealt: " + UI::TextWColor2(std::to_string(static_cast<int>(damageDealt))) +
+           "\nCreeps killed: " + UI::TextWColor2(std::to_string(creepsKilled));
+}
+
+void UITowerSelect::UpdateRecord() {
+    const UnitTower* tower = sTower.get();
+    if (!tower) return;
+    const int damage = static_cast<int>(tower->damageDealt);
+    if (damage == shownDamage_ && tower->creepsKilled == shownKills_) return;
+    shownDamage_ = damage;
+    shownKills_ = tower->creepsKilled;
+    // Walls and refineries never attack: nothing to tell.
+    const bool attacks = tower->IsTurret() || tower->IsAOE() || tower->IsMine();
+    SetText(lbTowerRecord, attacks ? RecordText(tower->damageDealt, tower->creepsKilled) : "");
+}
+
+void UITowerSelect::Update() {
+    if (!showing) return;
+    UnitTower* tower = sTower.get();
+    if (!tower) return;
+    if (!(WatchedNow(*tower) == watched_)) UpdateDisplay();
+    UpdateRecord();
+}
+
 void UITowerSelect::UpdateDisplay() {
     UnitTower* tower = sTower.get();
     if (!tower) return;
+    watched_ = WatchedNow(*tower);
+    shownDamage_ = shownKills_ = -1;
+    UpdateRecord();
     SetText(lbTowerName, tower->unitName);
     SetText(lbTowerDesp, tower->desp);
+    SetText(lbTowerStats, TowerFigures::Of(*tower).Text());
     const int options = tower->GetUpgradeOptionCount();
     for (std::size_t i = 0; i < upgradeButtons.size(); i++) {
         UIButton& b = upgradeButtons[i];

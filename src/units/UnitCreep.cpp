@@ -461,6 +461,7 @@ void UnitCreep::Destroyed(bool spawnEffDestroyed) {
     ClearAllEffect();
     if (engine::Random::Value() < lifeGainedOnDestroyedChance) GameControl::GainLife(lifeGainedOnDestroyed);
     RscManager::GainRsc(rscGainOnDestroyed, _GainType::CreepKilled);
+    Vorn::OnCreepKilled(this, RscManager::lastGain);
 
     const float d = AnimPlayDestroyed();
     SpawnManager::CreepDestroyed(this, false);

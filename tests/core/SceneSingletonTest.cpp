@@ -15,20 +15,29 @@
 #include "engine/ui/EventSystem.h"
 #include "frontend/LevelController.h"
 #include "interface/CameraControl.h"
+#include "interface/CombatFeedback.h"
+#include "interface/LevelTally.h"
 #include "interface/SelectControl.h"
 #include "interface/UIAbilityButton.h"
 #include "interface/UIBuildButton.h"
+#include "interface/UICoach.h"
 #include "interface/UIControl.h"
+#include "interface/UIEndSummary.h"
 #include "interface/UIGameOverScreen.h"
 #include "interface/UIHUD.h"
 #include "interface/UIHUDButton.h"
+#include "interface/UIHelpScreen.h"
+#include "interface/UILifeFlash.h"
 #include "interface/UIMessage.h"
 #include "interface/UIOverlayHP.h"
 #include "interface/UIOverlayText.h"
 #include "interface/UIPauseScreen.h"
 #include "interface/UIPerkScreen.h"
+#include "interface/UIRewardText.h"
 #include "interface/UITooltip.h"
 #include "interface/UITowerSelect.h"
+#include "interface/UIWaveBanner.h"
+#include "interface/UIWaveInfo.h"
 #include "navigation/AStar.h"
 #include "perks/PerkManager.h"
 #include "waves/SpawnManager.h"
@@ -81,6 +90,15 @@ TEST_F(SceneSingletonTest, TheFirstOfAKindHoldsItAndASecondIsSwitchedOff) {
         KindOf<CameraControl>("INTERFACE"),
         KindOf<UIOverlayHP>("INTERFACE"),
         KindOf<UIOverlayText>("INTERFACE"),
+        KindOf<UIHelpScreen>("INTERFACE"),
+        KindOf<UICoach>("INTERFACE"),
+        KindOf<LevelTally>("INTERFACE"),
+        KindOf<UIRewardText>("INTERFACE"),
+        KindOf<UILifeFlash>("INTERFACE"),
+        KindOf<UIEndSummary>("INTERFACE"),
+        KindOf<CombatFeedback>("INTERFACE"),
+        KindOf<UIWaveBanner>("INTERFACE"),
+        KindOf<UIWaveInfo>("INTERFACE"),
         {"EventSystem", "UI",
          [](engine::GameObject* object) -> engine::Component* {
              return object->AddComponent<engine::EventSystem>();

@@ -123,6 +123,33 @@ TEST_F(SceneLoadTest, ComponentsOfATemplateCopyTuneTheCopysOwnComponents) {
     EXPECT_EQ(original->count, -1) << "the template itself is untouched";
 }
 
+// A shared widget lives in its own template file; another template includes it as a child.
+TEST_F(SceneLoadTest, ATemplateMayCopyAnotherAsAChild) {
+    GameObject* rack = Resources::Load("prefabs/Rack");
+    ASSERT_NE(rack, nullptr) << Log::Entries().back().text;
+    ASSERT_EQ(rack->transform()->childCount(), 1);
+    GameObject* slot = rack->transform()->GetChild(0)->gameObject();
+    EXPECT_TRUE(slot->IsTemplate()) << "a copy inside a template is part of the template";
+    EXPECT_EQ(slot->GetComponent<LoadProbe>()->count, 9);
+    EXPECT_EQ(slot->GetComponent<LoadProbe>()->label, "shot");
+    EXPECT_TRUE(slot->GetComponent<LoadProbe>()->targets[0]->IsChildOf(slot->transform()));
+
+    GameObject* copy = World::Instantiate(rack, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    const LoadProbe* inner = copy->transform()->GetChild(0)->gameObject()->GetComponent<LoadProbe>();
+    EXPECT_FALSE(inner->gameObject()->IsTemplate());
+    EXPECT_TRUE(inner->targets[0]->IsChildOf(copy->transform())) << "references follow into the copy";
+    EXPECT_FLOAT_EQ(inner->gameObject()->transform()->position().x, 2.0f);
+}
+
+TEST_F(SceneLoadTest, ATemplateThatCopiesItselfIsRefused) {
+    EXPECT_EQ(Resources::Load("prefabs/Mirror"), nullptr);
+    EXPECT_TRUE(Log::Contains("prefabs/Mirror.json copies itself"));
+    const nlohmann::json rootCopy = nlohmann::json::parse(R"({"objects":[{"template":{"prefab":"Shot"}}]})");
+    const SceneLoader::Result result = SceneLoader::LoadObjects(rootCopy, "root.json", true);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("root cannot copy another template"), std::string::npos) << result.error;
+}
+
 struct BadCase {
     const char* json;
     const char* expected;  // part of the message

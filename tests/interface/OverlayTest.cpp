@@ -60,11 +60,11 @@ TEST_F(OverlayTest, HitPointBarShowsOnlyWhenDamagedOrShieldPartlyDown) {
         const char* name;
         float hp, fullHP, sh, fullSH;
         bool alwaysShow;
-        float alpha;
+        bool shown;
     } cases[] = {
-        {"full, no shield", 10, 10, 0, 0, false, 0},    {"damaged", 5, 10, 0, 0, false, 1},
-        {"shield partly down", 10, 10, 2, 4, false, 1}, {"shield full", 10, 10, 4, 4, false, 0},
-        {"full, always shown", 10, 10, 0, 0, true, 1},
+        {"full, no shield", 10, 10, 0, 0, false, false},   {"damaged", 5, 10, 0, 0, false, true},
+        {"shield partly down", 10, 10, 2, 4, false, true}, {"shield full", 10, 10, 4, 4, false, false},
+        {"full, always shown", 10, 10, 0, 0, true, true},
     };
     UIOverlayHP* overlay = MakeHPOverlay();
     for (const auto& c : cases) {
@@ -75,9 +75,12 @@ TEST_F(OverlayTest, HitPointBarShowsOnlyWhenDamagedOrShieldPartlyDown) {
         Frames(1);
         const UIHPOverlayItem& item = overlay->overlayItemList[0];
         ASSERT_EQ(item.unit.get(), unit);
-        EXPECT_TRUE(item.thisObj->activeSelf());
-        EXPECT_FLOAT_EQ(item.canvasG->alpha, c.alpha);
-        EXPECT_FLOAT_EQ(item.slider->value(), c.hp / c.fullHP);
+        // A hidden bar is switched off, so the interface's layout and hit tests pass it by.
+        EXPECT_EQ(item.thisObj->activeSelf(), c.shown);
+        if (c.shown) {
+            EXPECT_FLOAT_EQ(item.canvasG->alpha, 1.0f);
+            EXPECT_FLOAT_EQ(item.slider->value(), c.hp / c.fullHP);
+        }
         World::Destroy(unit->gameObject());
         Frames(2);
         EXPECT_EQ(item.unit.get(), nullptr) << "a gone unit frees its item";
@@ -87,12 +90,17 @@ TEST_F(OverlayTest, HitPointBarShowsOnlyWhenDamagedOrShieldPartlyDown) {
 
 TEST_F(OverlayTest, HitPointBarFollowsItsUnitAndLeavesWithItsHitPoints) {
     UIOverlayHP* overlay = MakeHPOverlay();
-    Unit* unit = MakeUnit({0, 0, 0}, 4);
+    Unit* unit = MakeUnit({0, 0, 0});
     Vorn::OnNewUnit(unit);
     const UIHPOverlayItem& item = overlay->overlayItemList[0];
+    Frames(1);
+    EXPECT_FALSE(item.thisObj->activeSelf()) << "unharmed: hidden";
+    unit->hp = 4;
+    // Moved while hidden, then shown where the unit is.
     for (glm::vec3 at : {glm::vec3(2, 0, 3), glm::vec3(-5, 0, 1)}) {
         unit->transform()->SetPosition(at);
         Frames(1);
+        ASSERT_TRUE(item.thisObj->activeSelf());
         const glm::vec3 screen = cam->WorldToScreenPoint(at + glm::vec3(0, 0.5f, 0));
         const glm::vec3 expected = glm::vec3(screen.x, screen.y, 0) * UI::GetScaleFactor();
         EXPECT_NEAR(item.rectT->localPosition().x, expected.x, 1e-3f);

@@ -11,6 +11,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
+#include "frontend/ProgressEraseDialog.h"
 #include "perks/LevelCheck.h"
 #include "perks/PerkFixture.h"
 #include "perks/SettingsInitialiser.h"
@@ -265,25 +266,42 @@ TEST_F(SavedProgressTest, FirstStartDefaultsTurnSoundOnWithoutOverwriting) {
     EXPECT_EQ(Prefs::GetInt("sound_on", -1), 1);
 }
 
-TEST_F(SavedProgressTest, ReleasingDeleteWipesTheStoreAndTheDefaultsReturn) {
+// Releasing Delete on the level select asks first: only a confirmation erases, and then
+// everything goes (on disk too) and the first-start defaults come back.
+TEST_F(SavedProgressTest, ReleasingDeleteAsksAndOnlyAConfirmationWipesTheStore) {
     Prefs::SetString("lvl", "UnLocked");
     Prefs::SetInt("music_on", 0);
     Prefs::SetInt("sound_on", 0);
     Prefs::SetInt("Vorn_PerkRsc", 4);
     Button button = MakeButton("lvl");
     ExpectShowsLocked(button, false);
+    engine::GameObject* dialogObj = engine::World::CreateGameObject("EraseDialog");
+    auto* dialog = engine::World::CreateGameObject("Eraser")->AddComponent<ProgressEraseDialog>();
+    dialog->dialog = dialogObj;
+    engine::Engine::Tick(0.02);
+    ASSERT_FALSE(dialog->IsAsking());
 
-    // Frame 0 is the next frame: Delete goes down in frame 1 and comes up in frame 3.
-    engine::Input::SetBackend(std::make_unique<engine::ScriptedInput>(
-        engine::ScriptedInput().KeyPress(1, engine::KeyCode::Delete, 2)));
-    engine::Engine::Tick(0.02);  // frame 0
-    engine::Engine::Tick(0.02);  // 1: down
-    engine::Engine::Tick(0.02);  // 2: held
-    EXPECT_TRUE(Prefs::HasKey("lvl")) << "pressing and holding wipe nothing";
-    engine::Engine::Tick(0.02);  // 3: released
+    const auto releaseDelete = [] {
+        // Frame 0 is the next frame: Delete goes down in frame 1 and comes up in frame 3.
+        engine::Input::SetBackend(std::make_unique<engine::ScriptedInput>(
+            engine::ScriptedInput().KeyPress(1, engine::KeyCode::Delete, 2)));
+        for (int frame = 0; frame < 4; ++frame) engine::Engine::Tick(0.02);
+    };
+    releaseDelete();
+    EXPECT_TRUE(dialog->IsAsking()) << "the question is up";
+    for (const char* key : {"lvl", "music_on", "sound_on", "Vorn_PerkRsc"})
+        EXPECT_TRUE(Prefs::HasKey(key)) << key << ": nothing erased before the answer";
+    dialog->Cancel();
+    EXPECT_FALSE(dialog->IsAsking());
+    EXPECT_TRUE(Prefs::HasKey("lvl")) << "No erases nothing";
+    dialog->Confirm();
+    EXPECT_TRUE(Prefs::HasKey("lvl")) << "a Yes with no question up erases nothing";
+
+    releaseDelete();
+    ASSERT_TRUE(dialog->IsAsking());
+    dialog->Confirm();
     for (const char* key : {"lvl", "music_on", "sound_on", "Vorn_PerkRsc"})
         EXPECT_FALSE(Prefs::HasKey(key)) << key;
-    ExpectShowsLocked(button, false);  // until the screen loads again
 
     Prefs::Reload();
     EXPECT_FALSE(Prefs::HasKey("lvl")) << "wiped on disk too";

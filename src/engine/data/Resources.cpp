@@ -1,9 +1,11 @@
 #include "engine/data/Resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "engine/data/SceneLoader.h"
 #include "engine/log/Log.h"
@@ -92,13 +94,21 @@ GameObject* Resources::Load(std::string_view path) {
         if (GameObject* found = it->second.get()) return found;
         cache.erase(it);
     }
+    // A file that copies itself, directly or through others, would load for ever.
+    static std::vector<std::string> loading;
+    if (std::find(loading.begin(), loading.end(), path) != loading.end()) {
+        Log::Error("DATA: " + std::string(path) + ".json copies itself through a template reference");
+        return nullptr;
+    }
     std::string error;
     auto json = ReadJson(path, &error);
     if (!json) {
         Log::Error("DATA: " + error);
         return nullptr;
     }
+    loading.emplace_back(path);
     auto result = SceneLoader::LoadObjects(*json, std::string(path) + ".json", true);
+    loading.pop_back();
     if (!result.ok) {
         Log::Error("DATA: " + result.error);
         return nullptr;

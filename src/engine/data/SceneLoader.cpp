@@ -79,11 +79,13 @@ struct Loader {
                                             : error);
                 return nullptr;
             }
-            object = asTemplates ? nullptr : World::Instantiate(source, {}, glm::quat(1, 0, 0, 0), parent);
-            if (asTemplates) {
-                context.Error("templates cannot copy other templates");
+            // Inside a template file a copy is a part of the template being built (a copy under a
+            // template is a template); only a template's root cannot be a copy.
+            if (asTemplates && !parent) {
+                context.Error("a template's root cannot copy another template; copy it as a child");
                 return nullptr;
             }
+            object = World::Instantiate(source, {}, glm::quat(1, 0, 0, 0), parent);
             if (!entry.contains("name")) name = source->name;
             object->name = name;
         } else {
