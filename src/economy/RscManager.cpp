@@ -176,20 +176,7 @@ void RscManager::GainRsc(std::vector<float>&& list, _GainType type) {
 void RscManager::GainRsc(std::vector<float>& list, _GainType type) {
     lastGain.clear();
     if (!VerifyRscList(static_cast<int>(list.size()))) return;
-    switch (type) {
-        case _GainType::Generic:
-            PerkManager::ApplyRscGain(list);
-            break;
-        case _GainType::CreepKilled:
-            PerkManager::ApplyRscGainCreepKilled(list);
-            break;
-        case _GainType::WaveCleared:
-            PerkManager::ApplyRscGainWaveCleared(list);
-            break;
-        case _GainType::RscTower:
-            PerkManager::ApplyRscGainRscTower(list);
-            break;
-    }
+    PerkManager::ApplyGain(list, type);
     std::vector<int>& held = instance->rscList;
     for (std::size_t i = 0; i < list.size(); ++i) {
         lastGain.push_back(engine::RoundHalfEven(list[i]));

@@ -113,14 +113,12 @@ TEST_F(PerkManagerTest, StartSizesTheListsAndMakesEveryModifierNeutral) {
     StartLevel();
     EXPECT_EQ(PerkManager::defaultRsclistMod, (Floats{0, 0}));
     EXPECT_EQ(PerkManager::defaultRsclistMul, (Floats{1, 1}));
-    for (const Ints* list : {&PerkManager::rscGainModList, &PerkManager::rscGainModCreepKilledList,
-                             &PerkManager::rscGainModWaveClearedList, &PerkManager::rscGainModRscTowerList})
-        EXPECT_EQ(*list, (Ints{0, 0}));
-    for (const Floats* list : {&PerkManager::rscGainMulList, &PerkManager::rscGainMulCreepKilledList,
-                               &PerkManager::rscGainMulWaveClearedList, &PerkManager::rscGainMulRscTowerList})
-        EXPECT_EQ(*list, (Floats{1, 1}));
-    EXPECT_EQ(PerkManager::rscGainMod, 0);
-    EXPECT_EQ(PerkManager::rscGainMulWaveCleared, 1);
+    for (const PerkManager::GainModifier& row : PerkManager::gainModifiers) {
+        EXPECT_EQ(row.mod, 0);
+        EXPECT_EQ(row.modList, (Ints{0, 0}));
+        EXPECT_EQ(row.mul, 1);
+        EXPECT_EQ(row.mulList, (Floats{1, 1}));
+    }
     EXPECT_EQ(PerkManager::lifeGainOnWaveClearedMod, 0);
     EXPECT_EQ(PerkManager::abRscGainOnWaveClearedMul, 1);
     EXPECT_TRUE(PerkManager::pPIDList.empty());
@@ -230,7 +228,7 @@ TEST_F(PerkManagerTest, ALevelWithoutAManagerInheritsNothing) {
     EXPECT_TRUE(PerkManager::aPIDList.empty());
     EXPECT_TRUE(PerkManager::ePIDList.empty());
     EXPECT_TRUE(PerkManager::pPIDList.empty());
-    EXPECT_EQ(PerkManager::rscGainMod, 0);
+    EXPECT_EQ(PerkManager::GainModifierOf(_GainType::Generic).mod, 0);
     EXPECT_TRUE(PerkManager::GetModUnitCost(0).empty());
 }
 
@@ -241,7 +239,7 @@ TEST_F(PerkManagerTest, ASecondManagerIsRefused) {
     engine::Engine::Run(1);
     EXPECT_TRUE(engine::Log::Contains("Multiple PerkManager in scene"));
     EXPECT_EQ(PerkManager::instance.get(), first);
-    EXPECT_EQ(PerkManager::rscGainMod, 2);  // its start changes nothing
+    EXPECT_EQ(PerkManager::GainModifierOf(_GainType::Generic).mod, 2);  // its start changes nothing
 }
 
 TEST_F(PerkManagerTest, CurrencyChangesAreAnnouncedUnlessNothingChanged) {

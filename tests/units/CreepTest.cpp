@@ -184,7 +184,7 @@ TEST_F(CreepTest, KillRewardGoesThroughThePerkGainModifiersRoundedHalfToEven) {
     engine::World::CreateGameObject("Perks")->AddComponent<PerkManager>();
     UnitCreep* creep = SpawnOne(0, "Main");  // the manager starts in this frame
     ASSERT_NE(creep, nullptr);
-    PerkManager::rscGainMulCreepKilled = 1.5f;  // [3, 1] becomes [4.5, 1.5]
+    PerkManager::GainModifierOf(_GainType::CreepKilled).mul = 1.5f;  // [3, 1] becomes [4.5, 1.5]
     creep->Destroyed(true);
     EXPECT_EQ(Held(), (std::vector<int>{4, 2}));
 }
