@@ -20,28 +20,6 @@ namespace td {
 
 namespace {
 
-// The stats that active effects change, each once. shRegen and shStagger are not taken from
-// effects; resource gains are combined separately, entry by entry.
-constexpr float Stats::*kEffectStats[] = {
-    &Stats::hp,
-    &Stats::sh,
-    &Stats::hpRate,
-    &Stats::shRate,
-    &Stats::speed,
-    &Stats::damageMin,
-    &Stats::damageMax,
-    &Stats::attackRange,
-    &Stats::aoeRange,
-    &Stats::cooldown,
-    &Stats::hit,
-    &Stats::dodge,
-    &Stats::critChance,
-    &Stats::critMultiplier,
-    &Stats::dmgReduc,
-    &Stats::critReduc,
-    &Stats::effectOnHitChance,
-};
-
 const Stats& DefaultStats() {
     static const Stats block;
     return block;
@@ -373,15 +351,17 @@ void Unit::UpdateActiveEffect() {
     for (const Effect& effect : allEffectList) {
         activeEffectMod.stun |= effect.stun;
         if (effect.IsMultiplier()) {
-            for (float Stats::*field : kEffectStats) activeEffectMul.stats.*field *= effect.stats.*field;
+            for (const FloatStat& stat : kFloatStats)
+                if (stat.changedOnUnits) activeEffectMul.stats.*stat.member *= effect.stats.*stat.member;
             RscManager::ApplyMultiplier(activeEffectMul.stats.rscGain, effect.stats.rscGain);
         } else {
-            for (float Stats::*field : kEffectStats) {
-                float delta = effect.stats.*field;
+            for (const FloatStat& stat : kFloatStats) {
+                if (!stat.changedOnUnits) continue;
+                float delta = effect.stats.*stat.member;
                 // Damage over time respects the armour of the unit it burns.
-                if (field == &Stats::hpRate)
+                if (stat.member == &Stats::hpRate)
                     delta *= DamageTable::GetModifier(GetArmorType(), effect.stats.damageType);
-                activeEffectMod.stats.*field += delta;
+                activeEffectMod.stats.*stat.member += delta;
             }
             RscManager::ApplyModifier(activeEffectMod.stats.rscGain, effect.stats.rscGain);
         }

@@ -105,6 +105,7 @@ TEST_F(EffectTest, ApplyModifierCombinesStunAndDurationButNotTypesOrLists) {
     delta.stats.rscGain = {5, 5};
     delta.stats.cost = {5, 5};
     delta.stats.effectOnHitIDList = {1};
+    delta.stats.buildDuration = delta.stats.sellDuration = 5;  // an item's, not a state's
     sum.ApplyModifier(delta);
     sum.ApplyModifier(delta);
     EXPECT_TRUE(sum.stun);
@@ -114,6 +115,8 @@ TEST_F(EffectTest, ApplyModifierCombinesStunAndDurationButNotTypesOrLists) {
     EXPECT_EQ(sum.stats.rscGain, (std::vector<float>{0, 0}));
     EXPECT_EQ(sum.stats.cost, (std::vector<float>{0, 0}));
     EXPECT_TRUE(sum.stats.effectOnHitIDList.empty());
+    EXPECT_EQ(sum.stats.buildDuration, 0);
+    EXPECT_EQ(sum.stats.sellDuration, 0);
 }
 
 TEST_F(EffectTest, ApplyMultiplierMultipliesEachCombinedStatOnceAndIgnoresStun) {
