@@ -11,7 +11,8 @@
 //   6. the HUD fits a portrait and a landscape phone screen, and a two-finger pinch zooms;
 //   7. a won level unlocks the next one: after a reload the level select shows it unlocked and
 //      its play pop-up starts it; saved keys survive a reload, a corrupt save is reported;
-//   8. an unknown scene in the address is refused with a message on the page.
+//   8. an unknown scene in the address is refused with a message on the page;
+//   9. hostile addresses and page scripts (web/checks-harden.mjs), and a start with a quiet console.
 // Steps that later ones build on stop the run when they fail; the others are only counted.
 // Exit code 0 when every check passes.
 import { execFileSync } from 'node:child_process';
@@ -20,6 +21,8 @@ import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
+import * as harden from './checks-harden.mjs';
+import { checkResume } from './checks-replay.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const buildDir = resolve(process.argv[2] || join(here, '..', 'build', 'web'));
@@ -292,11 +295,15 @@ async function steps(page, context, origin, warnings) {
   s = await state(page);
   check(refused === 0 && !s.game.over, 'without ?testhooks=1 the page cannot end the level', `returned ${refused}, over ${s.game.over}`);
 
-  // 7. Saved keys survive a reload.
+  // 7. Saved keys survive a reload (page scripts cannot write them through the game: see below).
+  // From the menu: leaving a running level saves the game's own store over the page's edit.
+  await page.goto(`${origin}/index.html`);
+  await loadScene(page, 'Main', 'the main menu opens before the key is stored');
   const token = `kept-${Date.now()}`;
-  await page.evaluate((t) => Module.ccall('td_prefs_set_string', null, ['string', 'string'], ['web.test', t]), token);
-  const stored = await page.evaluate(() => window.localStorage.getItem('vorn.prefs'));
-  check(stored !== null && JSON.parse(stored)['web.test'] === token, '7. the key is written to localStorage');
+  await page.evaluate((t) => {
+    const kept = JSON.parse(window.localStorage.getItem('vorn.prefs') || '{}');
+    window.localStorage.setItem('vorn.prefs', JSON.stringify({ ...kept, 'web.test': t }));
+  }, token);
   await page.reload();
   const again = await waitForFirstFrame(page);
   const kept = again.stage === 'error' ? null
@@ -343,7 +350,9 @@ async function steps(page, context, origin, warnings) {
   await loadScene(page, nextLevel, `the play button starts ${nextLevel}`);
 
   // Storage holding something that is not our JSON: the game still starts, with no saved keys,
-  // and says what was wrong in its log.
+  // and says what was wrong in its log. (From the menu: leaving a running level saves it.)
+  await page.goto(`${origin}/index.html`);
+  await loadScene(page, 'Main', 'the main menu opens before the store is damaged');
   await page.evaluate(() => window.localStorage.setItem('vorn.prefs', '{"web.test": "half a save'));
   await page.reload();
   const broken = await waitForFirstFrame(page);
@@ -359,6 +368,13 @@ async function steps(page, context, origin, warnings) {
   const unknown = await waitForFirstFrame(page);
   check(unknown.stage === 'error' && unknown.status.includes("unknown scene 'NoSuchScene'"),
         '8. an unknown scene is refused with a message on the page', `'${unknown.status}'`);
+
+  // 9. Hostile addresses and page scripts.
+  for (const hostile of [harden.checkTestHookAddresses, harden.checkHostileSceneAddresses, harden.checkNoStoreWritesFromThePage])
+    await hostile(page, origin, check, waitForFirstFrame);
+
+  // 10. A level played and reloaded comes back through the main menu's Resume.
+  await checkResume(page, origin, { check, must, state, waitForState, tapAt, tapButton, loadScene, waitForFirstFrame, centre });
 }
 
 async function main() {
@@ -373,6 +389,7 @@ async function main() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args });
   try {
+    await harden.checkQuietStart(browser, origin, check, waitForFirstFrame);
     await run(browser, origin);
   } catch (e) {
     if (!(e instanceof StepFailed)) throw e;

@@ -249,6 +249,21 @@ UnitTower* TowerManager::BuildTower(UnitTower* prefab, BuildPlatform* platform, 
     return tower;
 }
 
+UnitTower* TowerManager::BuildTowerAt(UnitTower* prefab, const glm::vec3& point, bool useRsc) {
+    TowerManager* manager = instance.get();
+    if (!manager || !prefab) return nullptr;
+    if (useRsc) {
+        const std::vector<float> cost = prefab->GetCost(-1);
+        if (!RscManager::HasSufficientRsc(cost)) return nullptr;
+        RscManager::SpendRsc(cost);
+    }
+    engine::GameObject* copy = engine::World::Instantiate(prefab->gameObject(), point, glm::quat(1, 0, 0, 0));
+    UnitTower* tower = copy ? copy->GetComponent<UnitTower>() : nullptr;
+    if (!tower) return nullptr;
+    AddTower(tower, CreatePlatformForTower(tower, manager->gridSize), 0);
+    return tower;
+}
+
 void TowerManager::PreBuildTower(UnitTower* tower) {
     TowerManager* manager = instance.get();
     if (!manager || !tower) return;

@@ -18,9 +18,11 @@
 namespace td::engine {
 namespace {
 
+enum class HookKind { FrameBegin, FrameStart, BeforeUpdate, Render };
+
 struct HookEntry {
     int token;
-    bool render;
+    HookKind kind;
     Engine::Hook hook;
 };
 std::vector<HookEntry>& Hooks() {
@@ -28,17 +30,26 @@ std::vector<HookEntry>& Hooks() {
     return hooks;
 }
 int nextToken = 1;
+bool inFrame = false;
+bool rendering = true;
 
-void RunHooks(bool render) {
+void RunHooks(HookKind kind) {
     auto hooks = Hooks();
     for (auto& entry : hooks)
-        if (entry.render == render) entry.hook();
+        if (entry.kind == kind) entry.hook();
+}
+
+int AddHook(HookKind kind, Engine::Hook hook) {
+    Hooks().push_back({nextToken, kind, std::move(hook)});
+    return nextToken++;
 }
 
 }  // namespace
 
 void Engine::Tick(double realDeltaSeconds) {
     if (!(realDeltaSeconds >= 0)) realDeltaSeconds = 0;
+    RunHooks(HookKind::FrameBegin);
+    inFrame = true;
     SceneManager::SetInFrame(true);
     Time::unscaledDeltaTime_ = realDeltaSeconds;
     Time::realtime_ += realDeltaSeconds;
@@ -47,7 +58,7 @@ void Engine::Tick(double realDeltaSeconds) {
     Time::deltaTime_ = std::min(realDeltaSeconds, Time::maximumDeltaTime_) * Time::timeScale_;
     Time::time_ += Time::deltaTime_;
 
-    RunHooks(false);
+    RunHooks(HookKind::FrameStart);
     World::RunPendingStarts();
     constexpr double kEpsilon = 1e-6;  // tolerates a frame length passed as float
     while (Time::fixedTime_ + Time::fixedDeltaTime_ <= Time::time_ + kEpsilon) {
@@ -58,12 +69,14 @@ void Engine::Tick(double realDeltaSeconds) {
         Time::inFixedStep_ = false;
     }
     World::RunPendingStarts();
+    RunHooks(HookKind::BeforeUpdate);
     World::RunPhase(Component::kUpdate);
     RoutineScheduler::ResumeDue();
     World::RunPhase(Component::kLateUpdate);
-    RunHooks(true);
+    if (rendering) RunHooks(HookKind::Render);
     World::ProcessDestroys();
     ++Time::frameCount_;
+    inFrame = false;
     SceneManager::SetInFrame(false);
     SceneManager::ProcessPendingLoad();
 }
@@ -77,14 +90,36 @@ void Engine::RunFor(double gameSeconds, double frameSeconds) {
     while (Time::timePrecise() < end && Time::timeScale() > 0) Tick(frameSeconds);
 }
 
+int Engine::AddFrameBeginHook(Hook hook) {
+    return AddHook(HookKind::FrameBegin, std::move(hook));
+}
+
 int Engine::AddFrameStartHook(Hook hook) {
-    Hooks().push_back({nextToken, false, std::move(hook)});
-    return nextToken++;
+    return AddHook(HookKind::FrameStart, std::move(hook));
+}
+
+int Engine::AddBeforeUpdateHook(Hook hook) {
+    return AddHook(HookKind::BeforeUpdate, std::move(hook));
 }
 
 int Engine::AddRenderHook(Hook hook) {
-    Hooks().push_back({nextToken, true, std::move(hook)});
-    return nextToken++;
+    return AddHook(HookKind::Render, std::move(hook));
+}
+
+bool Engine::InFrame() {
+    return inFrame;
+}
+
+void Engine::SetRendering(bool on) {
+    rendering = on;
+}
+
+bool Engine::Rendering() {
+    return rendering;
+}
+
+void Engine::Render() {
+    RunHooks(HookKind::Render);
 }
 
 void Engine::RemoveHook(int token) {
@@ -100,6 +135,8 @@ void Engine::ResetAll() {
     SceneManager::Reset();
     Time::Reset();
     Hooks().clear();
+    inFrame = false;
+    rendering = true;
     Input::Reset();
     Screen::Reset();
     AudioBackend::Reset();

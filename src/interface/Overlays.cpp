@@ -1,5 +1,6 @@
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
+#include "engine/Engine.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -142,6 +143,8 @@ void UIOverlayHP::AddUnit(Unit* unit) {
 }
 
 void UIOverlayHP::LateUpdate() {
+    // Bars only follow their units on frames that are drawn (not while a replay catches up).
+    if (!engine::Engine::Rendering()) return;
     for (UIHPOverlayItem& item : overlayItemList)
         if (item.unit.get() || (item.thisObj.get() && item.thisObj->activeSelf())) item.Update();
 }

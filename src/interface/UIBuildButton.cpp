@@ -31,6 +31,7 @@
 #include "interface/UnitIcons.h"
 #include "navigation/BuildPlatform.h"
 #include "perks/PerkManager.h"
+#include "run/Player.h"
 #include "units/UnitTower.h"
 
 namespace td {
@@ -273,7 +274,7 @@ void UIBuildButton::OnBuildButton(GameObject* butObj, int) {
     if (UIControl::UsePointNBuildMode()) {
         if (!sInfo) return;
         const std::shared_ptr<const SelectInfo> info = sInfo;  // Hide may drop it
-        TowerManager::BuildTower(tower, info->platform.get(), info->nodeID, true);
+        Player::Build(tower, info->platform.get(), info->nodeID);
         SelectControl::ClearNode();
         OnExitBuildButton(butObj);
         Hide(false);

@@ -5,6 +5,7 @@
 
 #include "core/Event.h"
 #include "interface/UIButton.h"
+#include "interface/UIControl.h"
 #include "interface/UIScreen.h"
 
 namespace td {
@@ -33,6 +34,8 @@ class UIBuildButton : public engine::ComponentT<UIBuildButton, UIScreen> {
 
     void Awake() override;
     void Start() override;
+    // Its keys give commands: it reads the input with the interaction controller.
+    int ExecutionOrder() const override { return UIControl::kInputExecutionOrder; }
     void Update() override;
     void OnEnable() override;
     void OnDisable() override;

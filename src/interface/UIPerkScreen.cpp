@@ -20,6 +20,7 @@
 #include "interface/UIButtonPress.h"
 #include "perks/PerkDB.h"
 #include "perks/PerkManager.h"
+#include "run/Player.h"
 
 namespace td {
 
@@ -110,7 +111,7 @@ void UIPerkScreen::Start() {
         }
     }
 
-    std::vector<Perk>& perks = PerkManager::GetPerkList();
+    const std::span<Perk> perks = PerkManager::GetPerkList();
     if (customLayout) {
         for (std::size_t i = 0; i < itemList.size(); ++i) {
             UIPerkItem& item = itemList[i];
@@ -195,8 +196,7 @@ bool UIPerkScreen::IsOn() {
 void UIPerkScreen::_ShowPerk() {
     if (open_) return;  // opening twice would remember 0 as the scale to go back to
     open_ = true;
-    cachedTimeScale = engine::Time::timeScale();
-    engine::Time::SetTimeScale(0.0f);
+    Player::Pause();
     UpdateList();
     UpdateDisplay();
     _Show(false, 0.25f);
@@ -205,7 +205,7 @@ void UIPerkScreen::_ShowPerk() {
 void UIPerkScreen::_HidePerk() {
     if (!open_) return;
     open_ = false;
-    engine::Time::SetTimeScale(cachedTimeScale);
+    Player::Resume();
     _Hide(false, 0.25f);
 }
 
@@ -252,8 +252,7 @@ void UIPerkScreen::UpdateDisplay() {
 
 bool UIPerkScreen::OnPurchaseButton() {
     if (itemList.empty() || selectedIdx < 0) return false;
-    if (!PerkManager::PurchasePerk(itemList[static_cast<std::size_t>(selectedIdx)].linkedPerkIdx))
-        return false;
+    if (!Player::PurchasePerk(itemList[static_cast<std::size_t>(selectedIdx)].linkedPerkIdx)) return false;
     UpdateList();
     buttonPurchase.SetActive(false);
     return true;

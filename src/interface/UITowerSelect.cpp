@@ -15,6 +15,7 @@
 #include "interface/UI.h"
 #include "interface/UITooltip.h"
 #include "interface/UnitIcons.h"
+#include "run/Player.h"
 #include "units/UnitTower.h"
 
 namespace td {
@@ -201,7 +202,7 @@ void UITowerSelect::OnUpgradeButton(int idx) {
         Log::Warning("INTERFACE: Insufficient resources");
         return;
     }
-    tower->Upgrade(idx);
+    Player::Upgrade(tower, idx);
     SelectControl::ClearUnit();
     Hide(false);
 }
@@ -209,7 +210,7 @@ void UITowerSelect::OnUpgradeButton(int idx) {
 void UITowerSelect::OnSellButton() {
     if (!showing) return;
     UITooltip::Hide();
-    if (UnitTower* tower = sTower.get()) tower->Sell();
+    if (UnitTower* tower = sTower.get()) Player::Sell(tower);
     SelectControl::ClearUnit();
     Hide(false);
 }
@@ -228,14 +229,14 @@ void UITowerSelect::OnHoverSellButton() {
 void UITowerSelect::OnTargetModeButton() {
     UnitTower* tower = sTower.get();
     if (!tower) return;
-    tower->targetMode = static_cast<_TargetMode>((static_cast<int>(tower->targetMode) + 1) % 5);
+    Player::SetTargetMode(tower, static_cast<_TargetMode>((static_cast<int>(tower->targetMode) + 1) % 5));
     SetText(buttonTargetMode.lbMain, TargetModeLabel(static_cast<int>(tower->targetMode)));
 }
 
 void UITowerSelect::OnTargetDirChanged(float value) {
     UnitTower* tower = sTower.get();
     if (!tower) return;
-    tower->targetingDir = value;
+    Player::SetTargetDirection(tower, value);
     SetText(lbTargetDir, std::to_string(static_cast<int>(value)));
     SelectControl::RefreshUnit();
 }

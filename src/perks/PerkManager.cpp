@@ -150,10 +150,9 @@ const std::vector<int>& PerkManager::GetPurchasedPrefabIDList() {
 int PerkManager::GetPurchasedPerkCount() {
     return static_cast<int>(GetPurchasedPrefabIDList().size());
 }
-std::vector<Perk>& PerkManager::GetPerkList() {
-    static std::vector<Perk> none;
-    none.clear();  // a caller may have written to it
-    return instance ? instance->perkList : none;
+std::span<Perk> PerkManager::GetPerkList() {
+    if (!instance) return {};
+    return instance->perkList;
 }
 Perk* PerkManager::GetPerkFromList(int idx) {
     PerkManager* manager = instance.get();

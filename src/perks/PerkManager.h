@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "economy/GainType.h"
@@ -99,7 +100,8 @@ class PerkManager : public engine::ComponentT<PerkManager> {
     // scene without one counts as wave index 0.
     static inline int (*waveIndexReader)() = nullptr;
     static int GetCurrentWaveIndex() { return waveIndexReader ? waveIndexReader() : 0; }
-    static std::vector<Perk>& GetPerkList();
+    // The level's working copies, empty without a manager: the perks may change, the list may not.
+    static std::span<Perk> GetPerkList();
     // Null when idx is outside perkList, or the prefabID has no working copy in this level.
     static Perk* GetPerkFromList(int idx);
     static Perk* GetPerk(int prefabID);

@@ -383,7 +383,8 @@ void UnitCreep::ForceAltPath() {
         if (old >= 2 && subPath.size() >= 2 &&
             glm::distance(GetPos(), subPath[1]) > TowerManager::GetGridSize())
             idx = 0;
-        subWpIdx = idx;
+        // Next to the exit the new route is the exit alone, and point 1 does not exist.
+        subWpIdx = std::min(idx, static_cast<int>(subPath.size()) - 1);
     }
     altPath.clear();
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,7 @@ class PerkFixture : public ProcessTest {
 
     // The working copy's position in the level's perk list.
     static int IndexOf(int prefabID) {
-        const std::vector<Perk>& list = PerkManager::GetPerkList();
+        const std::span<const Perk> list = PerkManager::GetPerkList();
         for (std::size_t i = 0; i < list.size(); ++i)
             if (list[i].prefabID == prefabID) return static_cast<int>(i);
         ADD_FAILURE() << "perk " << prefabID << " has no working copy";

@@ -26,6 +26,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "interface/CameraControl.h"
+#include "run/Player.h"
+#include "run/RunSession.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ using namespace td;
 
 struct Page {
     std::unique_ptr<engine::DesktopRuntime> runtime;
+    std::unique_ptr<RunSession> session;
     double lastMs = 0;
     long long frames = 0;
     int sceneId = -1;
@@ -47,6 +50,31 @@ struct Page {
 };
 
 Page page;
+
+// The run is saved when the player leaves the page: it is hidden (another tab or app, the phone
+// locked), loses the focus, or is closed or reloaded. A phone may end a hidden page unasked.
+// clang-format off
+EM_JS(void, td_web_watch_leaving, (), {
+    const save = () => { if (Module._td_autosave) Module._td_autosave(); };
+    document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') save(); });
+    window.addEventListener('pagehide', save);
+    window.addEventListener('blur', save);
+});
+// clang-format on
+
+// An exported record arrives as a download.
+// clang-format off
+EM_JS(void, td_web_download, (const char* name, const char* text), {
+    const blob = new Blob([UTF8ToString(text)], { type: 'text/plain' });
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = UTF8ToString(name);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+});
+// clang-format on
 
 // Tells the page (and its tests) how far the game got; the shell shows errors to the player.
 // clang-format off
@@ -86,7 +114,7 @@ void Frame() {
     seconds = std::clamp(seconds, 0.0, 0.25);
     page.lastMs = now;
     engine::FitCanvasToPage(page.runtime->window());
-    page.runtime->Frame(seconds);
+    page.session->Frame(seconds, [](double frame) { page.runtime->Frame(frame); });
     WatchTouches();
     if (engine::World::activeSceneId() != page.sceneId) {
         page.sceneId = engine::World::activeSceneId();
@@ -96,8 +124,14 @@ void Frame() {
     if (++page.frames == 1) td_web_report("first-frame", "");
 }
 
+// Empty, with page.error set, when the address asks for a scene in a way that means nothing.
 std::string StartScene() {
-    std::string scene = engine::PageQueryParameter("scene");
+    bool refused = false;
+    std::string scene = engine::PageQueryParameter("scene", &refused);
+    if (refused) {
+        page.error = "the address must name one scene, without NUL bytes";
+        return {};
+    }
     if (!scene.empty()) return scene;
     const std::vector<std::string> scenes = engine::SceneManager::BuildList();
     if (std::find(scenes.begin(), scenes.end(), "Main") != scenes.end()) return "Main";
@@ -128,6 +162,13 @@ EMSCRIPTEN_KEEPALIVE const char* td_state() {
                                                         : "regular"},
         {"error", page.error},
     });
+    if (const RunSession* session = page.session.get()) {
+        static constexpr const char* kModes[] = {"idle", "recording", "catching up", "watching", "ended"};
+        state["run"] = {{"mode", kModes[static_cast<int>(session->mode())]},
+                        {"frames", session->FramesPlayed()},
+                        {"progress", session->Progress()},
+                        {"paused", Player::IsPaused()}};
+    }
     text = state.dump();
     return text.c_str();
 }
@@ -145,8 +186,9 @@ EMSCRIPTEN_KEEPALIVE int td_test_end_level() {
     return 1;
 }
 
-EMSCRIPTEN_KEEPALIVE void td_prefs_set_string(const char* key, const char* value) {
-    engine::Prefs::SetString(key, value);
+// The page is being left: the run in play is saved now.
+EMSCRIPTEN_KEEPALIVE void td_autosave() {
+    if (page.session) page.session->SaveNow();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* td_prefs_get_string(const char* key) {
@@ -176,13 +218,26 @@ int main() {
     // A phone has no mouse: until one shows up, its resting pointer in the corner must not
     // scroll the map (the camera's edge scrolling).
     page.fingers = engine::Input::touchSupported();
-    page.testHooks = engine::PageQueryParameter("testhooks") == "1";
+    // Only the exact "testhooks=1", once: a test page, never a link with extra bytes or a second value.
+    bool hooksRefused = false;
+    page.testHooks = engine::PageQueryParameter("testhooks", &hooksRefused) == "1" && !hooksRefused;
     engine::FitCanvasToPage(page.runtime->window());
     engine::Random::Seed(static_cast<std::uint64_t>(emscripten_get_now() * 1000.0));
+    RunSession::Options runs;
+    runs.player = "browser";
+    runs.autosave = true;
+    runs.shown = true;
+    page.session = std::make_unique<RunSession>(runs);
+    page.session->SetExporter([](const std::string& name, const std::string& text, std::string& where) {
+        td_web_download(name.c_str(), text.c_str());
+        where = "downloaded as " + name;
+        return true;
+    });
+    td_web_watch_leaving();
 
     const std::string scene = StartScene();
-    if (scene.empty() || !engine::SceneManager::SceneExists(scene)) {
-        page.error = "unknown scene '" + scene + "'";
+    if (scene.empty() || !engine::SceneManager::SceneExists(scene, &page.error)) {
+        if (page.error.empty()) page.error = "no scene to start: data/scenes/index.json lists none";
         td_web_report("error", page.error.c_str());
         return 1;
     }

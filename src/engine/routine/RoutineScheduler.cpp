@@ -119,6 +119,15 @@ std::size_t RoutineScheduler::Count() {
     return std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.cancelled; });
 }
 
+void RoutineScheduler::ShiftGameWaits(double seconds) {
+    for (Entry& entry : entries_) {
+        if (entry.cancelled) continue;
+        Routine::Handle leaf = entry.routine.Leaf();
+        if (leaf && leaf.promise().wait.kind == RoutineWait::Kind::GameSeconds)
+            leaf.promise().wait.until -= seconds;
+    }
+}
+
 void RoutineScheduler::Clear() {
     auto old = std::move(entries_);
     entries_.clear();

@@ -158,10 +158,12 @@ void World::RunPendingStarts() {
 void World::RunPhase(Component::Phase phase) {
     PhaseList& list = ListFor(phase);
     ++list.walking;
+    walkingPhase_ = phase;
     const std::size_t count = list.entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = list.entries[i].component;
         if (!c || !c->started_) continue;
+        walkingOrder_ = list.entries[i].order;
         switch (phase) {
             case Component::kFixedUpdate:
                 c->FixedUpdate();
@@ -174,8 +176,14 @@ void World::RunPhase(Component::Phase phase) {
                 break;
         }
     }
+    walkingPhase_ = 0;
+    walkingOrder_ = 0;
     --list.walking;
     Settle(list);
+}
+
+void World::ShiftDestroyTimes(double seconds) {
+    for (PendingDestroy& d : destroys_) d.due -= seconds;
 }
 
 std::size_t World::PhaseListSize(Component::Phase phase) {

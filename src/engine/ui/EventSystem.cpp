@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -15,6 +16,10 @@
 #include "engine/ui/UiParts.h"
 
 namespace td::engine {
+
+void EventSystem::Update() {
+    if (Engine::Rendering()) Process();
+}
 
 TD_REGISTER_COMPONENT(EventSystem);
 
