@@ -1,21 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "codebase/SourceTree.h"
+
 namespace td {
 namespace {
-
-namespace fs = std::filesystem;
-
-const fs::path& SourceRoot() {
-    static const fs::path root = fs::path(TD_TEST_DATA_DIR).parent_path().parent_path() / "src";
-    return root;
-}
 
 struct Include {
     std::string file;    // relative to src/, e.g. "units/Unit.h"
@@ -38,22 +31,16 @@ std::string QuotedInclude(const std::string& line) {
 // The project's own includes of every source file under src/.
 std::vector<Include> ProjectIncludes() {
     std::vector<Include> out;
-    for (const auto& entry : fs::recursive_directory_iterator(SourceRoot())) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
-        std::ifstream in(entry.path());
+    for (const test::SourceFile& file : test::SourceFiles()) {
+        std::istringstream lines(file.text);
         std::string text;
         int line = 0;
-        while (std::getline(in, text)) {
+        while (std::getline(lines, text)) {
             ++line;
             const std::string target = QuotedInclude(text);
-            if (!target.empty())
-                out.push_back({fs::relative(entry.path(), SourceRoot()).generic_string(), target, line});
+            if (!target.empty()) out.push_back({file.path, target, line});
         }
     }
-    std::sort(out.begin(), out.end(), [](const Include& a, const Include& b) {
-        return a.file != b.file ? a.file < b.file : a.line < b.line;
-    });
     return out;
 }
 

@@ -2,23 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "codebase/SourceTree.h"
+
 namespace td {
 namespace {
-
-namespace fs = std::filesystem;
-
-const fs::path& SourceRoot() {
-    static const fs::path root = fs::path(TD_TEST_DATA_DIR).parent_path().parent_path() / "src";
-    return root;
-}
 
 // The one tag a source file writes its log lines with: its subsystem's folder, or for the
 // engine its module's. The view puts render's and ui's work on screen and speaks as render; the
@@ -65,15 +58,10 @@ TEST(LogTagsTest, EveryLogLineCarriesItsSubsystemsTag) {
     const std::pair<std::string, bool> calls[] = {
         {"Log::Info(", true}, {"Log::Warning(", true}, {"Log::Error(", true}, {"ClaimSingleton(", false}};
     std::string wrong;
-    for (const auto& entry : fs::recursive_directory_iterator(SourceRoot())) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
-        const std::string file = fs::relative(entry.path(), SourceRoot()).generic_string();
+    for (const test::SourceFile& source : test::SourceFiles()) {
+        const std::string& file = source.path;
         if (file.starts_with("engine/log/") || file == "engine/scene/SceneSingleton.h") continue;
-        std::ifstream in(entry.path());
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        const std::string text = buffer.str();
+        const std::string& text = source.text;
         const std::set<std::string> tags = TagsFor(file);
         for (const auto& [call, colon] : calls) {
             for (std::size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
