@@ -23,6 +23,7 @@ import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
 import * as harden from './checks-harden.mjs';
 import { checkResume } from './checks-replay.mjs';
+import { checkLook } from './checks-look.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const buildDir = resolve(process.argv[2] || join(here, '..', 'build', 'web'));
@@ -394,6 +395,9 @@ async function main() {
   } catch (e) {
     if (!(e instanceof StepFailed)) throw e;
     console.log(`     stopped: the steps after '${e.message}' need it`);
+  }
+  try {
+    await checkLook(browser, origin, check, buildDir);
   } finally {
     await browser.close();
     server.close();

@@ -21,6 +21,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/random/Random.h"
+#include "engine/render/GraphicsQuality.h"
 #include "engine/scene/SceneManager.h"
 #include "run/RunSession.h"
 
@@ -49,6 +50,7 @@ struct PlayOptions {
     std::string input;               // scripted input to replay instead of the window's
     std::vector<std::string> shots;  // "FRAME:FILE"
     bool screenshotGiven = false;    // --screenshot was given, perhaps empty
+    std::string quality;             // "high" or "low" for this run; empty: the saved choice
 };
 
 struct Shot {
@@ -273,6 +275,8 @@ int RunPlay(const PlayOptions& options) {
         return 1;
     }
 
+    if (const auto quality = engine::GraphicsQuality::Parse(options.quality))
+        engine::GraphicsQuality::Set(*quality);
     engine::Random::Seed(options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
     // Pictures, benchmarks and scripted input are not the player's game: they keep no save.
@@ -377,6 +381,10 @@ void AddPlayCommand(CLI::App& app, int& exitCode, bool checkOnly) {
                      "Replay this scripted input (JSON events by frame) at a fixed 60 frames a second");
     play->add_option("--shot", options->shots,
                      "FRAME:FILE — write the picture of that frame to a PNG (repeatable)");
+    play->add_option(
+            "--quality", options->quality,
+            "Graphics for this run: high (sun shadows, smooth edges) or low (default: the saved choice)")
+        ->check(CLI::IsMember({"high", "low"}));
     CLI::Option* screenshot = play->get_option("--screenshot");
     play->callback([options, screenshot, checkOnly, &exitCode] {
         options->screenshotGiven = screenshot->count() > 0;

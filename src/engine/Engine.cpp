@@ -6,6 +6,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/data/Resources.h"
 #include "engine/input/Input.h"
+#include "engine/render/GraphicsQuality.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextureLibrary.h"
@@ -141,6 +142,7 @@ void Engine::ResetAll() {
     Screen::Reset();
     AudioBackend::Reset();
     RenderSettings::Reset();
+    GraphicsQuality::Reset();
     TextMetrics::SetCurrent(nullptr);
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
 #include "engine/Engine.h"
@@ -19,6 +21,7 @@
 #include "interface/UIOverlayHP.h"
 #include "interface/UIOverlayText.h"
 #include "units/Unit.h"
+#include "units/UnitLook.h"
 
 namespace td {
 
@@ -33,6 +36,15 @@ bool PlaceOverWorldPoint(RectTransform* rectT, const glm::vec3& world, const glm
 }
 
 namespace {
+
+// World units above a drawn model where its bar floats, and the height over a unit without one.
+constexpr float kBarGap = 0.15f;
+constexpr float kBarHeightWithoutModel = 0.5f;
+// A unit this wide (world units) has the bar as the prefab draws it; wider ones, a longer bar.
+constexpr float kBarUnitWidth = 0.7f;
+constexpr float kBarMinWidthScale = 0.8f;
+constexpr float kBarMaxWidthScale = 2.2f;
+
 CanvasGroup* GroupOf(GameObject* obj) {
     CanvasGroup* group = obj->GetComponent<CanvasGroup>();
     return group ? group : obj->AddComponent<CanvasGroup>();
@@ -51,6 +63,7 @@ void UIHPOverlayItem::Init(GameObject* obj) {
 
 void UIHPOverlayItem::SetUnit(Unit* newUnit) {
     unit = newUnit;
+    look = newUnit ? newUnit->GetComponent<UnitLook>() : nullptr;
     Update();
 }
 
@@ -76,7 +89,13 @@ void UIHPOverlayItem::Update() {
         return;
     }
     if (!obj->activeSelf()) obj->SetActive(true);
-    PlaceOverWorldPoint(rectT.get(), u->transform()->position() + glm::vec3(0, 0.5f, 0), glm::vec3(0.0f));
+    const UnitLook* drawn = look.get();
+    const float above = drawn ? drawn->DrawnHeight() + kBarGap : kBarHeightWithoutModel;
+    PlaceOverWorldPoint(rectT.get(), u->transform()->position() + glm::vec3(0, above, 0), glm::vec3(0.0f));
+    if (RectTransform* r = rectT.get())
+        r->transform()->localScale.x =
+            drawn ? std::clamp(drawn->DrawnWidth() / kBarUnitWidth, kBarMinWidthScale, kBarMaxWidthScale)
+                  : 1.0f;
     // Most bars show the same value frame after frame; the layout pass places them anyway.
     const float sh = u->GetSHRatio();
     if (Slider* s = slider.get(); s && s->value() != hp) s->SetValue(hp);

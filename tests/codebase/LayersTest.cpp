@@ -61,13 +61,13 @@ std::string Describe(const Include& i) {
 }
 
 // Game subsystems from the bottom up; one may include the headers of those at its rank or below.
-// interface and bots share a rank: neither knows the other; both give the player's commands
-// through run.
+// Subsystems that share a rank know nothing of each other: audio and decoration both present the
+// world from what core tells them; interface and bots both give the player's commands through run.
 int GameRank(const std::string& subsystem) {
     static const std::map<std::string, int> kRanks = {
-        {"core", 0},       {"audio", 1}, {"navigation", 2}, {"economy", 3},   {"combat", 4},
-        {"perks", 5},      {"units", 6}, {"waves", 7},      {"abilities", 8}, {"run", 9},
-        {"interface", 10}, {"bots", 10}, {"frontend", 11},  {"app", 12},
+        {"core", 0},   {"audio", 1},      {"decoration", 1}, {"navigation", 2}, {"economy", 3},
+        {"combat", 4}, {"perks", 5},      {"units", 6},      {"waves", 7},      {"abilities", 8},
+        {"run", 9},    {"interface", 10}, {"bots", 10},      {"frontend", 11},  {"app", 12},
     };
     const auto it = kRanks.find(subsystem);
     return it == kRanks.end() ? -1 : it->second;

@@ -34,6 +34,7 @@
 #include "interface/UIPauseScreen.h"
 #include "interface/UIPerkScreen.h"
 #include "interface/UIRewardText.h"
+#include "interface/UIRunPanel.h"
 #include "interface/UITooltip.h"
 #include "interface/UITowerSelect.h"
 #include "interface/UIWaveBanner.h"
@@ -99,6 +100,7 @@ TEST_F(SceneSingletonTest, TheFirstOfAKindHoldsItAndASecondIsSwitchedOff) {
         KindOf<CombatFeedback>("INTERFACE"),
         KindOf<UIWaveBanner>("INTERFACE"),
         KindOf<UIWaveInfo>("INTERFACE"),
+        KindOf<UIRunPanel>("INTERFACE"),
         {"EventSystem", "UI",
          [](engine::GameObject* object) -> engine::Component* {
              return object->AddComponent<engine::EventSystem>();

@@ -100,7 +100,7 @@ TEST_F(MenuLayoutTest, MainKeepsItsButtonsStarsAndPerksApartAndReadableOnEverySc
         Load("Main", screen);
         std::vector<std::pair<std::string, ScreenRect>> rects;
         for (const char* name : {"Title", "Subtitle", "Stars", "ButtonPlay", "ButtonContinue", "ButtonHelp",
-                                 "UIPerkScreen", "MusicSwitch", "SoundSwitch"})
+                                 "UIPerkScreen", "MusicSwitch", "SoundSwitch", "QualitySwitch"})
             rects.emplace_back(name, RectOf(CanvasChild(name)));
         ExpectApartAndOnScreen(rects, screen);
         const auto* label =

@@ -4,11 +4,13 @@
 #include "audio/BackgroundMusic.h"
 #include "core/GameControl.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/render/GraphicsQuality.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Text.h"
 #include "frontend/Demo_Menu.h"
 #include "frontend/MainMenu.h"
 #include "frontend/PlayPopupOpener.h"
+#include "frontend/QualitySwitch.h"
 #include "frontend/SoundSwitch.h"
 #include "interface/ScreenFixture.h"
 #include "interface/UIHelpScreen.h"
@@ -63,6 +65,18 @@ TEST_F(ShippedMenusTest, MainOffersPlayContinueHelpTheSwitchesAndThePerkScreen) 
     ClickOn(Find("SoundSwitch"));
     EXPECT_EQ(Prefs::GetInt("sound_on", -1), 0);
     EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+
+    // The graphics switch: high until the player turns it down, then low from the next frame on,
+    // and saved.
+    const engine::Text* graphics = Find("QualitySwitch")->GetComponent<QualitySwitch>()->label.get();
+    ASSERT_NE(graphics, nullptr);
+    EXPECT_EQ(graphics->text, "Graphics: High");
+    ClickOn(Find("QualitySwitch"));
+    EXPECT_EQ(engine::GraphicsQuality::Level(), engine::QualityLevel::Low);
+    EXPECT_EQ(Prefs::GetString(engine::GraphicsQuality::kPrefsKey), "low");
+    EXPECT_EQ(graphics->text, "Graphics: Low");
+    ClickOn(Find("QualitySwitch"));
+    EXPECT_EQ(Prefs::GetString(engine::GraphicsQuality::kPrefsKey), "high");
 
     ClickOn(Find("ButtonHelp"));
     ASSERT_NE(UIHelpScreen::instance.get(), nullptr);

@@ -1,14 +1,17 @@
+#include <algorithm>
 #include <set>
 
 #include "core/Vorn.h"
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "interface/InterfaceFixture.h"
 #include "interface/UI.h"
 #include "interface/UIControl.h"
 #include "interface/UIOverlayHP.h"
 #include "interface/UIOverlayText.h"
 #include "units/Unit.h"
+#include "units/UnitLook.h"
 
 namespace td::testing_interface {
 namespace {
@@ -110,6 +113,48 @@ TEST_F(OverlayTest, HitPointBarFollowsItsUnitAndLeavesWithItsHitPoints) {
     Frames(1);
     EXPECT_FALSE(item.thisObj->activeSelf());
     EXPECT_EQ(item.unit.get(), nullptr);
+}
+
+// A unit drawn by a look: its bar floats just over the top of the model, and a wide model (a
+// boss) gets a longer bar than a small one; a unit without a model keeps the plain bar.
+TEST_F(OverlayTest, HitPointBarStandsOverTheDrawnModelAndLengthensWithIt) {
+    UIOverlayHP* overlay = MakeHPOverlay();
+    struct Case {
+        const char* name;
+        glm::vec3 model;  // size of a box standing on the ground; none without a look
+        float barAbove;
+        float widthScale;
+    };
+    const Case cases[] = {
+        {"no model", glm::vec3(0.0f), 0.5f, 1.0f},     {"small creep", {0.5f, 0.6f, 0.5f}, 0.75f, 0.8f},
+        {"middling", {0.7f, 0.9f, 0.6f}, 1.05f, 1.0f}, {"boss", {1.4f, 2.0f, 1.0f}, 2.15f, 2.0f},
+        {"huge", {3.0f, 1.0f, 3.0f}, 1.15f, 2.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit* unit = MakeUnit({2, 0, 1}, 5);
+        if (c.model.x > 0) {
+            GameObject* part = World::CreateGameObject("Body");
+            part->transform()->SetParent(unit->transform(), false);
+            part->transform()->localPosition = {0, c.model.y / 2, 0};
+            part->transform()->localScale = c.model;
+            part->AddComponent<MeshRenderer>();
+            unit->gameObject()->AddComponent<UnitLook>();
+        }
+        Vorn::OnNewUnit(unit);
+        Frames(1);
+        const auto it = std::find_if(overlay->overlayItemList.begin(), overlay->overlayItemList.end(),
+                                     [&](const UIHPOverlayItem& item) { return item.unit.get() == unit; });
+        ASSERT_NE(it, overlay->overlayItemList.end());
+        const glm::vec3 screen = cam->WorldToScreenPoint(glm::vec3(2, c.barAbove, 1));
+        const glm::vec3 expected = glm::vec3(screen.x, screen.y, 0) * UI::GetScaleFactor();
+        EXPECT_NEAR(it->rectT->localPosition().x, expected.x, 1e-3f);
+        EXPECT_NEAR(it->rectT->localPosition().y, expected.y, 1e-3f);
+        EXPECT_NEAR(it->rectT->transform()->localScale.x, c.widthScale, 1e-4f);
+        EXPECT_FLOAT_EQ(it->rectT->transform()->localScale.y, 1.0f) << "as thick as ever";
+        World::Destroy(unit->gameObject());
+        Frames(2);
+    }
 }
 
 TEST_F(OverlayTest, TheThirtyFirstUnitGetsANewCopy) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/GameControl.h"
 #include "core/Vorn.h"
+#include "economy/RscManager.h"
 #include "economy/TowerManager.h"
 #include "engine/render/TextureData.h"
 #include "engine/scene/GameObject.h"
@@ -142,12 +145,23 @@ TEST_F(FeelWindowTest, DimmedButtonsAndTheTooltipWithFigures) {
     ASSERT_TRUE(UITooltip::IsShowing());
     const TextureData image = Draw();
     Save(image, "feel-dimmed-and-tooltip.png");
-    const auto brightness = [&](int idx) {
-        const glm::vec3 mean = MeanColour(image, RectOf(bar->buildButtons[idx].imgMain->gameObject()).min,
-                                          RectOf(bar->buildButtons[idx].imgMain->gameObject()).max);
-        return mean.x + mean.y + mean.z;
+    // The brightest tenth of the picture's pixels: the tower in it, however little of the slot
+    // it covers (the rest shows the slot behind, which dimming leaves alone).
+    const auto brightness = [&](const TextureData& picture, int idx) {
+        const ScreenRect r = RectOf(bar->buildButtons[idx].imgMain->gameObject());
+        std::vector<float> values;
+        for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); ++y)
+            for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x) {
+                const glm::vec4 p = picture.GetPixel(x, y);
+                values.push_back(p.x + p.y + p.z);
+            }
+        std::sort(values.begin(), values.end(), std::greater<>());
+        const std::size_t top = std::max<std::size_t>(values.size() / 10, 1);
+        float sum = 0.0f;
+        for (std::size_t i = 0; i < top && i < values.size(); ++i) sum += values[i];
+        return sum / static_cast<float>(top);
     };
-    EXPECT_LT(brightness(dimmed), brightness(lit) * 0.8f) << "the dimmed picture is darker";
+    const float dimmedBrightness = brightness(image, dimmed);
     EXPECT_GT(CountPixels(image, RectOf(bar->buildButtons[dimmed].lbMain->gameObject()), Reddish), 5)
         << "its price is red";
     const Text* desp = UITooltip::instance->labelDesp.get();
@@ -157,6 +171,13 @@ TEST_F(FeelWindowTest, DimmedButtonsAndTheTooltipWithFigures) {
     EXPECT_LE(tip.max.y, static_cast<float>(kHeight)) << "the tooltip with its figures fits the screen";
     EXPECT_LE(RectOf(desp->gameObject()).min.y, tip.max.y);
     EXPECT_GE(RectOf(desp->gameObject()).min.y, tip.min.y) << "the figures stay inside the tooltip";
+
+    // The same picture once the player can pay for it: towers' pictures differ in brightness, so
+    // the dimmed one is measured against itself.
+    RscManager::GainRsc(std::vector<int>{1000, 1000});
+    Frames(2);
+    ASSERT_FALSE(bar->IsDimmed(dimmed));
+    EXPECT_LT(dimmedBrightness, brightness(Draw(), dimmed) * 0.8f) << "the dimmed picture is darker";
 }
 
 // Won having lost one life of twenty: two of the three stars shine on the end screen.

@@ -16,15 +16,21 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/platform/desktop/DesktopRuntime.h"
+#include "engine/platform/desktop/GLRenderer.h"
 #include "engine/platform/web/WebInput.h"
 #include "engine/platform/web/WebPage.h"
 #include "engine/platform/web/WebPrefsBackend.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/random/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/GraphicsQuality.h"
+#include "engine/render/Light.h"
 #include "engine/render/Screen.h"
+#include "engine/render/ShadowProbe.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/view/SceneRenderer.h"
 #include "interface/CameraControl.h"
 #include "run/Player.h"
 #include "run/RunSession.h"
@@ -47,7 +53,18 @@ struct Page {
     bool fingers = false;  // the player's last pointer was a finger, not the mouse
     bool testHooks = false;
     std::string error;
+    // Where the graphics quality came from: "address" (?quality=), "saved" (the player's choice),
+    // "measuring" (high until the first frames with a world have been timed), "measured".
+    std::string qualitySource;
+    std::vector<double> worldFrameMs;
+    double measuredFrameMs = 0;
 };
+
+// Frames with a world drawn before timing starts (uploads, first layouts), frames timed, and the
+// median frame time above which the page drops to low quality (below 25 frames a second).
+constexpr int kWarmUpFrames = 10;
+constexpr std::size_t kTimedFrames = 30;
+constexpr double kSlowFrameMs = 40.0;
 
 Page page;
 
@@ -106,8 +123,54 @@ void FollowPointerKind() {
     if (CameraControl* camera = CameraControl::instance.get()) camera->useTouchInput = page.fingers;
 }
 
+// Times the first frames that draw a world at high quality and keeps high only if the device
+// sustains them. A menu of buttons says little about the cost of a level, so frames without
+// meshes do not count.
+void MeasureFirstFrames(double frameMs) {
+    if (page.qualitySource != "measuring" || page.runtime->renderer().LastFrameStats().instances < 20) return;
+    static int warmUp = kWarmUpFrames;
+    if (warmUp-- > 0) return;
+    page.worldFrameMs.push_back(frameMs);
+    if (page.worldFrameMs.size() < kTimedFrames) return;
+    std::vector<double> sorted = page.worldFrameMs;
+    std::sort(sorted.begin(), sorted.end());
+    page.measuredFrameMs = sorted[sorted.size() / 2];
+    page.qualitySource = "measured";
+    if (page.measuredFrameMs > kSlowFrameMs) {
+        engine::GraphicsQuality::Set(engine::QualityLevel::Low);
+        engine::Log::Info("WEB: the first frames took " +
+                          std::to_string(static_cast<int>(page.measuredFrameMs)) +
+                          " ms each; drawing at low quality (no shadows, no multisampling)");
+    }
+}
+
+// The quality the page starts at: the address's, else the player's saved choice, else high
+// until the first frames have been timed.
+void ChooseQuality() {
+    bool refused = false;
+    const std::string asked = engine::PageQueryParameter("quality", &refused);
+    if (const auto level = engine::GraphicsQuality::Parse(asked)) {
+        engine::GraphicsQuality::Set(*level);
+        page.qualitySource = "address";
+        return;
+    }
+    if (refused)
+        engine::Log::Warning("WEB: ?quality= must be given once, without NUL bytes; it is ignored");
+    else if (!asked.empty())
+        engine::Log::Warning("WEB: ?quality=" + engine::Log::Printable(asked.substr(0, 40)) +
+                             " is neither 'high' nor 'low'; it is ignored");
+    if (const auto saved = engine::GraphicsQuality::Saved()) {
+        engine::GraphicsQuality::Set(*saved);
+        page.qualitySource = "saved";
+        return;
+    }
+    engine::GraphicsQuality::Set(engine::QualityLevel::High);
+    page.qualitySource = "measuring";
+}
+
 void Frame() {
     const double now = emscripten_get_now();
+    if (page.lastMs > 0) MeasureFirstFrames(now - page.lastMs);
     // The first frame and frames after the tab was hidden get a nominal length; the engine
     // caps steps per frame as well.
     double seconds = page.lastMs > 0 ? (now - page.lastMs) / 1000.0 : 1.0 / 60.0;
@@ -162,6 +225,17 @@ EMSCRIPTEN_KEEPALIVE const char* td_state() {
                                                         : "regular"},
         {"error", page.error},
     });
+    if (page.runtime) {
+        const engine::GLRenderer& renderer = page.runtime->renderer();
+        state["graphics"] = {
+            {"quality", engine::GraphicsQuality::Name(engine::GraphicsQuality::Level())},
+            {"source", page.qualitySource},
+            {"measuredFrameMs", page.measuredFrameMs},
+            {"slowFrameMs", kSlowFrameMs},
+            {"shadows", renderer.Quality().shadows},
+            {"samples", renderer.ActiveSamples()},
+        };
+    }
     if (const RunSession* session = page.session.get()) {
         static constexpr const char* kModes[] = {"idle", "recording", "catching up", "watching", "ended"};
         state["run"] = {{"mode", kModes[static_cast<int>(session->mode())]},
@@ -170,6 +244,27 @@ EMSCRIPTEN_KEEPALIVE const char* td_state() {
                         {"paused", Player::IsPaused()}};
     }
     text = state.dump();
+    return text.c_str();
+}
+
+// Two ground points of the running scene, one in a standing object's shadow and one in the sun
+// beside it, in canvas pixels from the bottom-left; {} when the scene has none on screen.
+// Walks every drawn triangle: for checks, not for every frame.
+EMSCRIPTEN_KEEPALIVE const char* td_look_probe() {
+    static std::string text;
+    nlohmann::json probe = nlohmann::json::object();
+    const engine::Camera* camera = engine::Camera::main();
+    if (camera && page.runtime) {
+        const engine::Light* sun = engine::Light::main();
+        const glm::vec3 direction =
+            sun ? sun->AsDirectional().direction : page.runtime->sceneRenderer().light.direction;
+        if (const auto found = engine::FindShadowProbe(*camera, direction)) {
+            probe = {{"caster", found->caster},
+                     {"shaded", {found->shadedScreen.x, found->shadedScreen.y}},
+                     {"lit", {found->litScreen.x, found->litScreen.y}}};
+        }
+    }
+    text = probe.dump();
     return text.c_str();
 }
 
@@ -213,6 +308,7 @@ int main() {
         td_web_report("error", page.error.c_str());
         return 1;
     }
+    ChooseQuality();
     engine::Input::SetBackend(std::make_unique<engine::WebInput>());
     engine::Engine::AddFrameStartHook(FollowPointerKind);
     // A phone has no mouse: until one shows up, its resting pointer in the corner must not

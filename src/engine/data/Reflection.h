@@ -341,7 +341,11 @@ struct FieldTraits<std::vector<T>> {
         std::vector<T> result;
         result.reserve(json.size());
         for (std::size_t i = 0; i < json.size(); ++i) {
-            context.fieldPath.push_back("[" + std::to_string(i) + "]");
+            // Appended piece by piece: "[" + to_string(i) trips a false -Wstringop-overflow in GCC 12.
+            std::string step = "[";
+            step += std::to_string(i);
+            step += ']';
+            context.fieldPath.push_back(std::move(step));
             T item{};
             FieldTraits<T>::Load(item, json[i], context);
             result.push_back(std::move(item));
