@@ -26,11 +26,11 @@
 #include "run/RunSession.h"
 
 #ifdef TD_HAS_WINDOW
-#include "engine/platform/desktop/DesktopRuntime.h"
-#include "engine/platform/desktop/GLRenderer.h"
-#include "engine/platform/desktop/GlfwInput.h"
-#include "engine/platform/desktop/Screenshot.h"
-#include "engine/platform/desktop/Window.h"
+#include "engine/platform/gl/GLRenderer.h"
+#include "engine/platform/glfw/DesktopRuntime.h"
+#include "engine/platform/glfw/GlfwInput.h"
+#include "engine/platform/glfw/Window.h"
+#include "engine/platform/png/Screenshot.h"
 #endif
 
 namespace td::app {

@@ -16,7 +16,7 @@
 #include "engine/scene/World.h"
 
 #ifdef TD_HAS_WINDOW
-#include "engine/platform/desktop/Screenshot.h"
+#include "engine/platform/png/Screenshot.h"
 #endif
 
 namespace td::engine {

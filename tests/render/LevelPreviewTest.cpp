@@ -12,7 +12,7 @@
 #include "frontend/LevelPreview.h"
 
 #ifdef TD_HAS_WINDOW
-#include "engine/platform/desktop/Screenshot.h"
+#include "engine/platform/png/Screenshot.h"
 #endif
 
 namespace td::test {

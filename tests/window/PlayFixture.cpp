@@ -7,7 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/platform/desktop/Screenshot.h"
+#include "engine/platform/png/Screenshot.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"

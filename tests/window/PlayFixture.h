@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ProcessTest.h"
-#include "engine/platform/desktop/DesktopRuntime.h"
+#include "engine/platform/glfw/DesktopRuntime.h"
 #include "engine/render/TextureData.h"
 #include "window/XvfbDisplay.h"
 

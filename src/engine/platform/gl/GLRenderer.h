@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/desktop/ShaderProgram.h"
+#include "engine/platform/gl/ShaderProgram.h"
 #include "engine/render/ClipStack.h"
 #include "engine/render/DrawTypes.h"
 #include "engine/render/MeshData.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/desktop/GLRenderer.h"
+#include "engine/platform/gl/GLRenderer.h"
 
 #include <epoxy/gl.h>
 
@@ -11,7 +11,7 @@
 #include <glm/trigonometric.hpp>
 #include <tuple>
 
-#include "engine/platform/desktop/GLShaderSources.h"
+#include "engine/platform/gl/GLShaderSources.h"
 #include "engine/render/ShadowView.h"
 
 namespace td::engine {
