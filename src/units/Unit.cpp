@@ -15,6 +15,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "perks/PerkManager.h"
+#include "units/UnitGrid.h"
 
 namespace td {
 
@@ -57,6 +58,14 @@ Unit::Unit() {
     activeEffectMod.stats.SetNeutralValues(0);
     activeEffectMul.effType = _EffType::Multiplier;
     activeEffectMul.stats.SetNeutralValues(1);
+}
+
+Unit::~Unit() {
+    if (gridLink_.grid) gridLink_.grid->Remove(this);
+}
+
+void Unit::OnTransformMoved() {
+    if (gridLink_.grid) gridLink_.grid->Refresh(this);
 }
 
 void Unit::Fields(engine::FieldList<Unit>& f) {

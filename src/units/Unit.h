@@ -12,6 +12,7 @@
 #include "engine/render/AnimationClip.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
 
 namespace td {
 
@@ -23,6 +24,7 @@ class Transform;
 
 class UnitTower;
 class UnitCreep;
+class UnitGrid;
 class ShootObject;
 struct AttackInfo;
 
@@ -41,7 +43,7 @@ enum class _TargetGroup { All = 0, Ground = 1, Air = 2 };
 // modifier is the active modifier effects plus the perk manager's modifier for prefabID and the
 // multiplier the active multiplier effects times the perk manager's multiplier. Only the two
 // effect accumulators are cached, rebuilt when the set of active effects changes.
-class Unit : public engine::ComponentT<Unit> {
+class Unit : public engine::ComponentT<Unit>, public engine::TransformListener {
   public:
     bool resetTargetOnAttack = false;
     bool targetReset = true;
@@ -100,6 +102,9 @@ class Unit : public engine::ComponentT<Unit> {
     engine::AnimationClip clipMove, clipSpawn, clipDestination, clipConstruct, clipDeconstruct;
 
     Unit();
+    Unit(const Unit& other) = default;
+    // Leaves the range-query grid it is in.
+    ~Unit() override;
     static void Fields(engine::FieldList<Unit>& f);
 
     // Virtual operations, in slot order. Base answers are those of a unit that is neither a
@@ -270,8 +275,22 @@ class Unit : public engine::ComponentT<Unit> {
     // Names the unit and level in data warnings.
     std::string Describe(int levelIndex) const;
 
+    // The grid of the list this unit is in sees every move.
+    void OnTransformMoved() override;
+
   private:
+    friend class UnitGrid;
+
     bool animationInitialised_ = false;
+    // The grid this unit is in and its place there; a copy of the unit is in none.
+    struct GridLink {
+        GridLink() = default;
+        GridLink(const GridLink&) {}
+        GridLink& operator=(const GridLink&) { return *this; }
+        UnitGrid* grid = nullptr;
+        std::int32_t entry = -1;
+    };
+    GridLink gridLink_;
 };
 
 }  // namespace td

@@ -15,6 +15,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "engine/memory/ScratchList.h"
 #include "engine/random/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -472,10 +473,11 @@ void UnitCreep::CreepFunction() {
 
     if (IsAOE()) {
         // Attacks on towers come with attack resolution; the range query finds the towers.
-        std::vector<Unit*> towers = TowerManager::GetUnitsWithinRange(this, GetAttackRange());
-        if (!towers.empty()) {
+        engine::ScratchList<Unit*> towers;
+        TowerManager::GetUnitsWithinRange(GetPos(), GetAttackRange(), *towers);
+        if (!towers->empty()) {
             cooldown = GetCooldown();
-            for (Unit* tower : towers) AttackTowerAOE(tower);
+            for (Unit* tower : *towers) AttackTowerAOE(tower);
         } else {
             cooldown = 0.1f;
         }
@@ -492,7 +494,9 @@ void UnitCreep::CreepFunction() {
                 ++i;
             }
         }
-        for (Unit* unit : SpawnManager::GetUnitsWithinRange(this, range, 0)) {
+        engine::ScratchList<Unit*> around;
+        SpawnManager::GetUnitsWithinRange(GetPos(), range, 0, *around);
+        for (Unit* unit : *around) {
             UnitCreep* creep = unit->GetCreep();
             if (!creep || creep == this || creep->IsSupport()) continue;
             if (std::find(supportTgtList.begin(), supportTgtList.end(), engine::Ref<UnitCreep>(creep)) !=

@@ -12,6 +12,7 @@
 #include "economy/TowerManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
+#include "engine/memory/ScratchList.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -278,14 +279,14 @@ void UnitTower::TowerFunction() {
             cooldown = GetCooldown();
             break;
         case _TowerType::AOE: {
-            const std::vector<Unit*> creeps =
-                SpawnManager::GetUnitsWithinRange(this, GetAttackRange(), group);
-            if (creeps.empty()) {
+            engine::ScratchList<Unit*> creeps;
+            SpawnManager::GetUnitsWithinRange(GetPos(), GetAttackRange(), group, *creeps);
+            if (creeps->empty()) {
                 cooldown = kRescanSeconds;
                 break;
             }
             cooldown = GetCooldown();
-            for (Unit* creep : creeps) {
+            for (Unit* creep : *creeps) {
                 AttackInfo attack(this, creep, true);
                 creep->ApplyAttack(attack);
             }
@@ -293,11 +294,11 @@ void UnitTower::TowerFunction() {
         }
         case _TowerType::Mine: {
             cooldown = kRescanSeconds;
-            const std::vector<Unit*> creeps =
-                SpawnManager::GetUnitsWithinRange(this, TowerManager::GetGridSize() * 0.25f, group);
-            if (creeps.empty()) break;
-            AttackInfo attack(this, creeps.front(), true);
-            creeps.front()->ApplyAttack(attack);
+            engine::ScratchList<Unit*> creeps;
+            SpawnManager::GetUnitsWithinRange(GetPos(), TowerManager::GetGridSize() * 0.25f, group, *creeps);
+            if (creeps->empty()) break;
+            AttackInfo attack(this, creeps->front(), true);
+            creeps->front()->ApplyAttack(attack);
             Destroyed(true);
             break;
         }
