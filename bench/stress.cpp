@@ -11,7 +11,12 @@
 // replaced operator new below), after a warm-up that finishes construction and fills the pools.
 #include <benchmark/benchmark.h>
 
+#include <execinfo.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -37,14 +42,64 @@
 #include "waves/SpawnManager.h"
 
 namespace {
+
 long long allocations = 0;
-}
+
+// TD_ALLOC_SITES=N prints the N call chains that allocated most in the measured steps.
+struct AllocationSites {
+    static constexpr int kDepth = 8;
+    static constexpr std::size_t kSlots = 4096;
+    struct Site {
+        void* frames[kDepth];
+        int depth = 0;
+        long long count = 0;
+    };
+    bool recording = false;
+    bool inside = false;
+    Site sites[kSlots];
+
+    void Record() {
+        if (!recording || inside) return;
+        inside = true;
+        void* frames[kDepth + 2];
+        const int depth = backtrace(frames, kDepth + 2) - 2;
+        std::size_t h = 0;
+        for (int i = 0; i < depth; ++i) h = h * 31 + reinterpret_cast<std::size_t>(frames[i + 2]);
+        for (std::size_t probe = 0; probe < kSlots; ++probe) {
+            Site& site = sites[(h + probe) % kSlots];
+            if (site.count == 0) {
+                site.depth = depth;
+                std::memcpy(site.frames, frames + 2, sizeof(void*) * depth);
+            } else if (site.depth != depth || std::memcmp(site.frames, frames + 2, sizeof(void*) * depth) != 0) {
+                continue;
+            }
+            ++site.count;
+            break;
+        }
+        inside = false;
+    }
+    void Print(int top, double steps) {
+        recording = false;
+        std::vector<Site*> order;
+        for (Site& site : sites)
+            if (site.count) order.push_back(&site);
+        std::sort(order.begin(), order.end(), [](const Site* a, const Site* b) { return a->count > b->count; });
+        for (int i = 0; i < top && i < static_cast<int>(order.size()); ++i) {
+            std::fprintf(stderr, "--- %.1f allocations per step\n", order[i]->count / steps);
+            backtrace_symbols_fd(order[i]->frames, order[i]->depth, 2);
+        }
+    }
+};
+AllocationSites* sites = nullptr;
+
+}  // namespace
 
 // The replacements pair malloc with free themselves; the compiler sees only the free.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
     ++allocations;
+    if (sites) sites->Record();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -262,12 +317,22 @@ void BM_StressStep(benchmark::State& state) {
     const int creeps = static_cast<int>(state.range(0));
     const int towers = static_cast<int>(state.range(1));
     Stress s = MakeLevel(creeps, towers, state.range(2) != 0);
+    const char* siteCount = std::getenv("TD_ALLOC_SITES");
+    if (siteCount) {
+        static AllocationSites table;
+        void* prime[1];
+        backtrace(prime, 1);  // loads what backtrace needs before counting starts
+        sites = &table;
+        for (AllocationSites::Site& site : table.sites) site = {};
+        table.recording = true;
+    }
     const long long before = allocations;
     for (auto _ : state) {
         engine::Engine::Tick(0.02);
         TopUp(s);
     }
     const double steps = static_cast<double>(state.iterations());
+    if (siteCount) sites->Print(std::atoi(siteCount), steps);
     state.counters["allocsPerStep"] = static_cast<double>(allocations - before) / steps;
     state.counters["creepsInPlay"] = static_cast<double>(SpawnManager::GetActiveUnitList().size());
     state.counters["towers"] = static_cast<double>(TowerManager::GetActiveTowerList().size());

@@ -22,17 +22,36 @@ struct HookEntry {
     int token;
     bool render;
     Engine::Hook hook;
+    bool removed = false;
 };
 std::vector<HookEntry>& Hooks() {
     static std::vector<HookEntry> hooks;
     return hooks;
 }
+std::vector<HookEntry>& AddedWhileRunning() {
+    static std::vector<HookEntry> hooks;
+    return hooks;
+}
 int nextToken = 1;
+int runningHooks = 0;
 
+void AddHook(HookEntry entry) {
+    (runningHooks ? AddedWhileRunning() : Hooks()).push_back(std::move(entry));
+}
+
+// The hooks listed when the walk starts all run: one added by a hook waits for the next frame,
+// one removed by a hook leaves the list after the walk. Walked in place, so a frame copies
+// nothing.
 void RunHooks(bool render) {
-    auto hooks = Hooks();
-    for (auto& entry : hooks)
-        if (entry.render == render) entry.hook();
+    auto& hooks = Hooks();
+    const std::size_t count = hooks.size();
+    ++runningHooks;
+    for (std::size_t i = 0; i < count; ++i)
+        if (hooks[i].render == render) hooks[i].hook();
+    if (--runningHooks > 0) return;
+    std::erase_if(hooks, [](const HookEntry& e) { return e.removed; });
+    for (HookEntry& added : AddedWhileRunning()) hooks.push_back(std::move(added));
+    AddedWhileRunning().clear();
 }
 
 }  // namespace
@@ -78,17 +97,20 @@ void Engine::RunFor(double gameSeconds, double frameSeconds) {
 }
 
 int Engine::AddFrameStartHook(Hook hook) {
-    Hooks().push_back({nextToken, false, std::move(hook)});
+    AddHook({nextToken, false, std::move(hook), false});
     return nextToken++;
 }
 
 int Engine::AddRenderHook(Hook hook) {
-    Hooks().push_back({nextToken, true, std::move(hook)});
+    AddHook({nextToken, true, std::move(hook), false});
     return nextToken++;
 }
 
 void Engine::RemoveHook(int token) {
-    std::erase_if(Hooks(), [token](const HookEntry& e) { return e.token == token; });
+    for (HookEntry& e : Hooks())
+        if (e.token == token) e.removed = true;
+    std::erase_if(AddedWhileRunning(), [token](const HookEntry& e) { return e.token == token; });
+    if (runningHooks == 0) std::erase_if(Hooks(), [](const HookEntry& e) { return e.removed; });
 }
 
 void Engine::ResetAll() {
@@ -100,6 +122,7 @@ void Engine::ResetAll() {
     SceneManager::Reset();
     Time::Reset();
     Hooks().clear();
+    AddedWhileRunning().clear();
     Input::Reset();
     Screen::Reset();
     AudioBackend::Reset();

@@ -46,8 +46,6 @@ class Path : public engine::ComponentT<Path> {
     std::vector<float> cachedDistList;  // branching end: length up to the exit of each branch
     float cachedDistance = 0.0f;
     float cachedDistanceBypass = 0.0f;
-    // Creeps travelling this path (their PathTraveller components), in order of entry.
-    std::vector<engine::Ref<engine::Component>> creepOnPath;
 
     // Builds every path of the level: sections, links, routes, lengths, branch choices and
     // distances. Game control calls it once, after the build platforms have been formatted.
@@ -116,6 +114,13 @@ class Path : public engine::ComponentT<Path> {
     int IndexInPrevPath(const Path* path) const;
 
   private:
+    // Creeps travelling this path (their PathTraveller components), in order of entry, each
+    // with the serial it entered with. One that left leaves a gap, closed once gaps are half of it.
+    std::vector<engine::Ref<engine::Component>> creepOnPath_;
+    std::vector<std::uint64_t> creepSerials_;
+    std::size_t creepGaps_ = 0;
+    static inline std::uint64_t nextCreepSerial_ = 1;
+
     void InitPath();
     void ResetComputedState();
     void SetupLinkRecursively(std::vector<engine::Ref<Path>>* list);

@@ -24,7 +24,7 @@ class Renderer : public Component {
     glm::vec4 drawColor() const { return color * material.color; }
 
     // Enabled renderers on active objects, in the order they were enabled.
-    static const std::vector<Renderer*>& allRenderers() { return renderers_; }
+    static const std::vector<Renderer*>& allRenderers();
 
     void OnEnable() final;
     void OnDisable() final;
@@ -33,9 +33,18 @@ class Renderer : public Component {
     ~Renderer() override;
 
   private:
-    // Never destroyed: renderers still alive at exit unregister from it.
+    void Unlist();
+    static void Squeeze();
+
+    // Never destroyed: renderers still alive at exit unregister from it. A renderer that leaves
+    // leaves a null behind (found by its serial, the list being in serial order), so that a
+    // pooled creep's parts leave in a lookup; the nulls go when the list is read or is half them.
     static inline std::vector<Renderer*>& renderers_ = *new std::vector<Renderer*>();
+    static inline std::vector<std::uint64_t>& serials_ = *new std::vector<std::uint64_t>();
+    static inline std::uint64_t nextSerial_ = 1;
+    static inline std::size_t holes_ = 0;
     bool listed_ = false;
+    std::uint64_t serial_ = 0;
 };
 
 }  // namespace td::engine

@@ -69,12 +69,14 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class World;
+    friend class RoutineScheduler;
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    std::uint32_t routines_ = 0;  // routines of this component the scheduler runs
     std::uint64_t sequence_ = 0;  // creation order, for stable scene order
 };
 
