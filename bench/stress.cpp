@@ -10,7 +10,6 @@
 // Reports ms per step (the time of an iteration) and heap allocations per step (counted by the
 // replaced operator new below), after a warm-up that finishes construction and fills the pools.
 #include <benchmark/benchmark.h>
-
 #include <execinfo.h>
 
 #include <algorithm>
@@ -70,7 +69,8 @@ struct AllocationSites {
             if (site.count == 0) {
                 site.depth = depth;
                 std::memcpy(site.frames, frames + 2, sizeof(void*) * depth);
-            } else if (site.depth != depth || std::memcmp(site.frames, frames + 2, sizeof(void*) * depth) != 0) {
+            } else if (site.depth != depth ||
+                       std::memcmp(site.frames, frames + 2, sizeof(void*) * depth) != 0) {
                 continue;
             }
             ++site.count;
@@ -83,7 +83,8 @@ struct AllocationSites {
         std::vector<Site*> order;
         for (Site& site : sites)
             if (site.count) order.push_back(&site);
-        std::sort(order.begin(), order.end(), [](const Site* a, const Site* b) { return a->count > b->count; });
+        std::sort(order.begin(), order.end(),
+                  [](const Site* a, const Site* b) { return a->count > b->count; });
         for (int i = 0; i < top && i < static_cast<int>(order.size()); ++i) {
             std::fprintf(stderr, "--- %.1f allocations per step\n", order[i]->count / steps);
             backtrace_symbols_fd(order[i]->frames, order[i]->depth, 2);
@@ -220,7 +221,7 @@ void PlaceCreep(Stress& s, int n, float d) {
 // Replaces the creeps that left play with new ones at the start of the route.
 void TopUp(Stress& s) {
     SpawnManager& manager = *SpawnManager::instance;
-    int missing = s.creeps - static_cast<int>(SpawnManager::GetActiveUnitList().size());
+    int missing = s.creeps - static_cast<int>(SpawnManager::GetActiveUnitCount());
     for (int n = 0; n < missing; ++n)
         if (UnitCreep* creep = manager.SpawnUnit(CreepTemplate(manager.totalCreepCount), 0, s.path, nullptr))
             CountIn(creep);
@@ -334,7 +335,7 @@ void BM_StressStep(benchmark::State& state) {
     const double steps = static_cast<double>(state.iterations());
     if (siteCount) sites->Print(std::atoi(siteCount), steps);
     state.counters["allocsPerStep"] = static_cast<double>(allocations - before) / steps;
-    state.counters["creepsInPlay"] = static_cast<double>(SpawnManager::GetActiveUnitList().size());
+    state.counters["creepsInPlay"] = static_cast<double>(SpawnManager::GetActiveUnitCount());
     state.counters["towers"] = static_cast<double>(TowerManager::GetActiveTowerList().size());
     ResetProcessState();
 }

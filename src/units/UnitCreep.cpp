@@ -502,10 +502,12 @@ void UnitCreep::CreepFunction() {
             if (std::find(supportTgtList.begin(), supportTgtList.end(), engine::Ref<UnitCreep>(creep)) !=
                 supportTgtList.end())
                 continue;
-            for (Effect& effect : GetEffectOnHit()) {
+            std::vector<Effect> effects = GetEffectOnHit();
+            for (Effect& effect : effects) {
                 effect.duration = std::numeric_limits<float>::infinity();
                 creep->ApplyEffect(effect);
             }
+            EffectPool::RecycleList(std::move(effects));
             creep->supportSrcList.emplace_back(this);
             supportTgtList.emplace_back(creep);
         }

@@ -334,10 +334,12 @@ void UnitTower::SupportBuffTower(UnitTower* tower) {
     if (!tower) return;
     supportTgtList.emplace_back(tower);
     tower->supportSrcList.emplace_back(this);
-    for (Effect& effect : GetEffectOnHit()) {
+    std::vector<Effect> effects = GetEffectOnHit();
+    for (Effect& effect : effects) {
         effect.duration = std::numeric_limits<float>::infinity();
-        tower->ApplyEffect(std::move(effect));
+        tower->ApplyEffect(effect);
     }
+    EffectPool::RecycleList(std::move(effects));
 }
 
 void UnitTower::SupportUnbuffTower(UnitTower* tower, bool removeFromList) {
