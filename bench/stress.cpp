@@ -8,7 +8,8 @@
 // nothing. Dense: the creeps fill the whole route, so most turrets keep a target.
 //
 // Reports ms per step (the time of an iteration) and heap allocations per step (counted by the
-// replaced operator new below), after a warm-up that finishes construction and fills the pools.
+// replaced operator new below), after a warm-up that finishes construction and fills the pools
+// (TD_STRESS_WARMUP=N steps instead of the default).
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 
@@ -57,13 +58,15 @@ struct AllocationSites {
     bool inside = false;
     Site sites[kSlots];
 
-    void Record() {
+    __attribute__((noinline)) void Record() {
         if (!recording || inside) return;
         inside = true;
-        void* frames[kDepth + 2];
-        const int depth = backtrace(frames, kDepth + 2) - 2;
+        // Past this function and the operator new that called it.
+        constexpr int kSkip = 2;
+        void* frames[kDepth + kSkip];
+        const int depth = backtrace(frames, kDepth + kSkip) - kSkip;
         std::size_t h = 0;
-        for (int i = 0; i < depth; ++i) h = h * 31 + reinterpret_cast<std::size_t>(frames[i + 2]);
+        for (int i = 0; i < depth; ++i) h = h * 31 + reinterpret_cast<std::size_t>(frames[i + kSkip]);
         for (std::size_t probe = 0; probe < kSlots; ++probe) {
             Site& site = sites[(h + probe) % kSlots];
             if (site.count == 0) {
@@ -155,7 +158,7 @@ constexpr int kRows = 40;              // legs of the serpentine
 constexpr float kRowLength = 250.0f;   // world units per leg
 constexpr float kRowSpacing = 10.0f;   // between legs
 constexpr float kTowerSetback = 2.5f;  // towers stand this far beside the route
-constexpr int kWarmupSteps = 300;      // construction done, pools and lists grown
+constexpr int kWarmupSteps = 1000;     // construction done, pools and lists grown
 constexpr float kSparseShare = 0.2f;   // of the route the sparse layout fills
 
 // Creeps of the database in the mix a large wave would bring, per 64: mostly plain walkers and
@@ -307,7 +310,9 @@ Stress MakeLevel(int creeps, int towers, bool dense) {
     BuyEveryPerk();
     const float filled = length * (dense ? 1.0f : kSparseShare);
     for (int n = 0; n < creeps; ++n) PlaceCreep(s, n, filled * (n + 0.5f) / creeps);
-    for (int i = 0; i < kWarmupSteps; ++i) {
+    const char* warmup = std::getenv("TD_STRESS_WARMUP");
+    const int warmupSteps = warmup ? std::atoi(warmup) : kWarmupSteps;
+    for (int i = 0; i < warmupSteps; ++i) {
         engine::Engine::Tick(0.02);
         TopUp(s);
     }

@@ -118,7 +118,13 @@ std::vector<std::vector<Effect>>& SpareLists() {
 
 Effect EffectPool::Copy(const Effect& source) {
     std::vector<Effect>& spare = SpareEffects();
-    if (spare.empty()) return source;
+    if (spare.empty()) {
+        // A new copy gets room for any description of the databases, so that whatever effect
+        // it is copied over later fits.
+        Effect copy = source;
+        copy.desp.reserve(96);
+        return copy;
+    }
     Effect copy = std::move(spare.back());
     spare.pop_back();
     copy = source;

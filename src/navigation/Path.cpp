@@ -342,6 +342,18 @@ std::vector<glm::vec3> Path::GetWP(int idx, bool bypass) const {
     return section ? section->GetWaypointList(nextShortestIdx, bypass) : std::vector<glm::vec3>{};
 }
 
+void Path::GetWP(int idx, bool bypass, std::vector<glm::vec3>& out) const {
+    if (const WPSection* section = GetWpSec(idx))
+        section->GetWaypointList(nextShortestIdx, bypass, out);
+    else
+        out.clear();
+}
+
+bool Path::GetFirstWP(int idx, bool bypass, glm::vec3& out) const {
+    const WPSection* section = GetWpSec(idx);
+    return section && section->GetFirstWaypoint(nextShortestIdx, bypass, out);
+}
+
 glm::vec3 Path::GetSpawnPoint() const {
     if (!wpSecList.empty()) return wpSecList.front().GetEntryPoint();
     return GetFirstWP();
@@ -469,7 +481,8 @@ void Path::OnCreepExit(PathTraveller* creep) {
     // Listed once: its serial finds it. Listed more than once (or not found by serial): the
     // first entry, as a search finds it.
     if (creep->pathEntry_.listings == 1) {
-        const auto it = std::lower_bound(creepSerials_.begin(), creepSerials_.end(), creep->pathEntry_.serial);
+        const auto it =
+            std::lower_bound(creepSerials_.begin(), creepSerials_.end(), creep->pathEntry_.serial);
         if (it != creepSerials_.end() && *it == creep->pathEntry_.serial) {
             const auto i = static_cast<std::size_t>(it - creepSerials_.begin());
             if (creepOnPath_[i] == key) at = i;

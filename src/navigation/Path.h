@@ -67,6 +67,9 @@ class Path : public engine::ComponentT<Path> {
     const WPSection* GetWpSec(int idx) const;
     // Points of section idx for the current ground branch; empty when idx is out of range.
     std::vector<glm::vec3> GetWP(int idx, bool bypass) const;
+    // GetWP into the caller's list, and its first point alone (false when there is none).
+    void GetWP(int idx, bool bypass, std::vector<glm::vec3>& out) const;
+    bool GetFirstWP(int idx, bool bypass, glm::vec3& out) const;
     glm::vec3 GetSpawnPoint() const;
     glm::vec3 GetFirstWP() const;
     glm::vec3 GetLastWP(int idx) const;

@@ -517,10 +517,21 @@ std::optional<std::vector<int>> PerkManager::GetAbilityAppendOnHitEff(int prefab
 
 Effect& PerkManager::ModifyEffect(Effect& eff) {
     if (ePIDList.empty()) return eff;
-    Effect effMod;
-    effMod.SetAsModifier(true);
-    Effect effMul;
-    effMul.SetAsMultiplier(true);
+    // Only the combined numbers of the two sums are read: kept between calls and copied over
+    // from neutral ones, so that modifying the effect of every hit allocates nothing.
+    static const Effect neutralMod = [] {
+        Effect e;
+        e.SetAsModifier(true);
+        return e;
+    }();
+    static const Effect neutralMul = [] {
+        Effect e;
+        e.SetAsMultiplier(true);
+        return e;
+    }();
+    static Effect effMod, effMul;
+    effMod = neutralMod;
+    effMul = neutralMul;
     for (int id : ePIDList) {
         const Perk* perk = GetPerk(id);
         if (!perk || !perk->CheckID(eff.prefabID)) continue;

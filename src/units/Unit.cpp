@@ -410,6 +410,12 @@ void Unit::ApplyEffect(const Effect& effect) {
         }
     }
     const float duration = effect.duration;  // `effect` may be one of this list's own
+    // A unit that holds no effects holds no storage for them either (see ClearAllEffect).
+    if (allEffectList.capacity() == 0) {
+        allEffectList = EffectPool::TakeList();
+        // A list made new has room for a slow and an aura at once, so it seldom grows again.
+        allEffectList.reserve(2);
+    }
     allEffectList.push_back(EffectPool::Copy(effect));
     allEffectList.back().durationRemain = duration;
     UpdateActiveEffect();
@@ -466,7 +472,9 @@ void Unit::UpdateActiveEffect() {
 
 void Unit::ClearAllEffect() {
     ResetAccumulators();
-    EffectPool::Recycle(allEffectList);
+    // The list's storage goes back too, to serve whichever unit is hit next.
+    EffectPool::RecycleList(std::move(allEffectList));
+    allEffectList.clear();
 }
 
 void Unit::InitAnimation() {

@@ -80,6 +80,10 @@ glm::vec3 SafeNormalize(const glm::vec3& v) {
 void UnitCreep::Awake() {
     Unit::Awake();
     RscManager::MatchRscList(rscGainOnDestroyed, 0);
+    // Room for the buffs of a crowd, made with the creep rather than in the step that first
+    // needs it.
+    supportSrcList.reserve(16);
+    if (IsSupport()) supportTgtList.reserve(16);
 }
 
 void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool resetPos, bool rr,
@@ -90,7 +94,11 @@ void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool r
     wpIdx = std::max(wpIndex, 0);
     subWpIdx = std::max(subWpIndex, 0);
     reverse = rr;
-    prevPathList = prevP ? *prevP : std::vector<engine::Ref<Path>>{};
+    // Assigned in place: a pooled creep keeps the list's storage.
+    if (prevP)
+        prevPathList = *prevP;
+    else
+        prevPathList.clear();
     path = p;
     inPlay_ = p != nullptr;
     if (!p) {
@@ -99,7 +107,10 @@ void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool r
     }
     p->OnCreepEnter(this);
 
-    subPath = sPath ? *sPath : p->GetWP(wpIdx, EnableBypass());
+    if (sPath)
+        subPath = *sPath;
+    else
+        p->GetWP(wpIdx, EnableBypass(), subPath);
 
     const float d = p->dynamicOffset;
     switch (pathOffsetMode) {
@@ -138,13 +149,12 @@ void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool r
 
 void UnitCreep::PlaceAtStart() {
     Path* p = path.get();
-    const std::vector<glm::vec3> first = p->GetWP(0, false);
-    if (first.empty()) return;
-    transform()->SetPosition(first.front() + pathOffsetV);
+    glm::vec3 first, second;
+    if (!p->GetFirstWP(0, false, first)) return;
+    transform()->SetPosition(first + pathOffsetV);
     if (!faceTravelingDir) return;
-    const std::vector<glm::vec3> second = p->GetWP(1, false);
-    if (second.empty()) return;
-    const glm::vec3 dir = second.front() + pathOffsetV - GetPos();
+    if (!p->GetFirstWP(1, false, second)) return;
+    const glm::vec3 dir = second + pathOffsetV - GetPos();
     if (glm::dot(dir, dir) > 0) transform()->SetRotation(engine::LookRotation(dir));
 }
 
@@ -266,8 +276,9 @@ void UnitCreep::LoadSection() {
     Path* p = path.get();
     // A section without a ground route keeps the previous point list; the platform update turns
     // the creep back or re-plans it.
-    if (!p || p->GetWP(wpIdx, false).empty()) return;
-    subPath = p->GetWP(wpIdx, EnableBypass());
+    glm::vec3 first;
+    if (!p || !p->GetFirstWP(wpIdx, false, first)) return;
+    p->GetWP(wpIdx, EnableBypass(), subPath);
 }
 
 void UnitCreep::UpdateAlignedOffset() {
@@ -278,12 +289,7 @@ void UnitCreep::UpdateAlignedOffset() {
     const glm::vec3 c = subPath[subWpIdx];
     const glm::vec3 l = lastTargetPos;
     glm::vec3 n = c;
-    auto firstOf = [&](const Path* q, int idx, glm::vec3& out) {
-        const std::vector<glm::vec3> points = q->GetWP(idx, bypass);
-        if (points.empty()) return false;
-        out = points.front();
-        return true;
-    };
+    auto firstOf = [&](const Path* q, int idx, glm::vec3& out) { return q->GetFirstWP(idx, bypass, out); };
     if (reverse) {
         if (subWpIdx - 1 >= 0) {
             n = subPath[subWpIdx - 1];
@@ -291,8 +297,9 @@ void UnitCreep::UpdateAlignedOffset() {
             firstOf(p, wpIdx - 1, n);
         } else if (!prevPathList.empty() && prevPathList.back()) {
             const Path* prev = prevPathList.back().get();
-            const std::vector<glm::vec3> points = prev->GetWP(prev->GetWPCount() - 1, bypass);
-            if (!points.empty()) n = points.back();
+            engine::ScratchList<glm::vec3> points;
+            prev->GetWP(prev->GetWPCount() - 1, bypass, *points);
+            if (!points->empty()) n = points->back();
         }
     } else {
         if (subWpIdx + 1 < static_cast<int>(subPath.size())) {
@@ -328,7 +335,7 @@ void UnitCreep::MoveReverseReachWaypoint() {
     if (subWpIdx >= 0) return;
     wpIdx -= 1;
     if (wpIdx >= 0) {
-        subPath = p->GetWP(wpIdx, bypass);
+        p->GetWP(wpIdx, bypass, subPath);
         subWpIdx = std::max(0, static_cast<int>(subPath.size()) - 1);
         return;
     }
@@ -349,7 +356,7 @@ void UnitCreep::MoveReverseReachWaypoint() {
         subPath = sec->GetPathForUnit(this, false, -1);
         std::reverse(subPath.begin(), subPath.end());
     } else {
-        subPath = prev->GetWP(wpIdx, bypass);
+        prev->GetWP(wpIdx, bypass, subPath);
     }
     subWpIdx = std::max(0, static_cast<int>(subPath.size()) - 1);
 }
@@ -423,8 +430,8 @@ void UnitCreep::ReachDestination() {
         if (pathOffsetMode == _PathOffsetMode::AlignToPath) UpdateAlignedOffset();
         if (p->warpToStart) {
             PlaceAtStart();
-            std::vector<glm::vec3> first = p->GetWP(0, EnableBypass());
-            if (!first.empty()) subPath = std::move(first);
+            glm::vec3 first;
+            if (p->GetFirstWP(0, EnableBypass(), first)) p->GetWP(0, EnableBypass(), subPath);
         }
         return;
     }
@@ -453,9 +460,10 @@ void UnitCreep::Destroyed(bool spawnEffDestroyed) {
         const float subHP = sodOverride.GetHP(*this);
         const float subSH = sodOverride.GetSH(*this);
         const float subSpd = sodOverride.GetSpd(*this);
-        const std::vector<int> subRsc = sodOverride.GetRsc(*this, rscGainOnDestroyed);
+        engine::ScratchList<int> subRsc;
+        sodOverride.GetRsc(*this, rscGainOnDestroyed, *subRsc);
         for (int i = 0; i < sodCount; ++i)
-            SpawnSubCreep(spawnOnDestroyed.get(), subHP, subSH, subSpd, &subRsc);
+            SpawnSubCreep(spawnOnDestroyed.get(), subHP, subSH, subSpd, &*subRsc);
     }
     inPlay_ = false;
 
@@ -518,9 +526,10 @@ void UnitCreep::CreepFunction() {
         const float subHP = spawnerOverride.GetHP(*this);
         const float subSH = spawnerOverride.GetSH(*this);
         const float subSpd = spawnerOverride.GetSpd(*this);
-        const std::vector<int> subRsc = spawnerOverride.GetRsc(*this, rscGainOnDestroyed);
+        engine::ScratchList<int> subRsc;
+        spawnerOverride.GetRsc(*this, rscGainOnDestroyed, *subRsc);
         for (int i = 0; i < spawnerCount; ++i)
-            SpawnSubCreep(spawnerPrefab.get(), subHP, subSH, subSpd, &subRsc);
+            SpawnSubCreep(spawnerPrefab.get(), subHP, subSH, subSpd, &*subRsc);
         cooldown = GetCooldown();
     }
 }
@@ -563,8 +572,7 @@ void UnitCreep::SpawnSubCreep(UnitCreep* prefab, float subHP, float subSH, float
     sub->SetSpeed(subSpeed);
     // Through the override, so the pooled instance can be reset to its template's reward.
     if (resources) sub->SetRscGainOnDestroy(resources);
-    const std::vector<engine::Ref<Path>> prev = prevPathList;
-    sub->Init(waveIdx, p, wpIdx, subWpIdx, false, reverse, &prev, &subPath);
+    sub->Init(waveIdx, p, wpIdx, subWpIdx, false, reverse, &prevPathList, &subPath);
     SpawnManager::SubUnitSpawned(sub);
 }
 

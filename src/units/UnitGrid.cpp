@@ -17,7 +17,7 @@ constexpr std::size_t kFirstBuckets = 256;
 }  // namespace
 
 UnitGrid::UnitGrid(float cellSize)
-    : cellSize_(cellSize > 0 ? cellSize : 2.0f), inverseCell_(1.0f / cellSize_), buckets_(kFirstBuckets) {}
+    : cellSize_(cellSize > 0 ? cellSize : 2.0f), inverseCell_(1.0f / cellSize_), heads_(kFirstBuckets, -1) {}
 
 UnitGrid::UnitGrid(const UnitGrid& other) : UnitGrid(other.cellSize_) {}
 
@@ -43,7 +43,7 @@ std::int32_t UnitGrid::CellOf(float v) const {
 std::size_t UnitGrid::BucketOf(std::int32_t cellX, std::int32_t cellZ) const {
     const std::uint32_t h =
         static_cast<std::uint32_t>(cellX) * 73856093u ^ static_cast<std::uint32_t>(cellZ) * 19349663u;
-    return (h ^ (h >> 15)) & (buckets_.size() - 1);
+    return (h ^ (h >> 15)) & (heads_.size() - 1);
 }
 
 bool UnitGrid::Add(Unit* unit, int order) {
@@ -58,12 +58,14 @@ bool UnitGrid::Add(Unit* unit, int order) {
         entry = static_cast<std::int32_t>(entries_.size());
         entries_.emplace_back();
     }
-    entries_[entry] = {unit, -1, -1, order};
+    entries_[entry] = Entry{};
+    entries_[entry].unit = unit;
+    entries_[entry].order = order;
     unit->gridLink_.grid = this;
     unit->gridLink_.entry = entry;
     t->SetListener(unit);
     ++live_;
-    if (live_ > buckets_.size() * 4) Grow();
+    if (live_ > heads_.size() * 4) Grow();
     Refresh(unit);
     return true;
 }
@@ -71,8 +73,8 @@ bool UnitGrid::Add(Unit* unit, int order) {
 void UnitGrid::Remove(Unit* unit) {
     if (!unit || unit->gridLink_.grid != this) return;
     const std::int32_t entry = unit->gridLink_.entry;
-    Unplace(entry);
-    entries_[entry] = {};
+    Unlink(entry);
+    entries_[entry] = Entry{};
     freeEntries_.push_back(entry);
     unit->gridLink_.grid = nullptr;
     unit->gridLink_.entry = -1;
@@ -88,7 +90,7 @@ void UnitGrid::Clear() {
             if (engine::Transform* t = e.unit->transform(); t && t->listener() == e.unit)
                 t->SetListener(nullptr);
         }
-    for (std::vector<Item>& bucket : buckets_) bucket.clear();
+    std::fill(heads_.begin(), heads_.end(), -1);
     entries_.clear();
     freeEntries_.clear();
     live_ = 0;
@@ -110,57 +112,48 @@ void UnitGrid::SetOrder(Unit* unit, int order) {
 void UnitGrid::Refresh(Unit* unit) {
     if (!Contains(unit)) return;
     const std::int32_t entry = unit->gridLink_.entry;
-    Item item;
-    item.pos = unit->GetPos();
-    item.radius = unit->GetRadius();
-    item.flying = unit->IsFlying();
-    item.cellX = CellOf(item.pos.x);
-    item.cellZ = CellOf(item.pos.z);
-    item.entry = entry;
+    Entry& e = entries_[entry];
+    e.item.pos = unit->GetPos();
+    e.item.radius = unit->GetRadius();
+    e.item.flying = unit->IsFlying();
     // Only ever grows while units are in the grid: a query must reach the widest of them.
-    if (item.radius > maxRadius_) maxRadius_ = item.radius;
-    const Entry& e = entries_[entry];
-    if (e.bucket >= 0) {
-        Item& current = buckets_[e.bucket][e.slot];
-        if (current.cellX == item.cellX && current.cellZ == item.cellZ) {
-            current = item;
-            return;
-        }
-        Unplace(entry);
-    }
-    Place(entry, item);
+    if (e.item.radius > maxRadius_) maxRadius_ = e.item.radius;
+    const std::int32_t cellX = CellOf(e.item.pos.x), cellZ = CellOf(e.item.pos.z);
+    if (e.bucket >= 0 && e.item.cellX == cellX && e.item.cellZ == cellZ) return;
+    Unlink(entry);
+    e.item.cellX = cellX;
+    e.item.cellZ = cellZ;
+    Link(entry);
 }
 
-void UnitGrid::Place(std::int32_t entry, const Item& item) {
-    const std::size_t b = BucketOf(item.cellX, item.cellZ);
-    std::vector<Item>& bucket = buckets_[b];
-    entries_[entry].bucket = static_cast<std::int32_t>(b);
-    entries_[entry].slot = static_cast<std::int32_t>(bucket.size());
-    bucket.push_back(item);
+void UnitGrid::Link(std::int32_t entry) {
+    Entry& e = entries_[entry];
+    const std::size_t b = BucketOf(e.item.cellX, e.item.cellZ);
+    e.bucket = static_cast<std::int32_t>(b);
+    e.prev = -1;
+    e.next = heads_[b];
+    if (e.next >= 0) entries_[e.next].prev = entry;
+    heads_[b] = entry;
 }
 
-void UnitGrid::Unplace(std::int32_t entry) {
+void UnitGrid::Unlink(std::int32_t entry) {
     Entry& e = entries_[entry];
     if (e.bucket < 0) return;
-    std::vector<Item>& bucket = buckets_[e.bucket];
-    // Order within a bucket means nothing: the last item takes the freed place.
-    if (static_cast<std::size_t>(e.slot) + 1 != bucket.size()) {
-        bucket[e.slot] = bucket.back();
-        entries_[bucket[e.slot].entry].slot = e.slot;
-    }
-    bucket.pop_back();
-    e.bucket = e.slot = -1;
+    if (e.prev >= 0)
+        entries_[e.prev].next = e.next;
+    else
+        heads_[e.bucket] = e.next;
+    if (e.next >= 0) entries_[e.next].prev = e.prev;
+    e.bucket = e.prev = e.next = -1;
 }
 
 void UnitGrid::Grow() {
-    std::vector<Item> items;
-    items.reserve(live_);
-    for (std::vector<Item>& bucket : buckets_) {
-        items.insert(items.end(), bucket.begin(), bucket.end());
-        bucket.clear();
+    heads_.assign(heads_.size() * 4, -1);
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(entries_.size()); ++i) {
+        if (!entries_[i].unit || entries_[i].bucket < 0) continue;
+        entries_[i].bucket = -1;
+        Link(i);
     }
-    buckets_.resize(buckets_.size() * 4);
-    for (const Item& item : items) Place(item.entry, item);
 }
 
 void UnitGrid::Finish(std::vector<Unit*>& out) const {

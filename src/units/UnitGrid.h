@@ -24,7 +24,6 @@ class UnitGrid {
         glm::vec3 pos{0.0f};
         float radius = 0;
         std::int32_t cellX = 0, cellZ = 0;
-        std::int32_t entry = -1;
         bool flying = false;
     };
 
@@ -55,10 +54,13 @@ class UnitGrid {
     void Query(const glm::vec3& pos, float bound, Test&& test, std::vector<Unit*>& out) const;
 
   private:
+    // One per unit, in a dense list (a freed entry is reused); the units of a bucket are chained
+    // through their entries, so that moving between cells is relinking, never allocating.
     struct Entry {
+        Item item;
         Unit* unit = nullptr;  // null: free
         std::int32_t bucket = -1;
-        std::int32_t slot = -1;
+        std::int32_t prev = -1, next = -1;  // within the bucket
         std::int32_t order = 0;
     };
     struct Found {
@@ -68,14 +70,14 @@ class UnitGrid {
 
     std::int32_t CellOf(float v) const;
     std::size_t BucketOf(std::int32_t cellX, std::int32_t cellZ) const;
-    void Place(std::int32_t entry, const Item& item);
-    void Unplace(std::int32_t entry);
+    void Link(std::int32_t entry);
+    void Unlink(std::int32_t entry);
     void Grow();
     void Finish(std::vector<Unit*>& out) const;
 
     float cellSize_;
     float inverseCell_;
-    std::vector<std::vector<Item>> buckets_;
+    std::vector<std::int32_t> heads_;  // first entry of each bucket, -1 when empty
     std::vector<Entry> entries_;
     std::vector<std::int32_t> freeEntries_;
     std::size_t live_ = 0;
@@ -99,15 +101,16 @@ void UnitGrid::Query(const glm::vec3& pos, float bound, Test&& test, std::vector
         (static_cast<std::uint64_t>(x1 - x0) + 1) * (static_cast<std::uint64_t>(z1 - z0) + 1);
     if (cells >= live_) {
         // A query this wide is cheaper over every unit.
-        for (const std::vector<Item>& bucket : buckets_)
-            for (const Item& item : bucket)
-                if (test(item)) found_.push_back({entries_[item.entry].order, entries_[item.entry].unit});
+        for (const Entry& e : entries_)
+            if (e.unit && test(e.item)) found_.push_back({e.order, e.unit});
     } else {
         for (std::int32_t z = z0; z <= z1; ++z) {
             for (std::int32_t x = x0; x <= x1; ++x) {
-                for (const Item& item : buckets_[BucketOf(x, z)])
-                    if (item.cellX == x && item.cellZ == z && test(item))
-                        found_.push_back({entries_[item.entry].order, entries_[item.entry].unit});
+                for (std::int32_t i = heads_[BucketOf(x, z)]; i >= 0; i = entries_[i].next) {
+                    const Entry& e = entries_[i];
+                    if (e.item.cellX == x && e.item.cellZ == z && test(e.item))
+                        found_.push_back({e.order, e.unit});
+                }
             }
         }
     }
