@@ -99,6 +99,16 @@ void Unit::OnTransformMoved() {
     if (gridLink_.grid) gridLink_.grid->Refresh(this);
 }
 
+int Unit::StepFootprint(const void** out, int max) const {
+    int n = 0;
+    if (n < max && transform()) out[n++] = transform();
+    if (n < max && level >= 0 && level < static_cast<int>(statsList.size())) {
+        // hp to speed, the values a step reads, lie together after the block's lists.
+        out[n++] = &statsList[level].hp;
+    }
+    return n;
+}
+
 void Unit::Fields(engine::FieldList<Unit>& f) {
     f.Add("resetTargetOnAttack", &Unit::resetTargetOnAttack);
     f.Add("targetReset", &Unit::targetReset);
@@ -193,7 +203,9 @@ void Unit::FixedUpdate() {
     cooldown -= step;
     IterateEffect();
 
-    if (InConstruction() || IsDestroyed()) return;
+    // The world steps a unit only while its object is active, so within its own step only the
+    // hit points tell whether it is destroyed (IsDestroyed would also look up the hierarchy).
+    if (InConstruction() || hp <= 0) return;
 
     shStagger -= step;
     // Checked before adding, so one step may overshoot the full shield slightly.

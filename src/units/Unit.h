@@ -57,6 +57,7 @@ class Unit : public engine::ComponentT<Unit>, public engine::TransformListener {
     float unitRadius = 0.25f;  // world units; extends attackers' range checks
     std::vector<Stats> statsList{Stats{}};
     std::vector<Effect> allEffectList;
+    engine::Ref<engine::Animator> animator;  // on animatorT's object (see the clips below)
 
   private:
     // The accumulators' values that the step reads, copied beside it whenever they are rebuilt.
@@ -111,7 +112,6 @@ class Unit : public engine::ComponentT<Unit>, public engine::TransformListener {
     // Animation: the controller lives on animatorT's object; each clip given here replaces the
     // matching placeholder of the controller ("DummyHit" and so on). All optional.
     engine::Ref<engine::Transform> animatorT;
-    engine::Ref<engine::Animator> animator;
     engine::AnimationClip clipIdle, clipHit, clipDestroyed, clipAttack;
     float animationAttackDelay = 0;  // seconds between starting the attack animation and firing
     engine::AnimationClip clipMove, clipSpawn, clipDestination, clipConstruct, clipDeconstruct;
@@ -292,6 +292,8 @@ class Unit : public engine::ComponentT<Unit>, public engine::TransformListener {
 
     // The grid of the list this unit is in sees every move.
     void OnTransformMoved() override;
+    // The transform and the current level's stat block.
+    int StepFootprint(const void** out, int max) const override;
 
   private:
     friend class UnitGrid;

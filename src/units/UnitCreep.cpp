@@ -17,6 +17,7 @@
 #include "engine/math/Math.h"
 #include "engine/memory/ScratchList.h"
 #include "engine/random/Random.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -91,6 +92,8 @@ void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool r
     // A pooled creep that reached its destination last time still holds that life's effects.
     ClearAllEffect();
     waveIdx = waveIndex;
+    facingCounts_ = IsTurret() || IsSpawner() || spawnOnDestroyed.IsAssigned() ||
+                    (targetPoint.IsAssigned() && targetPoint.get() != transform());
     wpIdx = std::max(wpIndex, 0);
     subWpIdx = std::max(subWpIndex, 0);
     reverse = rr;
@@ -158,9 +161,18 @@ void UnitCreep::PlaceAtStart() {
     if (glm::dot(dir, dir) > 0) transform()->SetRotation(engine::LookRotation(dir));
 }
 
+int UnitCreep::StepFootprint(const void** out, int max) const {
+    int n = Unit::StepFootprint(out, max);
+    const auto* hot = reinterpret_cast<const char*>(&inPlay_);
+    if (n < max) out[n++] = hot;
+    if (n < max) out[n++] = hot + 64;
+    return n;
+}
+
 void UnitCreep::Update() {
     Unit::Update();
     if (!faceTravelingDir) return;
+    if (!facingCounts_ && !engine::Renderer::SceneDrawn()) return;
     const glm::vec3 dir = targetPos - GetPos();
     if (glm::dot(dir, dir) <= 0) return;
     const glm::quat look = engine::LookRotation(dir);
@@ -176,7 +188,8 @@ void UnitCreep::FixedUpdate() {
     // A creep that has left play (destroyed, or arrived and waiting for its last animation)
     // neither walks nor uses its special behaviour.
     if (!inPlay_) return;
-    if (!IsStunned() && !IsDestroyed()) Move();
+    // Stepped only while active: see Unit::FixedUpdate.
+    if (!IsStunned() && hp > 0) Move();
     if (!inPlay_) return;
 
     const float dt = engine::Time::fixedDeltaTime();

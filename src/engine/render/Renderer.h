@@ -26,6 +26,11 @@ class Renderer : public Component {
     // Enabled renderers on active objects, in the order they were enabled.
     static const std::vector<Renderer*>& allRenderers();
 
+    // Whether anything draws the scene (a scene renderer counts itself in while it is attached
+    // to the frame). Work done only for the picture can be skipped without one.
+    static bool SceneDrawn() { return sceneDrawers_ > 0; }
+    static void CountSceneDrawer(int delta) { sceneDrawers_ += delta; }
+
     void OnEnable() final;
     void OnDisable() final;
     Renderer() = default;
@@ -43,6 +48,7 @@ class Renderer : public Component {
     static inline std::vector<std::uint64_t>& serials_ = *new std::vector<std::uint64_t>();
     static inline std::uint64_t nextSerial_ = 1;
     static inline std::size_t holes_ = 0;
+    static inline int sceneDrawers_ = 0;
     bool listed_ = false;
     std::uint64_t serial_ = 0;
 };

@@ -30,7 +30,13 @@ class Transform final : public ComponentT<Transform> {
 
     static void Fields(FieldList<Transform>& f);
 
+    // The parent next to the local position: reading a world position touches one line.
     glm::vec3 localPosition{0.0f};
+
+  private:
+    Transform* parent_ = nullptr;
+
+  public:
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale{1.0f};
 
@@ -84,7 +90,6 @@ class Transform final : public ComponentT<Transform> {
     friend class World;
     void DetachFromParent();
 
-    Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     TransformListener* listener_ = nullptr;
 };

@@ -41,7 +41,11 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     c->gameObject_ = this;
     c->sequence_ = World::nextSequence_++;
     components_.push_back(std::move(component));
-    if (auto* t = dynamic_cast<Transform*>(c)) transform_ = t;
+    if (auto* t = dynamic_cast<Transform*>(c)) {
+        transform_ = t;
+        for (const auto& other : components_) other->transform_ = t;
+    }
+    c->transform_ = transform_;
     World::RefreshComponent(c, activeInHierarchy());
     return c;
 }
@@ -59,10 +63,6 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() {
     RoutineScheduler::StopAll(this);
-}
-
-Transform* Component::transform() const {
-    return gameObject_ ? gameObject_->transform() : nullptr;
 }
 
 void Component::SetEnabled(bool value) {
@@ -147,7 +147,8 @@ bool EntryLess(const detail::PhaseEntry& a, const detail::PhaseEntry& b) {
 // Puts an entry in its sorted place. A component that leaves a list leaves its entry behind,
 // empty, until enough of them are squeezed out at once; coming back (a pooled copy handed out
 // again) refills that entry instead of moving the rest of the list.
-void InsertEntry(std::vector<detail::PhaseEntry>& entries, std::size_t& dead, const detail::PhaseEntry& entry) {
+void InsertEntry(std::vector<detail::PhaseEntry>& entries, std::size_t& dead,
+                 const detail::PhaseEntry& entry) {
     auto it = std::lower_bound(entries.begin(), entries.end(), entry, EntryLess);
     if (it != entries.end() && !it->component && it->order == entry.order && it->sequence == entry.sequence) {
         it->component = entry.component;
@@ -268,7 +269,26 @@ void World::RunPhase(Component::Phase phase) {
     PhaseList& list = ListFor(phase);
     ++list.walking;
     const std::size_t count = list.entries.size();
+    // Two stages ahead of the walk: the start of a component far ahead, then (once that is at
+    // hand) the rest of what its step reads, nearer.
+    constexpr std::size_t kFar = 16, kNear = 8;
+    constexpr int kMostAddresses = 8;
+    const void* footprint[kMostAddresses];
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + kFar < count) {
+            if (const Component* ahead = list.entries[i + kFar].component) {
+                const auto* bytes = reinterpret_cast<const char*>(ahead);
+                __builtin_prefetch(bytes);
+                __builtin_prefetch(bytes + 64);
+                __builtin_prefetch(bytes + 128);
+            }
+        }
+        if (i + kNear < count) {
+            if (const Component* ahead = list.entries[i + kNear].component; ahead && ahead->started_) {
+                const int n = ahead->StepFootprint(footprint, kMostAddresses);
+                for (int k = 0; k < n; ++k) __builtin_prefetch(footprint[k]);
+            }
+        }
         Component* c = list.entries[i].component;
         if (!c || !c->started_) continue;
         switch (phase) {
@@ -420,6 +440,7 @@ GameObject* World::CloneHierarchy(const GameObject* original, Transform* parent,
         if (auto* t = dynamic_cast<Transform*>(raw)) copy->transform_ = t;
         remap[c->SlotIndex()] = raw;
     }
+    for (const auto& c : copy->components_) c->transform_ = copy->transform_;
     if (parent) {
         copy->transform_->parent_ = parent;
         parent->children_.push_back(copy->transform_);
