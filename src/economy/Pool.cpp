@@ -30,6 +30,8 @@ void Pool::Adopt(engine::GameObject* copy, bool active) {
 }
 
 void Pool::MarkActive(Copy& copy) {
+    // Gaps are closed before the list would grow, so it grows only past the most copies out.
+    if (activeGaps_ > 0 && active_.size() == active_.capacity()) SqueezeActive();
     copy.activeAt = static_cast<std::int32_t>(active_.size());
     active_.push_back(copy.object);
 }
@@ -69,6 +71,7 @@ bool Pool::Unspawn(engine::GameObject* o, engine::Transform* parking) {
     ++activeGaps_;
     const engine::Ref<engine::GameObject> key(o);
     Park(o, parking);
+    if (inactiveHead_ > 0 && inactive_.size() == inactive_.capacity()) SqueezeInactive();
     inactive_.push_back(key);
     if (activeGaps_ > kFewGaps && activeGaps_ * 2 > active_.size()) SqueezeActive();
     return true;

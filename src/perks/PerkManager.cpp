@@ -363,20 +363,30 @@ float PerkManager::ProductOver(const std::vector<int>& ids, ValueSlot slot, int 
 }
 // A missing list, or one of another length than the resource types, is skipped.
 std::vector<float> PerkManager::ListSumOver(const std::vector<int>& ids, ListSlot slot, int prefabID) {
-    std::vector<float> result = defaultRsclistMod;
-    for (int id : ids)
-        if (const Perk* perk = GetPerk(id))
-            if (const std::vector<float>* list = (perk->*slot)(prefabID))
-                RscManager::ApplyModifier(result, *list);
+    std::vector<float> result;
+    ListSumOver(ids, slot, prefabID, result);
     return result;
 }
 std::vector<float> PerkManager::ListProductOver(const std::vector<int>& ids, ListSlot slot, int prefabID) {
-    std::vector<float> result = defaultRsclistMul;
+    std::vector<float> result;
+    ListProductOver(ids, slot, prefabID, result);
+    return result;
+}
+void PerkManager::ListSumOver(const std::vector<int>& ids, ListSlot slot, int prefabID,
+                              std::vector<float>& out) {
+    out = defaultRsclistMod;
     for (int id : ids)
         if (const Perk* perk = GetPerk(id))
             if (const std::vector<float>* list = (perk->*slot)(prefabID))
-                RscManager::ApplyMultiplier(result, *list);
-    return result;
+                RscManager::ApplyModifier(out, *list);
+}
+void PerkManager::ListProductOver(const std::vector<int>& ids, ListSlot slot, int prefabID,
+                                  std::vector<float>& out) {
+    out = defaultRsclistMul;
+    for (int id : ids)
+        if (const Perk* perk = GetPerk(id))
+            if (const std::vector<float>* list = (perk->*slot)(prefabID))
+                RscManager::ApplyMultiplier(out, *list);
 }
 
 float PerkManager::GetPerkCostMul(int prefabID, float value) {
@@ -470,6 +480,12 @@ std::vector<float> PerkManager::GetModUnitRscGain(int prefabID) {
 }
 std::vector<float> PerkManager::GetMulUnitRscGain(int prefabID) {
     return ListProductOver(uPIDList, &Perk::GetMulRscGain, prefabID);
+}
+void PerkManager::GetModUnitRscGain(int prefabID, std::vector<float>& out) {
+    ListSumOver(uPIDList, &Perk::GetModRscGain, prefabID, out);
+}
+void PerkManager::GetMulUnitRscGain(int prefabID, std::vector<float>& out) {
+    ListProductOver(uPIDList, &Perk::GetMulRscGain, prefabID, out);
 }
 std::vector<float> PerkManager::GetModAbilityCostRsc(int prefabID) {
     return ListSumOver(aPIDList, &Perk::GetModCostRsc, prefabID);

@@ -201,6 +201,9 @@ class PerkManager : public engine::ComponentT<PerkManager> {
     static float GetMulUnitEffOnHitChance(int prefabID, float value);
     static std::vector<float> GetModUnitRscGain(int prefabID);
     static std::vector<float> GetMulUnitRscGain(int prefabID);
+    // The same into the caller's list (reusing its storage).
+    static void GetModUnitRscGain(int prefabID, std::vector<float>& out);
+    static void GetMulUnitRscGain(int prefabID, std::vector<float>& out);
 
     static std::vector<float> GetModAbilityCostRsc(int prefabID);
     static std::vector<float> GetMulAbilityCostRsc(int prefabID);
@@ -276,6 +279,10 @@ class PerkManager : public engine::ComponentT<PerkManager> {
     static inline std::uint64_t unitQueryGeneration_ = 1;
     static std::vector<float> ListSumOver(const std::vector<int>& ids, ListSlot slot, int prefabID);
     static std::vector<float> ListProductOver(const std::vector<int>& ids, ListSlot slot, int prefabID);
+    static void ListSumOver(const std::vector<int>& ids, ListSlot slot, int prefabID,
+                            std::vector<float>& out);
+    static void ListProductOver(const std::vector<int>& ids, ListSlot slot, int prefabID,
+                                std::vector<float>& out);
     static const std::vector<int>* OverrideOver(const std::vector<int>& ids, int prefabID,
                                                 const std::vector<int>* list);
     static std::optional<std::vector<int>> AppendOver(const std::vector<int>& ids, int prefabID,

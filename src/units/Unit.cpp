@@ -11,6 +11,7 @@
 #include "economy/RscManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
+#include "engine/memory/ScratchList.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -401,12 +402,20 @@ float Unit::GetEffSHRate() const {
 }
 
 std::vector<float> Unit::GetRscGain() const {
-    std::vector<float> gain = CurrentStats().rscGain;
-    RscManager::ApplyModifier(gain, activeEffectMod.stats.rscGain);
-    RscManager::ApplyModifier(gain, PerkManager::GetModUnitRscGain(prefabID));
-    RscManager::ApplyMultiplier(gain, activeEffectMul.stats.rscGain);
-    RscManager::ApplyMultiplier(gain, PerkManager::GetMulUnitRscGain(prefabID));
+    std::vector<float> gain;
+    GetRscGain(gain);
     return gain;
+}
+
+void Unit::GetRscGain(std::vector<float>& gain) const {
+    gain = CurrentStats().rscGain;
+    engine::ScratchList<float> perks;
+    RscManager::ApplyModifier(gain, activeEffectMod.stats.rscGain);
+    PerkManager::GetModUnitRscGain(prefabID, *perks);
+    RscManager::ApplyModifier(gain, *perks);
+    RscManager::ApplyMultiplier(gain, activeEffectMul.stats.rscGain);
+    PerkManager::GetMulUnitRscGain(prefabID, *perks);
+    RscManager::ApplyMultiplier(gain, *perks);
 }
 
 void Unit::ApplyEffect(const Effect& effect) {

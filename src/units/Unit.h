@@ -238,6 +238,7 @@ class Unit : public engine::ComponentT<Unit>, public engine::TransformListener {
     float GetEffSHRate() const;
     // One entry per resource type: the level's rscGain with effects and perks applied.
     std::vector<float> GetRscGain() const;
+    void GetRscGain(std::vector<float>& out) const;  // into the caller's list
 
     // Adds an effect copy: ignored when immune; a non-stackable repeat from a similar source only
     // refreshes the active one's remaining time.

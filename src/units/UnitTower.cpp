@@ -274,10 +274,13 @@ void UnitTower::TowerFunction() {
 
     const int group = static_cast<int>(targetGroup);
     switch (towerType) {
-        case _TowerType::Resource:
-            RscManager::GainRsc(GetRscGain(), _GainType::RscTower);
+        case _TowerType::Resource: {
+            engine::ScratchList<float> gain;
+            GetRscGain(*gain);
+            RscManager::GainRsc(*gain, _GainType::RscTower);
             cooldown = GetCooldown();
             break;
+        }
         case _TowerType::AOE: {
             engine::ScratchList<Unit*> creeps;
             SpawnManager::GetUnitsWithinRange(GetPos(), GetAttackRange(), group, *creeps);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/Log.h"
+#include "engine/memory/ScratchList.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/time/Time.h"
 
@@ -252,11 +253,14 @@ void World::RefreshSubtree(GameObject* object) {
 }
 
 void World::RunPendingStarts() {
-    // Starts may enable more components; loop until none are left.
+    // Starts may enable more components; loop until none are left. The batch keeps its storage
+    // for the next frame (a pooled copy handed out starts anew), and a start that runs the
+    // pending starts itself borrows a batch of its own.
+    ScratchList<std::pair<std::uint32_t, std::uint32_t>> batch;
     while (!pendingStarts_.empty()) {
-        auto batch = std::move(pendingStarts_);
+        batch->swap(pendingStarts_);
         pendingStarts_.clear();
-        for (auto [slot, generation] : batch) {
+        for (auto [slot, generation] : *batch) {
             auto* c = static_cast<Component*>(Object::FromSlot(slot, generation));
             if (!c || c->started_ || !c->enabledCalled_) continue;
             c->started_ = true;
