@@ -88,14 +88,77 @@ web_test() {
   node web/browser-test.mjs build/web
 }
 
+# Fuzz targets (fuzz/*.cpp), built with clang, libFuzzer, AddressSanitizer and UBSan in build/fuzz.
+fuzz_targets=(scene databases store input cmdline)
+
+fuzz_seeds() { # target: the folders its first inputs come from
+  case "$1" in
+    scene) echo data/scenes data/prefabs tests/data ;;
+    databases) echo data/DB tests/data ;;
+    store) echo fuzz/seeds/store ;;
+    input) echo fuzz/seeds/input ;;
+    cmdline) echo fuzz/seeds/cmdline ;;
+  esac
+}
+
+build_fuzz() { # target...
+  ensure_packages "${packages[@]}" clang libclang-rt-14-dev
+  # Unoptimised: the build is part of ./td test on every fresh clone, and half the compile time of
+  # -O1 matters more there than the fuzzer's speed.
+  if [ ! -f build/fuzz/build.ninja ]; then
+    CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DTD_FUZZ=ON -DTD_SANITIZE=ON -DTD_WINDOW=OFF \
+      -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O0 -gline-tables-only" >/dev/null
+  fi
+  local targets=() t
+  for t in "$@"; do targets+=("td_fuzz_$t"); done
+  cmake --build build/fuzz -j "$(jobs)" --target "${targets[@]}"
+}
+
+# Runs one target on its seeds and its own growing corpus; a finding is written to
+# build/fuzz/findings and makes it exit non-zero.
+run_fuzz() { # target [libFuzzer option...]
+  local target="$1"; shift
+  local dict=()
+  [ "$target" = cmdline ] || dict=(-dict=fuzz/json.dict)
+  mkdir -p "build/fuzz/corpus/$target" build/fuzz/findings
+  # shellcheck disable=SC2046
+  ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" "build/fuzz/td_fuzz_$target" \
+    "build/fuzz/corpus/$target" $(fuzz_seeds "$target") "${dict[@]}" -close_fd_mask=3 \
+    -artifact_prefix="build/fuzz/findings/$target-" -print_final_stats=1 "$@"
+}
+
+# A few seconds of each target: part of ./td test.
+fuzz_smoke() {
+  local log t
+  if ! log=$(build_fuzz "${fuzz_targets[@]}" 2>&1); then
+    printf '%s\n' "$log" >&2
+    echo "td: the fuzz build failed" >&2
+    return 1
+  fi
+  for t in "${fuzz_targets[@]}"; do
+    if ! log=$(run_fuzz "$t" -max_total_time=3 2>&1); then
+      printf '%s\n' "$log" | tail -40 >&2
+      echo "td: fuzz target $t found a problem (build/fuzz/findings)" >&2
+      return 1
+    fi
+    echo "fuzz $t: $(printf '%s\n' "$log" | grep -o 'stat::number_of_executed_units: *[0-9]*' | grep -o '[0-9]*$') inputs, no finding"
+  done
+}
+
 usage() {
   cat <<USAGE
 usage: ./td <command> [args]
   play [scene] [--screenshot FILE --frames N]   build (Release) and open the game window
   test                                          install what is missing, build (Debug + sanitizers), run every test
   sim SCENE [--bot none|basic] [--seed S] [--waves N] [--seconds N] [--json] [--trace] [--interface]
+      [--record FILE] [--script FILE] [--autosave]
                                                 play a level headless with a scripted player and print a summary
+  sim --replay FILE | --resume [--json]         play a run's record (or the saved run) again headless
+  replay FILE                                   show a run's record in the game window
   bench                                         build (Release) and run the benchmarks
+  fuzz TARGET|all [--runs N] [--seconds S] [--jobs J]
+                                                fuzz a loader (${fuzz_targets[*]}) with libFuzzer
+                                                under ASan and UBSan; findings go to build/fuzz/findings
   web [--lan] [--port N] [--no-serve]           build for the browser (build/web) and serve it on 127.0.0.1;
                                                 --lan serves it to phones and tablets on the local network
 USAGE
@@ -107,17 +170,39 @@ case "$cmd" in
     ensure_packages "${packages[@]}" "${web_packages[@]}"
     build debug
     ctest --preset debug "$@"
+    fuzz_smoke
     web_test
+    ;;
+  fuzz)
+    target="${1:-}"; shift || true
+    options=()
+    whole() { [[ "${2:-}" =~ ^[0-9]+$ ]] || { echo "td: fuzz: $1 wants a whole number, got '${2:-}'" >&2; exit 2; }; }
+    while [ $# -gt 0 ]; do
+      case "$1" in
+        --runs) whole "$1" "${2:-}"; options+=("-runs=$2"); shift ;;
+        --seconds) whole "$1" "${2:-}"; options+=("-max_total_time=$2"); shift ;;
+        --jobs) whole "$1" "${2:-}"; options+=("-jobs=$2" "-workers=$2"); shift ;;
+        *) echo "td: fuzz: unknown option '$1'" >&2; usage >&2; exit 2 ;;
+      esac
+      shift
+    done
+    case " ${fuzz_targets[*]} all " in
+      *" $target "*) ;;
+      *) echo "td: fuzz: unknown target '$target' (one of: ${fuzz_targets[*]}, all)" >&2; exit 2 ;;
+    esac
+    if [ "$target" = all ]; then set -- "${fuzz_targets[@]}"; else set -- "$target"; fi
+    build_fuzz "$@"
+    for t in "$@"; do run_fuzz "$t" "${options[@]}"; done
     ;;
   sim)
     ensure_packages
     build release >/dev/null
     exec build/release/td sim "$@"
     ;;
-  play)
+  play|replay)
     ensure_packages
     build release >/dev/null
-    exec build/release/td play "$@"
+    exec build/release/td "$cmd" "$@"
     ;;
   bench)
     ensure_packages

@@ -2,6 +2,10 @@
 
 #include "bots/LevelRunner.h"
 #include "core/ProcessState.h"
+#include "engine/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 
 namespace td {
 namespace {
@@ -31,6 +35,30 @@ void BM_LinearLevelMinute(benchmark::State& state) {
     ResetProcessState();
 }
 BENCHMARK(BM_LinearLevelMinute)->ArgName("interface")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The two passes the interface makes over its whole hierarchy every frame, on the linear level's
+// HUD after its first second: the layout of every canvas, and the hit test under a pointer.
+void BM_HudPasses(benchmark::State& state) {
+    ResetProcessState();
+    if (!engine::SceneManager::LoadScene("Demo_Linear")) {
+        state.SkipWithError(engine::SceneManager::LastError().c_str());
+        return;
+    }
+    for (int i = 0; i < 50; ++i) engine::Engine::Tick(0.02);
+    const bool layout = state.range(0) == 0;
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        if (layout) {
+            engine::Canvas::ForceUpdateCanvases();
+        } else {
+            hits = engine::EventSystem::RaycastAll({683, 30}).size();
+            benchmark::DoNotOptimize(hits);
+        }
+    }
+    state.SetLabel(layout ? "layout" : "hit test");
+    ResetProcessState();
+}
+BENCHMARK(BM_HudPasses)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace td

@@ -1,10 +1,13 @@
 // Cost of mazing on build platforms: the A* search creeps walk (searchPath) on open and mazed
-// platforms, and the build check (CheckForNode) the interface runs for every cell a drag passes.
+// platforms, beside the search as first written (linear scan of the open slots) that the tests
+// keep as the reference, and the build check for every cell of a platform, cell by cell
+// (CheckForNode) and all at once (CheckForEveryNode, what the placing preview uses).
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "../tests/navigation/ReferenceAStar.h"
 #include "core/ProcessState.h"
 #include "economy/TowerManager.h"
 #include "engine/log/Log.h"
@@ -64,11 +67,16 @@ Level MakeLevel(int n, bool maze) {
     return level;
 }
 
+// reference 1: the search as first written, on the same platform.
 void BM_SearchPath(benchmark::State& state) {
     const Level level = MakeLevel(static_cast<int>(state.range(0)), state.range(1) != 0);
+    const bool reference = state.range(2) != 0;
+    std::vector<NodeTD>& graph = level.platform->nodeGraph;
     std::size_t points = 0;
     for (auto _ : state) {
-        std::vector<glm::vec3> route = level.platform->searchPath(level.entry, level.exit, -1, false);
+        std::vector<glm::vec3> route =
+            reference ? td::reference::Search(&graph[level.entry], &graph[level.exit], graph)
+                      : level.platform->searchPath(level.entry, level.exit, -1, false);
         points = route.size();
         benchmark::DoNotOptimize(route.data());
     }
@@ -76,11 +84,9 @@ void BM_SearchPath(benchmark::State& state) {
     ResetProcessState();
 }
 BENCHMARK(BM_SearchPath)
-    ->ArgNames({"cells", "maze"})
-    ->Args({20, 0})
-    ->Args({20, 1})
-    ->Args({64, 1})
-    ->Args({128, 1})
+    ->ArgNames({"cells", "maze", "reference"})
+    ->ArgsProduct({{20}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{64, 128}, {1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // One pass over every free cell of the platform, as a drag across all of it would ask.
@@ -107,6 +113,27 @@ BENCHMARK(BM_CheckForNodeEveryFreeCell)
     ->Args({20, 0})
     ->Args({20, 1})
     ->Args({32, 1})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CheckForEveryNode(benchmark::State& state) {
+    const Level level = MakeLevel(static_cast<int>(state.range(0)), state.range(1) != 0);
+    int refused = 0;
+    for (auto _ : state) {
+        const std::vector<bool> answers = level.platform->CheckForEveryNode();
+        refused = 0;
+        for (const NodeTD& node : level.platform->nodeGraph)
+            if (node.walkable && !answers[node.ID]) ++refused;
+        benchmark::DoNotOptimize(refused);
+    }
+    state.counters["refused"] = refused;
+    ResetProcessState();
+}
+BENCHMARK(BM_CheckForEveryNode)
+    ->ArgNames({"cells", "maze"})
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->Args({32, 1})
+    ->Args({128, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

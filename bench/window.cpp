@@ -1,6 +1,7 @@
-// Frame time of the game window with a crowd: creeps of four primitives walking a loop and
-// towers of five primitives turning their heads, on a textured ground with a scrolling route
-// line, a sky and a small interface. Run under a display (xvfb-run -a on a headless machine).
+// Frame time of the game window. BM_LevelFrame: the first level mid-wave at 1280 x 720, at high
+// quality (sun shadows, multisampling) and low, with 10 or 1,000 creeps walking its roads past a
+// dozen firing towers. BM_WindowFrame: a crowd of primitives on a plain ground. Run under a
+// display (xvfb-run -a on a headless machine).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,23 +11,35 @@
 #include <string>
 #include <vector>
 
+#include "core/GameControl.h"
 #include "core/ProcessState.h"
+#include "economy/TowerManager.h"
 #include "engine/Engine.h"
+#include "engine/data/Resources.h"
+#include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/platform/desktop/DesktopRuntime.h"
 #include "engine/platform/desktop/GLRenderer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GraphicsQuality.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RecordingRenderDevice.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Skybox.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "navigation/BuildPlatform.h"
+#include "navigation/Path.h"
+#include "units/CreepDB.h"
+#include "units/TowerDB.h"
+#include "units/UnitCreep.h"
+#include "waves/SpawnManager.h"
 
 namespace td {
 namespace {
@@ -200,9 +213,7 @@ void ReportFrames(benchmark::State& state, std::vector<double> seconds, const Fr
     state.counters["triangles"] = static_cast<double>(stats.triangles);
 }
 
-// Whole frames in a 1280 x 720 window: simulation, scene walk, GL drawing and presenting.
-void BM_WindowFrame(benchmark::State& state) {
-    ResetProcessState();
+std::unique_ptr<DesktopRuntime> OpenBenchWindow(benchmark::State& state) {
     DesktopRuntimeOptions options;
     options.window.width = 1280;
     options.window.height = 720;
@@ -212,10 +223,15 @@ void BM_WindowFrame(benchmark::State& state) {
     options.audio = false;
     std::string error;
     auto runtime = DesktopRuntime::Open(options, error);
-    if (!runtime) {
-        state.SkipWithError(("no window: " + error + " (run under xvfb-run -a)").c_str());
-        return;
-    }
+    if (!runtime) state.SkipWithError(("no window: " + error + " (run under xvfb-run -a)").c_str());
+    return runtime;
+}
+
+// Whole frames in a 1280 x 720 window: simulation, scene walk, GL drawing and presenting.
+void BM_WindowFrame(benchmark::State& state) {
+    ResetProcessState();
+    auto runtime = OpenBenchWindow(state);
+    if (!runtime) return;
     BuildBattlefield(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (int i = 0; i < 10; ++i) {  // uploads and first layouts out of the measurement
         runtime->Frame(1.0 / 60.0);
@@ -239,6 +255,110 @@ BENCHMARK(BM_WindowFrame)
     ->Args({1000, 100})
     ->Args({10, 100})
     ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Creeps in play: those the pool has out and walking.
+int CreepsInPlay() {
+    int count = 0;
+    for (const UnitCreep* creep : World::FindObjectsOfType<UnitCreep>())
+        if (creep->gameObject()->activeInHierarchy()) ++count;
+    return count;
+}
+
+// Keeps `wanted` creeps on the level's roads: a mix of every kind, too tough to fall, released
+// at the start of each route in turn.
+void TopUpCreeps(int wanted, int& next) {
+    SpawnManager* spawner = SpawnManager::instance.get();
+    const auto& kinds = CreepDB::GetList();
+    if (!spawner || spawner->pathList.empty() || kinds.empty()) return;
+    for (int have = CreepsInPlay(); have < wanted; ++have, ++next) {
+        UnitCreep* prefab = kinds[static_cast<std::size_t>(next) % kinds.size()].get();
+        Path* path = spawner->pathList[static_cast<std::size_t>(next) % spawner->pathList.size()].get();
+        if (UnitCreep* creep = spawner->SpawnUnit(prefab, 0, path, nullptr)) creep->SetHP(1e9f);
+    }
+}
+
+// Demo_Linear mid-wave: a dozen towers of several kinds on its strips, creeps along all three
+// roads. Frames alternate between high and low quality, so both are timed in the same run under
+// the same load; range(0) creeps in play. Reports each level's median and p90 frame, their
+// ratio, and each level's draw calls.
+void BM_LevelFrame(benchmark::State& state) {
+    ResetProcessState();
+    auto runtime = OpenBenchWindow(state);
+    if (!runtime) return;
+    const int creeps = static_cast<int>(state.range(0));
+    Log::SetQuiet(true);
+    if (!SceneManager::LoadScene("Demo_Linear")) {
+        state.SkipWithError(SceneManager::LastError().c_str());
+        return;
+    }
+    runtime->Frame(1.0 / 60.0);
+    if (GameControl* control = GameControl::instance.get()) {
+        control->capLife = false;
+        control->life = 1000000;  // creeps that get through cost nothing that ends the level
+    }
+    const char* platforms[] = {"PlatformWest", "PlatformEast", "PlatformFarWest", "PlatformFarEast"};
+    const int kinds[] = {0, 7, 9, 10, 11, 13, 2, 3};
+    for (int i = 0; i < 12; ++i) {
+        auto* platform = World::Find(platforms[i % 4])->GetComponent<BuildPlatform>();
+        TowerManager::BuildTower(TowerDB::GetPrefab(kinds[i % 8]), platform, 4 + (i / 4) * 9, false);
+    }
+    // Long enough for the towers to stand and the creeps to spread along the roads; both levels
+    // draw a few frames first (uploads, the multisampled target, the shadow map).
+    int next = 0;
+    for (int i = 0; i < 240; ++i) {
+        GraphicsQuality::Set(i % 2 ? QualityLevel::High : QualityLevel::Low);
+        TopUpCreeps(creeps * (i + 1) / 240, next);
+        runtime->Frame(1.0 / 60.0);
+        runtime->Present();
+    }
+    std::vector<double> high, low;
+    FrameStats highStats, lowStats;
+    for (auto _ : state) {
+        double both = 0.0;
+        for (QualityLevel level : {QualityLevel::High, QualityLevel::Low}) {
+            GraphicsQuality::Set(level);
+            TopUpCreeps(creeps, next);
+            const auto start = std::chrono::steady_clock::now();
+            runtime->Frame(1.0 / 60.0);
+            runtime->Present();
+            const double elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            both += elapsed;
+            (level == QualityLevel::High ? high : low).push_back(elapsed);
+            (level == QualityLevel::High ? highStats : lowStats) = runtime->renderer().LastFrameStats();
+        }
+        state.SetIterationTime(both);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const auto p90 = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, v.size() * 9 / 10)];
+    };
+    state.counters["high_ms"] = median(high) * 1e3;
+    state.counters["low_ms"] = median(low) * 1e3;
+    state.counters["high_p90_ms"] = p90(high) * 1e3;
+    state.counters["low_p90_ms"] = p90(low) * 1e3;
+    state.counters["high_per_low"] = median(low) > 0 ? median(high) / median(low) : 0.0;
+    state.counters["high_drawCalls"] = highStats.drawCalls;
+    state.counters["high_shadowDrawCalls"] = highStats.shadowDrawCalls;
+    state.counters["low_drawCalls"] = lowStats.drawCalls;
+    state.counters["triangles"] = static_cast<double>(lowStats.triangles);
+    state.counters["shadowTriangles"] = static_cast<double>(highStats.shadowTriangles);
+    state.counters["creeps"] = CreepsInPlay();
+    runtime.reset();
+    Log::SetQuiet(false);
+    ResetProcessState();
+}
+BENCHMARK(BM_LevelFrame)
+    ->ArgName("creeps")
+    ->Arg(10)
+    ->Arg(1000)
+    ->Iterations(150)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

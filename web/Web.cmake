@@ -19,7 +19,7 @@ endif()
 target_link_options(td PRIVATE
   -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_td_state,_td_test_end_level,_td_prefs_set_string,_td_prefs_get_string,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_td_state,_td_look_probe,_td_test_end_level,_td_autosave,_td_prefs_get_string,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
   "--preload-file=${CMAKE_SOURCE_DIR}/data@/data"
   "--preload-file=${TD_FONT_FILE}@/fonts/DejaVuSans.ttf")

@@ -3,14 +3,16 @@
 // 390x844 viewport at device pixel ratio 3 with touch. It plays the way a player on a phone
 // would, with taps at the places the game reports through window.vornState():
 //   1. the page loads and draws its first frame (the time from navigation to it is printed);
-//   2. the main menu shows its level buttons; the level select shows the second level locked;
-//   3. a tap on "Demo_Linear" starts that level (the first tap also starts the audio);
+//   2. the main menu offers Play and Continue; Play opens the level select, which shows the
+//      second level locked;
+//   3. a tap on Continue starts "Demo_Linear" (the first tap also starts the audio);
 //   4. a tap on a free build node and one on a build button builds a tower and costs resources;
 //   5. a screenshot of the level is not blank;
 //   6. the HUD fits a portrait and a landscape phone screen, and a two-finger pinch zooms;
 //   7. a won level unlocks the next one: after a reload the level select shows it unlocked and
 //      its play pop-up starts it; saved keys survive a reload, a corrupt save is reported;
-//   8. an unknown scene in the address is refused with a message on the page.
+//   8. an unknown scene in the address is refused with a message on the page;
+//   9. hostile addresses and page scripts (web/checks-harden.mjs), and a start with a quiet console.
 // Steps that later ones build on stop the run when they fail; the others are only counted.
 // Exit code 0 when every check passes.
 import { execFileSync } from 'node:child_process';
@@ -19,6 +21,9 @@ import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
+import * as harden from './checks-harden.mjs';
+import { checkResume } from './checks-replay.mjs';
+import { checkLook } from './checks-look.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const buildDir = resolve(process.argv[2] || join(here, '..', 'build', 'web'));
@@ -200,13 +205,11 @@ async function steps(page, context, origin, warnings) {
   check(s.touchSupported === true, 'the engine reports touch support');
   check(s.font === 'regular+bold', 'the preloaded font is loaded, with its bold face', `font ${s.font}`);
 
-  // 2. The main menu, with its level buttons.
+  // 2. The main menu, which leads into levels through the level select's locks.
   s = await loadScene(page, 'Main', '2. the main menu opens first');
-  const menuLevel = levelEntry(s, firstLevel);
-  must(menuLevel?.tappable === true && menuLevel.locked === false, `the main menu shows a tappable ${firstLevel} button`,
-          `levels: ${describeLevels(s)}`);
-  check(['Demo_Linear', 'Demo_LinearLoop', 'Demo_BranchingPath', 'Demo_Platform'].every((n) => levelEntry(s, n)?.active),
-        'the main menu lists the four demo levels', describeLevels(s));
+  check(button(s, 'ButtonContinue')?.label === 'Continue: Linear', 'a fresh install continues at the first level',
+        `label '${button(s, 'ButtonContinue')?.label}'`);
+  check((s.levels || []).length === 0, 'the main menu lists no levels of its own', describeLevels(s));
 
   // The level select of a fresh install: the first level open, the second locked.
   const audioState = () => page.evaluate(() => {
@@ -216,10 +219,10 @@ async function steps(page, context, origin, warnings) {
   });
   const audioBefore = await audioState();
   const tapsBefore = s.tapsBegun;
-  const selectButton = button(s, 'LevelSelect');
-  must(selectButton?.tappable === true, 'the main menu has a tappable level-select button');
+  const selectButton = button(s, 'ButtonPlay');
+  must(selectButton?.tappable === true, 'the main menu has a tappable Play button');
   const tappedCss = await tapAt(page, centre(selectButton.rect));
-  s = await loadScene(page, 'LevelSelect', 'a tap on the level-select button opens the level select');
+  s = await loadScene(page, 'LevelSelect', 'a tap on Play opens the level select');
   const want = [tappedCss.x * phone.ratio, (phone.height - tappedCss.y) * phone.ratio];
   check(s.tapsBegun === tapsBefore + 1, 'a tap reaches the engine as one touch', `${s.tapsBegun - tapsBefore} touches began`);
   check(Math.abs(s.lastTouch[0] - want[0]) <= 3 && Math.abs(s.lastTouch[1] - want[1]) <= 3,
@@ -235,11 +238,9 @@ async function steps(page, context, origin, warnings) {
   must(await tapButton(page, 'Back'), 'the level select has a tappable Back button');
   s = await loadScene(page, 'Main', 'Back returns to the main menu');
 
-  // 3. A tap on the level's button starts it.
-  const level = await waitForState(page, (st) => levelEntry(st, firstLevel)?.tappable, 5000);
-  must(level.ok, `the main menu shows the ${firstLevel} button again`);
-  await tapAt(page, centre(levelEntry(level.state, firstLevel).rect));
-  s = await loadScene(page, firstLevel, `3. a tap on the ${firstLevel} button starts the level`);
+  // 3. A tap on Continue starts the first level.
+  must(await tapButton(page, 'ButtonContinue'), 'the main menu shows its Continue button again');
+  s = await loadScene(page, firstLevel, `3. a tap on Continue starts ${firstLevel}`);
 
   // 4. A tap on a free build node opens the build buttons; a tap on one builds the tower.
   const nodes = await waitForState(page, (st) => st.buildNodes.length > 0 && st.rsc.length > 0, 10000);
@@ -295,11 +296,15 @@ async function steps(page, context, origin, warnings) {
   s = await state(page);
   check(refused === 0 && !s.game.over, 'without ?testhooks=1 the page cannot end the level', `returned ${refused}, over ${s.game.over}`);
 
-  // 7. Saved keys survive a reload.
+  // 7. Saved keys survive a reload (page scripts cannot write them through the game: see below).
+  // From the menu: leaving a running level saves the game's own store over the page's edit.
+  await page.goto(`${origin}/index.html`);
+  await loadScene(page, 'Main', 'the main menu opens before the key is stored');
   const token = `kept-${Date.now()}`;
-  await page.evaluate((t) => Module.ccall('td_prefs_set_string', null, ['string', 'string'], ['web.test', t]), token);
-  const stored = await page.evaluate(() => window.localStorage.getItem('vorn.prefs'));
-  check(stored !== null && JSON.parse(stored)['web.test'] === token, '7. the key is written to localStorage');
+  await page.evaluate((t) => {
+    const kept = JSON.parse(window.localStorage.getItem('vorn.prefs') || '{}');
+    window.localStorage.setItem('vorn.prefs', JSON.stringify({ ...kept, 'web.test': t }));
+  }, token);
   await page.reload();
   const again = await waitForFirstFrame(page);
   const kept = again.stage === 'error' ? null
@@ -329,7 +334,7 @@ async function steps(page, context, origin, warnings) {
   await page.goto(`${origin}/index.html`);
   must((await waitForFirstFrame(page)).stage !== 'error', 'the game starts again after the win');
   await loadScene(page, 'Main', 'the main menu opens after the reload');
-  must(await tapButton(page, 'LevelSelect'), 'the main menu has a tappable level-select button after the reload');
+  must(await tapButton(page, 'ButtonPlay'), 'the main menu has a tappable Play button after the reload');
   s = await loadScene(page, 'LevelSelect', 'the level select opens after the reload');
   check(levelEntry(s, nextLevel)?.locked === false && levelEntry(s, laterLevel)?.locked === true,
         `the level select shows ${nextLevel} unlocked and ${laterLevel} still locked`, describeLevels(s));
@@ -346,7 +351,9 @@ async function steps(page, context, origin, warnings) {
   await loadScene(page, nextLevel, `the play button starts ${nextLevel}`);
 
   // Storage holding something that is not our JSON: the game still starts, with no saved keys,
-  // and says what was wrong in its log.
+  // and says what was wrong in its log. (From the menu: leaving a running level saves it.)
+  await page.goto(`${origin}/index.html`);
+  await loadScene(page, 'Main', 'the main menu opens before the store is damaged');
   await page.evaluate(() => window.localStorage.setItem('vorn.prefs', '{"web.test": "half a save'));
   await page.reload();
   const broken = await waitForFirstFrame(page);
@@ -362,6 +369,13 @@ async function steps(page, context, origin, warnings) {
   const unknown = await waitForFirstFrame(page);
   check(unknown.stage === 'error' && unknown.status.includes("unknown scene 'NoSuchScene'"),
         '8. an unknown scene is refused with a message on the page', `'${unknown.status}'`);
+
+  // 9. Hostile addresses and page scripts.
+  for (const hostile of [harden.checkTestHookAddresses, harden.checkHostileSceneAddresses, harden.checkNoStoreWritesFromThePage])
+    await hostile(page, origin, check, waitForFirstFrame);
+
+  // 10. A level played and reloaded comes back through the main menu's Resume.
+  await checkResume(page, origin, { check, must, state, waitForState, tapAt, tapButton, loadScene, waitForFirstFrame, centre });
 }
 
 async function main() {
@@ -376,10 +390,14 @@ async function main() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args });
   try {
+    await harden.checkQuietStart(browser, origin, check, waitForFirstFrame);
     await run(browser, origin);
   } catch (e) {
     if (!(e instanceof StepFailed)) throw e;
     console.log(`     stopped: the steps after '${e.message}' need it`);
+  }
+  try {
+    await checkLook(browser, origin, check, buildDir);
   } finally {
     await browser.close();
     server.close();

@@ -11,7 +11,6 @@
 #include "core/Vorn.h"
 #include "economy/TowerManager.h"
 #include "engine/data/TypeRegistry.h"
-#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Physics.h"
@@ -124,13 +123,18 @@ void AbilityManager::FixedUpdate() {
     for (Ability& ability : abilityList) ability.IterateCooldown();
 }
 
-void AbilityManager::Update() {
-    if (!registered_ || pendingTgtAbilityIdx < 0) return;
-    engine::Transform* marker = activeTgtSelectIndicator.get();
+void AbilityManager::MoveTargetMarker(const glm::vec3& screenPoint) {
+    AbilityManager* manager = instance.get();
+    if (!manager || pendingTgtAbilityIdx < 0) return;
+    engine::Transform* marker = manager->activeTgtSelectIndicator.get();
     if (!marker) return;
-    const TargetingInfo target = OnCursorDown(engine::Input::mousePosition(), -1);
+    const TargetingInfo target = OnCursorDown(screenPoint, -1);
     Unit* unit = target.tgtUnit.get();
     marker->SetPosition(target.valid && unit ? unit->GetPos() : target.pos);
+}
+
+bool AbilityManager::PendingAbilityMayFire() {
+    return pendingTgtAbilityIdx >= 0 && engine::Time::time() - tgtSelectCooldown >= kSelectTapGuard;
 }
 
 std::vector<Ability>& AbilityManager::GetAbilityList() {

@@ -19,13 +19,16 @@ class Unit;
 // with its cap and regeneration, the target-selection mode, and the delayed hits. The interface
 // calls the static operations; without a manager they do nothing or answer a neutral value.
 //
-// The interface's flow for ability button idx:
+// The interface's flow for ability button idx (activations go through the player's commands):
 //   if (!AbilityManager::ConfirmReady(idx)) return;          // refused with its message
 //   if (AbilityManager::RequireTargetSelection(idx)) AbilityManager::SelectAbility(idx);
-//   else AbilityManager::ActivateAbility(idx, glm::vec3(0));
+//   else Player::ActivateAbility(idx, glm::vec3(0));
+// while an ability is pending, every frame: AbilityManager::MoveTargetMarker(pointer);
 // and on a tap over the map while an ability is pending:
 //   TargetingInfo t = AbilityManager::OnCursorDown(pointer, -1);
-//   if (t.valid) AbilityManager::ActivateAbility(-1, t.pos);
+//   if (t.valid && AbilityManager::PendingAbilityMayFire())
+//       Player::ActivateAbility(AbilityManager::GetPendingTargetAbilityIndex(), t.pos);
+// The manager never reads the input itself.
 class AbilityManager : public engine::ComponentT<AbilityManager> {
   public:
     static void Fields(engine::FieldList<AbilityManager>& f);
@@ -55,7 +58,6 @@ class AbilityManager : public engine::ComponentT<AbilityManager> {
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
-    void Update() override;
     void OnDestroy() override;
 
     static bool IsEnabled() { return static_cast<bool>(instance); }
@@ -99,6 +101,11 @@ class AbilityManager : public engine::ComponentT<AbilityManager> {
     // What lies under a screen point for ability idx (-1: the pending one): a terrain point, or
     // a unit when the ability asks for one. Invalid when nothing suitable is hit.
     static TargetingInfo OnCursorDown(const glm::vec3& screenPoint, int idx = -1);
+    // The marker of the pending ability follows the pointer: onto a unit under it when the
+    // ability aims at units, else to the point under it.
+    static void MoveTargetMarker(const glm::vec3& screenPoint);
+    // An ability is pending and its selection is at least kSelectTapGuard old.
+    static bool PendingAbilityMayFire();
     // Activates ability idx at pos, or the pending ability with idx -1 (ignored within
     // kSelectTapGuard of the selection). Leaves target selection and raises onActivateAbilityE.
     static void ActivateAbility(int idx, const glm::vec3& pos);

@@ -2,15 +2,24 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "bots/Bot.h"
 #include "bots/LevelRunner.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneManager.h"
+#include "run/RunRecord.h"
+#include "run/RunSession.h"
 
 namespace td::app {
 namespace {
@@ -24,6 +33,12 @@ struct SimOptions {
     bool json = false;
     bool trace = false;
     bool interface = false;
+    std::string record;   // write the run's record here
+    std::string replay;   // play this record
+    bool resume = false;  // play the run saved in the save store
+    std::string script;
+    bool autosave = false;
+    double autosaveSeconds = 5;
 };
 
 // Without --seconds a level plays to its end (at most four hours of game time) and a scene with no
@@ -61,7 +76,7 @@ double Ratio(const LevelRunner::Result& r) {
 
 void PrintText(const SimOptions& o, std::uint64_t seed, const LevelRunner::Result& r) {
     std::printf("scene          %s\n", o.scene.c_str());
-    std::printf("bot            %s\n", o.bot.c_str());
+    std::printf("bot            %s\n", r.player.c_str());
     std::printf("seed           %llu\n", static_cast<unsigned long long>(seed));
     if (r.hasLevel) {
         std::printf("outcome        %s\n", LevelRunner::OutcomeName(r.outcome));
@@ -91,7 +106,7 @@ nlohmann::ordered_json FiniteOrNull(float value) {
 
 void PrintJson(const SimOptions& o, std::uint64_t seed, const LevelRunner::Result& r) {
     nlohmann::ordered_json out = {{"scene", o.scene},
-                                  {"bot", o.bot},
+                                  {"bot", r.player},
                                   {"seed", seed},
                                   {"outcome", LevelRunner::OutcomeName(r.outcome)},
                                   {"hasLevel", r.hasLevel}};
@@ -122,21 +137,95 @@ void PrintJson(const SimOptions& o, std::uint64_t seed, const LevelRunner::Resul
     std::cout << out.dump() << '\n';
 }
 
-int RunSim(const SimOptions& options) {
+// The record to play: from a file, or the one the game saved. Null with a message naming what
+// is wrong.
+std::optional<RunRecord> ReadRecord(const SimOptions& options, std::string& error) {
+    ParsedRecord parsed;
+    if (options.resume) {
+        parsed = RunSession::LoadSaved();
+        if (!parsed.record) {
+            error = parsed.error.empty()
+                        ? "no unfinished run is saved in " + engine::Prefs::StorePath().string()
+                        : "the saved run cannot be resumed: " + parsed.error;
+            return std::nullopt;
+        }
+        return parsed.record;
+    }
+    std::ifstream in(options.replay, std::ios::binary);
+    if (!in) {
+        error = "cannot read the record '" + options.replay + "'";
+        return std::nullopt;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    parsed = RunRecord::FromText(text);
+    if (parsed.record) parsed.error = RunSession::CheckPlayable(*parsed.record);
+    if (!parsed.error.empty()) {
+        error = options.replay + ": " + parsed.error;
+        return std::nullopt;
+    }
+    return parsed.record;
+}
+
+bool WriteRecord(const std::string& path, const RunRecord& record, std::string& error) {
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << record.ToText();
+        if (!out.flush()) {
+            error = "cannot write the record '" + path + "'";
+            return false;
+        }
+    }
+    std::error_code failed;
+    std::filesystem::rename(temporary, path, failed);
+    if (failed) {
+        error = "cannot write the record '" + path + "': " + failed.message();
+        return false;
+    }
+    return true;
+}
+
+int RunSim(SimOptions options) {
+    const int sources = !options.scene.empty() + !options.replay.empty() + options.resume;
+    if (sources != 1) {
+        std::cerr << "td: sim wants one of SCENE, --replay FILE or --resume\n";
+        return 2;
+    }
     LevelRunner::Options run;
-    run.scene = options.scene;
-    run.seed = options.seed.value_or(SeedFromClock());
+    if (!options.scene.empty()) {
+        run.scene = options.scene;
+        run.seed = options.seed.value_or(SeedFromClock());
+    } else {
+        const bool playsOn = !options.script.empty() || options.bot != "none";
+        if (options.seed || (!playsOn && (options.seconds || options.waves > 0))) {
+            std::cerr << "td: a replay keeps the seed of its record, and its stop unless a --script or --bot "
+                         "plays on (no --seed; --seconds and --waves only with one)\n";
+            return 2;
+        }
+        std::string error;
+        std::optional<RunRecord> record = ReadRecord(options, error);
+        if (!record) {
+            std::cerr << "td: " << error << '\n';
+            return 2;
+        }
+        options.scene = record->scene;
+        run.scene = record->scene;
+        run.replay = std::move(record);
+    }
     run.bot = options.bot;
+    run.script = options.script;
     run.waves = options.waves;
     run.trace = options.trace;
     run.keepInterface = options.interface;
     run.maxSeconds = options.seconds.value_or(kLevelLimitSeconds);
+    run.autosave = options.autosave;
+    run.autosaveSeconds = options.autosaveSeconds;
 
     if (!options.seconds) run.sceneSeconds = kSceneSeconds;
 
     const LevelRunner::Result result = LevelRunner::Run(run);
     if (result.outcome == LevelRunner::Outcome::NotLoaded) {
-        std::cerr << "td: " << result.error << '\n';
+        std::cerr << "td: " << engine::Log::Printable(result.error, true) << '\n';
         return 2;
     }
     for (const std::string& line : result.loadWarnings) std::cerr << line << '\n';
@@ -144,25 +233,44 @@ int RunSim(const SimOptions& options) {
     if (result.runWarnings > static_cast<int>(result.runWarningSamples.size()))
         std::cerr << "... and " << result.runWarnings - static_cast<int>(result.runWarningSamples.size())
                   << " more warnings while playing\n";
+    if (result.scriptRefused > 0)
+        std::cerr << "td: the game refused " << result.scriptRefused << " of the script's commands\n";
     if (options.json)
-        PrintJson(options, run.seed, result);
+        PrintJson(options, result.seed, result);
     else
-        PrintText(options, run.seed, result);
+        PrintText(options, result.seed, result);
+    if (!options.record.empty()) {
+        std::string error;
+        if (!WriteRecord(options.record, result.record, error)) {
+            std::cerr << "td: " << error << '\n';
+            return 1;
+        }
+    }
+    if (run.replay) {
+        if (result.divergence) {
+            std::cerr << "td: the replay does not match its record from step " << result.divergence->step
+                      << " (frame " << result.divergence->frame << ") on\n";
+            return 3;
+        }
+        std::cerr << "td: the replay matches its record at all " << result.checkpointsMatched
+                  << " checkpoints\n";
+    }
     return 0;
 }
 
 }  // namespace
 
-void AddSimCommand(CLI::App& app, int& exitCode) {
+void AddSimCommand(CLI::App& app, int& exitCode, bool checkOnly) {
     auto options = std::make_shared<SimOptions>();
     CLI::App* sim =
         app.add_subcommand("sim", "Play a level headless with a scripted player and print a summary");
-    sim->add_option("SCENE", options->scene, "Scene name (data/scenes/SCENE.json)")->required();
+    sim->add_option("SCENE", options->scene, "Scene name (data/scenes/SCENE.json)");
     sim->add_option("--seconds", options->seconds,
                     "Most seconds of game time to simulate (default: a level plays to its end, another scene "
                     "runs for 60)")
-        ->check(CLI::Range(0.0, 1.0e6));
-    sim->add_option("--seed", options->seed, "Seed of the shared random generator (default: from the clock)");
+        ->check(FiniteNumber() & CLI::Range(0.0, 1.0e6));
+    sim->add_option("--seed", options->seed, "Seed of the shared random generator (default: from the clock)")
+        ->check(DigitsOnly());
     std::string botNames;
     for (const std::string& name : Bot::Names()) botNames += (botNames.empty() ? "" : ", ") + name;
     sim->add_option("--bot", options->bot, "Scripted player: " + botNames)
@@ -176,7 +284,28 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
                   "Describe every bot action and every creep that gets through on standard error");
     sim->add_flag("--interface", options->interface,
                   "Keep the level's interface (HUD and screens) running, as in the window");
-    sim->callback([options, &exitCode] { exitCode = RunSim(*options); });
+    sim->add_option("--record", options->record, "Write the run's record to this file");
+    sim->add_option("--replay", options->replay,
+                    "Play this record (instead of SCENE) and print the summary its run had");
+    sim->add_flag("--resume", options->resume,
+                  "Play the unfinished run the game saved (instead of SCENE) and print where it stands");
+    sim->add_option("--script", options->script,
+                    "Play these commands by frame (JSON, see src/bots/ScriptBot.h) instead of a bot; after "
+                    "--replay or --resume, the commands after the record's end");
+    sim->add_flag("--autosave", options->autosave,
+                  "Keep the running record in the save store, as the game does (TD_DATA_HOME)");
+    sim->add_option("--autosave-seconds", options->autosaveSeconds, "Seconds of real time between autosaves")
+        ->check(CLI::Range(0.001, 3600.0))
+        ->capture_default_str();
+    sim->callback([options, checkOnly, &exitCode] {
+        if (!checkOnly) {
+            exitCode = RunSim(*options);
+            return;
+        }
+        // A record is read when the run starts; here only a scene named on the line is checked.
+        const bool fromRecord = !options->replay.empty() || options->resume;
+        exitCode = fromRecord || engine::SceneManager::SceneExists(options->scene) ? 0 : 2;
+    });
 }
 
 }  // namespace td::app

@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,6 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     td::app::AddSimCommand(app, exitCode);
     td::app::AddPlayCommand(app, exitCode);
-    CLI11_PARSE(app, argc, argv);
-    return exitCode;
+    td::app::AddReplayCommand(app, exitCode);
+    return td::app::RunCommandLine(app, argc, argv, exitCode);
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 
 namespace td {
 
@@ -110,19 +111,65 @@ void AudioManager::PlaySound(const engine::AudioClipRef& clip, const glm::vec3& 
 
 void AudioManager::_PlaySound(const engine::AudioClipRef& clip, const glm::vec3& pos) {
     if (!clip || audioSourceList.empty()) return;
-    engine::AudioSource* chosen = nullptr;
-    for (const auto& ref : audioSourceList) {
-        engine::AudioSource* source = ref.get();
+    std::size_t chosen = 0;
+    for (std::size_t i = 0; i < audioSourceList.size(); ++i) {
+        engine::AudioSource* source = audioSourceList[i].get();
         if (source && !source->isPlaying()) {
-            chosen = source;
+            chosen = i;
             break;
         }
     }
-    if (!chosen) chosen = audioSourceList.front().get();
-    if (!chosen) return;
-    chosen->transform()->SetPosition(pos);
-    chosen->clip = clip;
-    chosen->Play();
+    engine::AudioSource* source = audioSourceList[chosen].get();
+    if (!source) return;
+    if (chosen < combatVoice_.size()) combatVoice_[chosen] = false;
+    Start(*source, clip, pos);
+}
+
+void AudioManager::Start(engine::AudioSource& source, const engine::AudioClipRef& clip,
+                         const glm::vec3& pos) {
+    source.transform()->SetPosition(pos);
+    source.clip = clip;
+    source.Play();
+}
+
+bool AudioManager::PlayCombatSound(const engine::AudioClipRef& clip, const glm::vec3& pos) {
+    AudioManager* am = instance.get();
+    return am && am->_PlayCombatSound(clip, pos);
+}
+
+bool AudioManager::_PlayCombatSound(const engine::AudioClipRef& clip, const glm::vec3& pos) {
+    if (!clip) return false;
+    int combatPlaying = 0, clipPlaying = 0;
+    std::size_t freeSource = audioSourceList.size();
+    for (std::size_t i = 0; i < audioSourceList.size() && i < combatVoice_.size(); ++i) {
+        const engine::AudioSource* source = audioSourceList[i].get();
+        if (!source) continue;
+        if (!source->isPlaying()) {
+            combatVoice_[i] = false;
+            if (freeSource == audioSourceList.size()) freeSource = i;
+        } else if (combatVoice_[i]) {
+            ++combatPlaying;
+            if (source->clip == clip) ++clipPlaying;
+        }
+    }
+    if (freeSource == audioSourceList.size() || combatPlaying >= kCombatVoices || clipPlaying >= kClipVoices)
+        return false;
+
+    const float now = engine::Time::realtimeSinceStartup();
+    ClipStart* slot = &clipStarts_[0];
+    for (ClipStart& entry : clipStarts_) {
+        if (entry.clip == clip.get()) {
+            slot = &entry;
+            break;
+        }
+        if (entry.time < slot->time) slot = &entry;  // else the oldest entry makes room
+    }
+    if (slot->clip == clip.get() && now - slot->time < kClipGap) return false;
+    slot->clip = clip.get();
+    slot->time = now;
+    combatVoice_[freeSource] = true;
+    Start(*audioSourceList[freeSource].get(), clip, pos);
+    return true;
 }
 
 TD_PROCESS_RESET(ResetAudioManager) {

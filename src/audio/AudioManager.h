@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -60,9 +61,27 @@ class AudioManager : public engine::ComponentT<AudioManager> {
     // first source is cut off and reused. A missing clip plays nothing.
     static void PlaySound(const engine::AudioClipRef& clip, const glm::vec3& pos);
 
+    // Combat sounds come by the hundred in a busy frame, so they are held back: at most
+    // kCombatVoices of them play at once, one clip at most kClipVoices times at once and not again
+    // within kClipGap seconds of real time, and they only take a free source, never cutting off
+    // another sound. False when the sound was held back (or there is no manager or clip).
+    static constexpr int kCombatVoices = 8;
+    static constexpr int kClipVoices = 3;
+    static constexpr float kClipGap = 0.05f;
+    static bool PlayCombatSound(const engine::AudioClipRef& clip, const glm::vec3& pos);
+
   private:
     static void PlayEvent(engine::AudioClipRef AudioManager::*clip);
     void _PlaySound(const engine::AudioClipRef& clip, const glm::vec3& pos);
+    bool _PlayCombatSound(const engine::AudioClipRef& clip, const glm::vec3& pos);
+    void Start(engine::AudioSource& source, const engine::AudioClipRef& clip, const glm::vec3& pos);
+
+    std::array<bool, kPoolSize> combatVoice_{};  // which sources a combat sound took
+    struct ClipStart {
+        const engine::AudioClip* clip = nullptr;
+        float time = 0;  // real time
+    };
+    std::array<ClipStart, 24> clipStarts_{};  // the latest start of each combat clip
 };
 
 }  // namespace td

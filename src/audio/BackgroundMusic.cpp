@@ -7,7 +7,6 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/random/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -68,7 +67,9 @@ void BackgroundMusic::OnSceneLoaded(const engine::SceneInfo& loaded) {
         engine::Log::Warning("AUDIO: BackgroundMusic has no battle track for scene '" + loaded.name + "'");
         return;
     } else {
-        const int idx = engine::Random::RangeInt(0, static_cast<int>(BatleSceneAudio.size()));
+        // Its own draws, not the game's shared generator: a level opened with its music must play
+        // the same game, draw for draw, as the level opened without it.
+        const int idx = static_cast<int>(trackPicker_() % BatleSceneAudio.size());
         next = BatleSceneAudio[static_cast<std::size_t>(idx)];
     }
     // Giving the source another clip ends the old one, so a new track always starts.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <random>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -46,6 +47,7 @@ class BackgroundMusic : public engine::ComponentT<BackgroundMusic> {
   private:
     void OnSceneLoaded(const engine::SceneInfo& loaded);
 
+    std::minstd_rand trackPicker_;
     int sceneLoadedToken_ = 0;
     bool duplicate_ = false;
 };

@@ -17,6 +17,7 @@
 #include "navigation/NodeTD.h"
 #include "perks/Perk.h"
 #include "perks/PerkManager.h"
+#include "run/Player.h"
 #include "units/UnitCreep.h"
 #include "units/UnitTower.h"
 #include "waves/SpawnManager.h"
@@ -101,11 +102,24 @@ std::vector<float> BasicBot::Situation() const {
     return s;
 }
 
+// A creep keeps its instance ID while in play and IDs are never given twice, so a creep is new
+// when the last look did not see it: only the creeps in play are remembered, not every creep of
+// a long endless run.
 void BasicBot::WatchCreeps() {
-    for (const engine::Ref<Unit>& ref : SpawnManager::GetActiveUnitList()) {
-        const Unit* unit = ref.get();
-        if (unit && creepsSeen_.insert(unit->instanceID).second && unit->IsFlying()) ++fliersSeen_;
+    inPlayNow_.clear();
+    for (const engine::Ref<Unit>& ref : SpawnManager::GetActiveUnitList())
+        if (const Unit* unit = ref.get()) inPlayNow_.emplace_back(unit->instanceID, unit->IsFlying());
+    std::sort(inPlayNow_.begin(), inPlayNow_.end());
+    inPlayNow_.erase(std::unique(inPlayNow_.begin(), inPlayNow_.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+                     inPlayNow_.end());
+    for (const auto& [id, flying] : inPlayNow_) {
+        if (std::binary_search(inPlayBefore_.begin(), inPlayBefore_.end(), id)) continue;
+        ++creepsSeen_;
+        if (flying) ++fliersSeen_;
     }
+    inPlayBefore_.clear();
+    for (const auto& entry : inPlayNow_) inPlayBefore_.push_back(entry.first);
 }
 
 void BasicBot::BuyPerks() {
@@ -119,7 +133,7 @@ void BasicBot::BuyPerks() {
             if (perk.IsPurchased() || !perk.IsAvailable() || !perk.HasSufficientRsc()) continue;
             if (best < 0 || perk.GetPurchaseCost() < perks[best].GetPurchaseCost()) best = i;
         }
-        if (best < 0 || !PerkManager::PurchasePerk(best)) return;
+        if (best < 0 || !Player::PurchasePerk(best)) return;
         ++tally.perksBought;
         Trace("perk      %s", perks[best].name.c_str());
     }
@@ -155,7 +169,7 @@ void BasicBot::UseAbilities() {
             if (bestCount >= kStrikeCrowd || bestHP >= kStrikeHP) {
                 Trace("ability   %s at (%.1f, %.1f) on %d creeps", ability->name.c_str(), at.x, at.z,
                       bestCount);
-                AbilityManager::ActivateAbility(i, at);
+                Player::ActivateAbility(i, at);
                 ++tally.abilitiesUsed;
             }
         } else if (ability->MustTargetHostile()) {
@@ -164,7 +178,7 @@ void BasicBot::UseAbilities() {
             const int count = static_cast<int>(creeps.size());
             if (count >= kBlastCrowd || (hurting && count >= kBlastCrowd / 2)) {
                 Trace("ability   %s on %d creeps", ability->name.c_str(), count);
-                AbilityManager::ActivateAbility(i, glm::vec3(0.0f));
+                Player::ActivateAbility(i, glm::vec3(0.0f));
                 ++tally.abilitiesUsed;
             }
         } else if (ability->MustTargetFriendly() && !ability->requireTargetSelection) {
@@ -173,7 +187,7 @@ void BasicBot::UseAbilities() {
                 if (t && t->GetFullHP() > 0 && t->hp < kRepairBelow * t->GetFullHP()) hurt = true;
             if (hurt) {
                 Trace("ability   %s", ability->name.c_str());
-                AbilityManager::ActivateAbility(i, glm::vec3(0.0f));
+                Player::ActivateAbility(i, glm::vec3(0.0f));
                 ++tally.abilitiesUsed;
             }
         }
@@ -198,7 +212,8 @@ float BasicBot::Worth(float dps) const {
 void BasicBot::UpdateCover() {
     const int wave = std::max(0, SpawnManager::GetCurrentWaveIndex());
     need_ = 10 + 3 * static_cast<float>(wave);
-    const float share = creepsSeen_.empty() ? 0.0f : static_cast<float>(fliersSeen_) / creepsSeen_.size();
+    const float share =
+        creepsSeen_ == 0 ? 0.0f : static_cast<float>(fliersSeen_) / static_cast<float>(creepsSeen_);
     airWeight_ = fliersSeen_ > 0 ? std::max(0.5f, share) : 0.0f;
     ++coverStamp_;
     if (lackingStamp_.size() != map_.Sites().size()) {
@@ -434,7 +449,7 @@ bool BasicBot::BuildResourceTower() {
         }
         if (best < 0) continue;
         const RouteMap::Site& s2 = map_.Sites()[best];
-        if (TowerManager::BuildTower(prefab, s2.platform, s2.nodeID, true)) {
+        if (Player::Build(prefab, s2.platform, s2.nodeID)) {
             Trace("build     %s at (%.1f, %.1f)", prefab->unitName.c_str(), s2.pos.x, s2.pos.z);
             ++tally.towersBuilt;
             return true;
@@ -449,7 +464,7 @@ bool BasicBot::Take(const Action& a) {
         const std::string name = a.tower->unitName;
         const glm::vec3 pos = a.tower->GetPos();
         const int level = a.tower->level;
-        UnitTower* now = a.tower->Upgrade(a.upgradeIdx);
+        UnitTower* now = Player::Upgrade(a.tower, a.upgradeIdx);
         if (!now) return false;
         Trace("upgrade   %s (level %d) at (%.1f, %.1f) into %s  value %.2f", name.c_str(), level + 1, pos.x,
               pos.z, now->unitName.c_str(), a.value);
@@ -457,7 +472,7 @@ bool BasicBot::Take(const Action& a) {
         return true;
     }
     const RouteMap::Site& s = map_.Sites()[a.site];
-    if (!TowerManager::BuildTower(a.prefab, s.platform, s.nodeID, true)) return false;
+    if (!Player::Build(a.prefab, s.platform, s.nodeID)) return false;
     Trace("build     %s at (%.1f, %.1f)  value %.2f", a.prefab->unitName.c_str(), s.pos.x, s.pos.z, a.value);
     ++tally.towersBuilt;
     return true;
@@ -492,14 +507,14 @@ void BasicBot::CallWave(bool spentNothing) {
     const SpawnManager& sm = *SpawnManager::instance;
     if (!GameControl::HasGameStarted()) {
         Trace("call      first wave");
-        SpawnManager::Spawn();
+        Player::Spawn();
         ++tally.wavesCalled;
         return;
     }
     const bool moreWaves = sm.endlessMode || sm.currentWaveIdx < static_cast<int>(sm.waveList.size()) - 1;
     if (moreWaves && sm.readyToSpawn && !sm.spawning && SpawnManager::GetActiveUnitList().empty()) {
         Trace("call      wave %d early", sm.currentWaveIdx + 2);
-        SpawnManager::Spawn();
+        Player::Spawn();
         ++tally.wavesCalled;
     }
 }

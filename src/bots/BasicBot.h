@@ -1,8 +1,8 @@
 #pragma once
 
 #include <glm/glm.hpp>
-#include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bots/Bot.h"
@@ -102,8 +102,10 @@ class BasicBot : public Bot {
     std::vector<int> lackingStamp_;
     int coverStamp_ = 0;
     std::vector<float> gain_;  // route length gain per site on a walkable platform, -2: not known
-    std::set<int> creepsSeen_;
+    int creepsSeen_ = 0;       // distinct creeps seen in play
     int fliersSeen_ = 0;
+    std::vector<int> inPlayBefore_;                // instance IDs at the last look, sorted
+    std::vector<std::pair<int, bool>> inPlayNow_;  // instance ID, flying
 };
 
 }  // namespace td

@@ -7,10 +7,10 @@
 
 namespace td {
 
-// A scripted player for headless runs. It sees and changes the game only through the managers'
-// public operations, the way the player interface does: it never reaches into a component's
-// private state and never calls game logic the interface could not call. A bot draws no random
-// numbers, so a seeded run stays repeatable.
+// A scripted player for headless runs. It sees the game through the managers' public operations
+// and changes it only through the player's commands (Player), the way the interface does, so
+// its runs are recorded like any other. A bot draws no random numbers, so a seeded run stays
+// repeatable.
 class Bot {
   public:
     virtual ~Bot() = default;
@@ -30,6 +30,8 @@ class Bot {
     // Every ThinkInterval() seconds of game time while the level runs.
     virtual void Think() = 0;
     virtual float ThinkInterval() const { return 0.5f; }
+    // Thinks before every frame instead, paused or not (a script of commands by frame).
+    virtual bool ThinksEveryFrame() const { return false; }
 
     const Tally& GetTally() const { return tally; }
 

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "bots/Bot.h"
 #include "bots/CreepTally.h"
 #include "bots/MemoryPrefsBackend.h"
+#include "bots/ScriptBot.h"
 #include "core/GameControl.h"
 #include "core/ProcessState.h"
 #include "economy/RscManager.h"
@@ -24,6 +26,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "navigation/Path.h"
+#include "run/RunSession.h"
+#include "run/StateHash.h"
 #include "units/UnitCreep.h"
 #include "waves/SpawnManager.h"
 
@@ -63,11 +67,13 @@ class LogCapture {
     LogCapture() {
         engine::Log::SetSink([this](engine::Log::Level level, std::string_view text) {
             if (level == engine::Log::Level::Info) return;
+            if (level == engine::Log::Level::Error) errors.emplace_back(text);
             lines.emplace_back(std::string(engine::Log::LevelName(level)) + ": " + std::string(text));
         });
     }
     ~LogCapture() { engine::Log::SetSink(nullptr); }
     std::vector<std::string> lines;
+    std::vector<std::string> errors;
 };
 
 }  // namespace
@@ -106,24 +112,54 @@ const char* LevelRunner::OutcomeName(Outcome outcome) {
 
 LevelRunner::Result LevelRunner::Run(const Options& options) {
     Result result;
-    std::unique_ptr<Bot> bot = Bot::Create(options.bot);
-    if (!bot) {
-        result.error = "unknown bot '" + options.bot + "'";
-        return result;
+    std::unique_ptr<Bot> bot;
+    ScriptBot* script = nullptr;
+    if (!options.script.empty()) {
+        std::unique_ptr<ScriptBot> loaded = ScriptBot::FromFile(options.script, result.error);
+        if (!loaded) return result;
+        script = loaded.get();
+        bot = std::move(loaded);
+    } else if (!options.replay || options.bot != "none") {
+        bot = Bot::Create(options.bot);
+        if (!bot) {
+            result.error = "unknown bot '" + options.bot + "'";
+            return result;
+        }
     }
+    const RunRecord* replay = options.replay ? &*options.replay : nullptr;
+    // A replay that stops with its record stops as its run did; one that plays on stops as told.
+    const bool ownStop = replay && replay->stop && !bot;
+    const int waveGoal = ownStop ? replay->stop->waves : options.waves;
+    const double maxSeconds = ownStop ? replay->stop->seconds : options.maxSeconds;
 
     ResetProcessState();
-    ScopedMemoryPrefs prefs;
-    engine::Random::Seed(options.seed);
+    std::optional<ScopedMemoryPrefs> prefs;
+    if (!options.autosave) prefs.emplace();
+    RunSession::Options sessionOptions;
+    sessionOptions.player = replay ? replay->player : std::string(bot->Name());
+    sessionOptions.seed = options.seed;
+    sessionOptions.autosave = options.autosave;
+    sessionOptions.autosaveSeconds = options.autosaveSeconds;
+    RunSession session(sessionOptions);
+    result.player = sessionOptions.player;
+    result.seed = replay ? replay->seed : options.seed;
+    engine::Random::Seed(result.seed);
 
     LogCapture log;
-    if (!engine::SceneManager::LoadScene(options.scene)) {
-        result.error = engine::SceneManager::LastError();
+    std::string error;
+    if (replay ? !session.Replay(*replay, &error) : !engine::SceneManager::LoadScene(options.scene)) {
+        result.error = replay ? error : engine::SceneManager::LastError();
         return result;
     }
     // The first frame wakes and starts every component; what it logs belongs to the load.
-    engine::Engine::Tick(options.frameSeconds);
+    engine::Engine::Tick(session.NextRecordedFrame().value_or(options.frameSeconds));
     result.loadWarnings = log.lines;
+    // A data file that failed to load (a truncated database) would leave the level without its
+    // towers or creeps, and its outcome would mean nothing.
+    if (!log.errors.empty()) {
+        for (const std::string& line : log.errors) result.error += (result.error.empty() ? "" : "\n") + line;
+        return result;
+    }
     const std::size_t loadLines = log.lines.size();
     if (!options.keepInterface) SwitchOffInterface();
 
@@ -134,12 +170,21 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
     Bot::SetTrace(options.trace);
     CreepTally tally;
     tally.Observe();
-    bot->Begin();
-    double nextThink = engine::Time::timePrecise();
+    bool botStarted = false;
+    double nextThink = 0;
+    auto startBot = [&] {
+        botStarted = true;
+        if (script) script->SkipBefore(session.FramesPlayed());
+        if (bot) bot->Begin();
+        nextThink = engine::Time::timePrecise();
+    };
+    if (!replay) startBot();
+    int wavesSeen = 0;
+    if (options.progress) options.progress(0);
 
     const double limit = !result.hasLevel && options.sceneSeconds > 0
-                             ? std::min(options.maxSeconds, options.sceneSeconds)
-                             : options.maxSeconds;
+                             ? std::min(maxSeconds, options.sceneSeconds)
+                             : maxSeconds;
     result.outcome = Outcome::TimeUp;
     const auto wallStart = std::chrono::steady_clock::now();
     while (engine::Time::timePrecise() < limit) {
@@ -147,15 +192,26 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
             result.outcome = GameControl::HasPlayerWon() ? Outcome::Won : Outcome::Lost;
             break;
         }
-        if (options.waves > 0 && CountClearedWaves() >= options.waves) {
+        const int cleared = waveGoal > 0 || options.progress ? CountClearedWaves() : 0;
+        if (options.progress && cleared > wavesSeen) options.progress(wavesSeen = cleared);
+        if (waveGoal > 0 && cleared >= waveGoal) {
             result.outcome = Outcome::Survived;
             break;
         }
-        if (engine::Time::timePrecise() >= nextThink) {
-            bot->Think();
-            nextThink += bot->ThinkInterval();
+        std::optional<double> frame = session.NextRecordedFrame();
+        if (!frame) {
+            session.HandOver();
+            // A replay without a player to go on with stops where its record does.
+            if (!bot) break;
+            if (!botStarted) startBot();
+            if (bot->ThinksEveryFrame()) {
+                bot->Think();
+            } else if (engine::Time::timePrecise() >= nextThink) {
+                bot->Think();
+                nextThink += bot->ThinkInterval();
+            }
         }
-        engine::Engine::Tick(options.frameSeconds);
+        engine::Engine::Tick(frame.value_or(options.frameSeconds));
         tally.Observe();
         if (options.trace)
             for (Unit* creep : tally.justReached)
@@ -167,6 +223,8 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (result.outcome == Outcome::TimeUp && GameControl::IsGameOver())
         result.outcome = GameControl::HasPlayerWon() ? Outcome::Won : Outcome::Lost;
+    session.HandOver();
+    session.EndRun();
 
     result.runWarnings = static_cast<int>(log.lines.size() - loadLines);
     for (std::size_t i = loadLines; i < log.lines.size() && result.runWarningSamples.size() < kWarningSamples;
@@ -189,12 +247,21 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
     result.creepsKilled = tally.killed;
     result.creepsReached = tally.reached;
     result.routeLengthEnd = ShortestRoute();
-    const Bot::Tally& done = bot->GetTally();
+    const RunSession::Tally& done = session.tally();
     result.towersBuilt = done.towersBuilt;
     result.towersUpgraded = done.towersUpgraded;
     result.wavesCalled = done.wavesCalled;
     result.abilitiesUsed = done.abilitiesUsed;
     result.perksBought = done.perksBought;
+    result.record = session.record();
+    if (!ownStop) result.record.stop = RunRecord::Stop{waveGoal, maxSeconds};
+    if (replay) {
+        result.checkpointsMatched = session.checkpointsMatched();
+        result.checkpointsTotal = static_cast<int>(replay->checkpoints.size());
+        result.divergence = session.divergence();
+    }
+    if (script) result.scriptRefused = script->refused();
+    result.endState = GameStateHash();
 
     // The level stays loaded for callers that look further; the next run resets everything.
     return result;

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "run/RunRecord.h"
 
 namespace td {
 
@@ -35,12 +39,26 @@ class LevelRunner {
         // creep) still costs more than the game itself, so it is switched off after the load
         // unless asked for (`td sim --interface`).
         bool keepInterface = false;
+        // Called once the level has loaded and started (with 0), then each time the count of
+        // cleared waves rises (with the new count): long runs watch themselves through it.
+        std::function<void(int wavesCleared)> progress;
+        // A script of commands by frame (ScriptBot) instead of the bot.
+        std::string script;
+        // Play this record first (its level and seed), then go on with the script or the bot
+        // when one is given (until waves / maxSeconds), else stop where the record ends, as its
+        // run was told to stop.
+        std::optional<RunRecord> replay;
+        // Keep the run's record in the save store as the game does (every `autosaveSeconds` of
+        // real time), instead of an in-memory store that the run leaves behind.
+        bool autosave = false;
+        double autosaveSeconds = 5;
     };
 
     enum class Outcome { Won, Lost, Survived, TimeUp, NotLoaded };
 
     struct Result {
         Outcome outcome = Outcome::NotLoaded;
+        std::string player;                          // the bot's name, "script", or the record's player
         std::string error;                           // why the scene did not load
         std::vector<std::string> loadWarnings;       // warnings and errors logged while loading
         int runWarnings = 0;                         // warnings and errors logged while playing
@@ -67,6 +85,14 @@ class LevelRunner {
         double wallSeconds = 0;
         std::int64_t frames = 0;
         std::size_t objects = 0;
+        std::uint64_t seed = 0;
+        RunRecord record;  // of the whole run, replayed part included
+        // A replay's check against its record: checkpoints that matched, of those it had.
+        int checkpointsMatched = 0;
+        int checkpointsTotal = 0;
+        std::optional<RunRecord::Checkpoint> divergence;
+        int scriptRefused = 0;       // commands of the script that the game refused
+        std::uint64_t endState = 0;  // GameStateHash at the end
     };
 
     static Result Run(const Options& options);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/AudioManager.h"
+#include "core/Vorn.h"
 #include "economy/ObjectPoolManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
@@ -52,6 +53,12 @@ void ShootObject::Fields(engine::FieldList<ShootObject>& f) {
     f.Add("shootSound", &ShootObject::shootSound);
     f.Add("hitSound", &ShootObject::hitSound);
 }
+
+// A shoot-object's travel type is the kind of attack it carries.
+static_assert(static_cast<int>(ShootObject::_Type::Projectile) == static_cast<int>(_AttackKind::Projectile));
+static_assert(static_cast<int>(ShootObject::_Type::Beam) == static_cast<int>(_AttackKind::Beam));
+static_assert(static_cast<int>(ShootObject::_Type::Effect) == static_cast<int>(_AttackKind::Effect));
+static_assert(static_cast<int>(ShootObject::_Type::Lightning) == static_cast<int>(_AttackKind::Lightning));
 
 namespace {
 
@@ -186,6 +193,7 @@ void ShootObject::LaunchAt(Unit* tUnit, engine::Transform* shootP) {
 
     effectShoot.Spawn(self->position(), self->rotation());
     AudioManager::PlaySound(shootSound, self->position());
+    Vorn::OnAttackFired(static_cast<_AttackKind>(type), self->position());
 }
 
 void ShootObject::UpdateTargetPos() {
@@ -329,7 +337,11 @@ void ShootObject::Hit(const glm::vec3& hitPos) {
     hit = true;
     effectHit.Spawn(hitPos);
     AudioManager::PlaySound(hitSound, hitPos);
-    if (attackInfo && TargetInPlay()) tgtUnit->ApplyAttack(*attackInfo);
+    if (TargetInPlay()) {
+        Unit* target = tgtUnit.get();
+        if (attackInfo) target->ApplyAttack(*attackInfo);
+        Vorn::OnAttackHit(target, static_cast<_AttackKind>(type), hitPos);
+    }
     ObjectPoolManager::Unspawn(gameObject());
 }
 

@@ -29,6 +29,9 @@ void Vorn::ClearAllEvents() {
     onReplaceBuildableE.Clear();
     onNewAbilityE.Clear();
     onActivateAbilityE.Clear();
+    onAttackFiredE.Clear();
+    onAttackHitE.Clear();
+    onCreepKilledE.Clear();
 }
 
 TD_PROCESS_RESET(ResetEventHub) {

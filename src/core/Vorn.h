@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/AttackKind.h"
 #include "core/Event.h"
 
 namespace td {
@@ -12,6 +13,7 @@ namespace engine {
 class Transform;
 }
 class Unit;
+class UnitCreep;
 class UnitTower;
 class Ability;
 
@@ -57,6 +59,10 @@ class Vorn {
     static inline Event<int, UnitTower*> onReplaceBuildableE;
     static inline Event<Ability*> onNewAbilityE;
     static inline Event<Ability*> onActivateAbilityE;
+    // What the player sees and hears of combat; nothing in the game's rules listens.
+    static inline Event<_AttackKind, const glm::vec3&> onAttackFiredE;        // at the muzzle or the tower
+    static inline Event<Unit*, _AttackKind, const glm::vec3&> onAttackHitE;   // a unit in play was hit
+    static inline Event<UnitCreep*, const std::vector<int>&> onCreepKilledE;  // with what it paid
 
     static void PopupMessage(const std::string& msg) { onPopupMessageE.Raise(msg); }
     static void TextOverlay(const std::string& msg, const glm::vec3& pos) { onTextOverlayE.Raise(msg, pos); }
@@ -75,6 +81,13 @@ class Vorn {
     static void OnReplaceBuildable(int idx, UnitTower* tower) { onReplaceBuildableE.Raise(idx, tower); }
     static void OnNewAbility(Ability* ability) { onNewAbilityE.Raise(ability); }
     static void OnActivateAbility(Ability* ability) { onActivateAbilityE.Raise(ability); }
+    static void OnAttackFired(_AttackKind kind, const glm::vec3& pos) { onAttackFiredE.Raise(kind, pos); }
+    static void OnAttackHit(Unit* unit, _AttackKind kind, const glm::vec3& pos) {
+        onAttackHitE.Raise(unit, kind, pos);
+    }
+    static void OnCreepKilled(UnitCreep* creep, const std::vector<int>& paid) {
+        onCreepKilledE.Raise(creep, paid);
+    }
 
     static constexpr int GetLayerTerrain() { return 31; }
     static constexpr int GetLayerPath() { return 30; }

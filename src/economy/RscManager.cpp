@@ -178,6 +178,7 @@ void RscManager::GainRsc(std::vector<float>&& list, _GainType type) {
 }
 
 void RscManager::GainRsc(std::vector<float>& list, _GainType type) {
+    lastGain.clear();
     if (!VerifyRscList(static_cast<int>(list.size()))) return;
     switch (type) {
         case _GainType::Generic:
@@ -194,7 +195,10 @@ void RscManager::GainRsc(std::vector<float>& list, _GainType type) {
             break;
     }
     std::vector<int>& held = instance->rscList;
-    for (std::size_t i = 0; i < list.size(); ++i) held[i] += engine::RoundHalfEven(list[i]);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        lastGain.push_back(engine::RoundHalfEven(list[i]));
+        held[i] += lastGain.back();
+    }
     Vorn::OnRscChanged(held);
 }
 
@@ -276,6 +280,7 @@ TD_PROCESS_RESET(ResetRscManagerState) {
     RscManager::instance.reset();
     RscManager::cachedList.clear();
     RscManager::rscItemList.clear();
+    RscManager::lastGain.clear();
 }
 
 }  // namespace td

@@ -37,6 +37,8 @@ class RscManager : public engine::ComponentT<RscManager> {
     static inline std::vector<int> cachedList;
     static inline std::vector<RscItem> rscItemList;
     static inline engine::Ref<RscManager> instance;
+    // The whole amounts the last gain added, perks applied (empty when it was refused).
+    static inline std::vector<int> lastGain;
 
     void Awake() override;
     void FixedUpdate() override;

@@ -14,6 +14,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "navigation/AStar.h"
 #include "navigation/BuildPlatform.h"
 #include "units/TowerDB.h"
 #include "units/UnitTower.h"
@@ -64,11 +65,15 @@ void TowerManager::Awake() {
     }
     instance = this;
     RepairGridSize(*this);
+    // Navigation sizes its cells, routes and clearances with the level's grid.
+    AStar::SetGridSize(gridSize);
     BuildBuildableList();
 }
 
 void TowerManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    if (instance.get() != this) return;
+    instance.reset();
+    AStar::SetGridSize(1.0f);
 }
 
 void TowerManager::BuildBuildableList() {
@@ -97,8 +102,12 @@ void TowerManager::BuildBuildableList() {
 void TowerManager::Init() {
     if (!instance) instance = engine::World::FindObjectOfType<TowerManager>();
     TowerManager* manager = instance.get();
-    if (!manager) return;
+    if (!manager) {
+        AStar::SetGridSize(1.0f);
+        return;
+    }
     RepairGridSize(*manager);
+    AStar::SetGridSize(manager->gridSize);
     for (BuildPlatform* platform : engine::World::FindObjectsOfType<BuildPlatform>())
         platform->Format(manager->gridSize, manager->autoAdjustTextureToGrid);
 }
@@ -244,6 +253,21 @@ UnitTower* TowerManager::BuildTower(UnitTower* prefab, BuildPlatform* platform, 
     return tower;
 }
 
+UnitTower* TowerManager::BuildTowerAt(UnitTower* prefab, const glm::vec3& point, bool useRsc) {
+    TowerManager* manager = instance.get();
+    if (!manager || !prefab) return nullptr;
+    if (useRsc) {
+        const std::vector<float> cost = prefab->GetCost(-1);
+        if (!RscManager::HasSufficientRsc(cost)) return nullptr;
+        RscManager::SpendRsc(cost);
+    }
+    engine::GameObject* copy = engine::World::Instantiate(prefab->gameObject(), point, glm::quat(1, 0, 0, 0));
+    UnitTower* tower = copy ? copy->GetComponent<UnitTower>() : nullptr;
+    if (!tower) return nullptr;
+    AddTower(tower, CreatePlatformForTower(tower, manager->gridSize), 0);
+    return tower;
+}
+
 void TowerManager::PreBuildTower(UnitTower* tower) {
     TowerManager* manager = instance.get();
     if (!manager || !tower) return;
@@ -277,7 +301,7 @@ void TowerManager::AddTower(UnitTower* tower, BuildPlatform* platform, int nodeI
     if (tower->IsSupport()) manager->supportTowerList.emplace_back(tower);
     if (nodeID >= 0 && platform) {
         tower->SetBuildPoint(platform, nodeID);
-        platform->BuildTower(nodeID, tower);
+        platform->BuildTower(nodeID, tower, tower->IsMine());
     }
     CountTower(tower->prefabID, 1);
     UnitTower::NewTower(tower);

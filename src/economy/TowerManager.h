@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Event.h"
@@ -24,15 +25,14 @@ class UnitTower;
 // queries over towers. Entry points are static and act on `instance`.
 //
 // The interface drives it: point-and-build picks a node (GetSelectInfo) and then a tower
-// (BuildTower); drag-and-drop starts with CreateDragNDropTower, and the manager follows the
-// pointer every frame until the primary button is released (build) or the secondary one pressed
-// (cancel).
+// (BuildTower); drag-and-drop starts with CreateDragNDropTower, and the interface passes the
+// pointer to FollowDrag every frame until the primary button is released (build) or the
+// secondary one pressed (cancel). The manager never reads the input itself.
 class TowerManager : public engine::ComponentT<TowerManager> {
   public:
     static void Fields(engine::FieldList<TowerManager>& f);
 
     void Awake() override;
-    void Update() override;
     void OnDestroy() override;
 
     static inline engine::Ref<TowerManager> instance;
@@ -53,6 +53,7 @@ class TowerManager : public engine::ComponentT<TowerManager> {
     // Build point under the dragged tower (also the cache of GetSelectInfo).
     static inline std::shared_ptr<const SelectInfo> sInfo;
     engine::Ref<UnitTower> dndTower;
+    engine::Ref<UnitTower> dndPrefab;  // the template of the dragged tower
     // Real-time stamp of the last drag start or drop, for the 0.15 s debounce.
     static inline float dndCooldown = -1.0f;
     bool freeFormMode = false;
@@ -94,6 +95,8 @@ class TowerManager : public engine::ComponentT<TowerManager> {
     // Builds a copy of the template on a node. With useRsc, nothing happens unless the price
     // is covered, and then it is spent. The new tower, or null.
     static UnitTower* BuildTower(UnitTower* prefab, BuildPlatform* platform, int nodeID, bool useRsc);
+    // Free-form placement: a copy standing upright at `point` on a one-node platform of its own.
+    static UnitTower* BuildTowerAt(UnitTower* prefab, const glm::vec3& point, bool useRsc);
     // Registers a tower placed in the level data: on the platform node under it, or on a
     // one-node platform of its own.
     static void PreBuildTower(UnitTower* tower);
@@ -110,6 +113,21 @@ class TowerManager : public engine::ComponentT<TowerManager> {
     static bool DnDHasValidPos();
     static void ExitDragNDropPhase();
 
+    // Where a dropped tower is to be built: a platform node, or a free-form point.
+    struct Drop {
+        UnitTower* prefab = nullptr;  // the template the drag started from
+        BuildPlatform* platform = nullptr;
+        int nodeID = -1;
+        glm::vec3 point{0.0f};
+        bool freeForm = false;
+    };
+    // One frame of a drag, as the interface saw the pointer: the dragged tower follows it; a
+    // release drops the tower (an invalid point or a price not covered is reported, and the
+    // drag ends either way), a secondary press cancels. A drop that may be built gives where;
+    // the interface then builds it through the player's commands. Does nothing without a drag,
+    // and within 0.15 s of its start.
+    static std::optional<Drop> FollowDrag(const glm::vec3& cursor, bool released, bool cancelled);
+
     // The build point under a screen point. ID: the drag number (-1 for a tap, which never
     // touches the cache); towerSize: the footprint of the dragged tower.
     static std::shared_ptr<const SelectInfo> GetSelectInfo(const glm::vec3& screenPoint, int ID = -1,
@@ -124,9 +142,7 @@ class TowerManager : public engine::ComponentT<TowerManager> {
 
   private:
     void BuildBuildableList();
-    void HandleDrag();
-    void DropDragTower();
-    static void CursorOfThisFrame(glm::vec3& cursor, bool& released, bool& cancelled);
+    std::optional<Drop> DropDragTower();
     static void CountTower(int prefabID, int delta);
 
     // The current drag has read the cursor at least once (its first frame always does, so a

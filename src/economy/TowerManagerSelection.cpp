@@ -6,7 +6,6 @@
 #include "core/Vorn.h"
 #include "economy/RscManager.h"
 #include "economy/TowerManager.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
@@ -110,7 +109,12 @@ UnitTower* TowerManager::CreateDragNDropTower(UnitTower* prefab) {
     UnitTower* tower = copy ? copy->GetComponent<UnitTower>() : nullptr;
     if (!tower) return nullptr;
     tower->isPreview = true;
+    // The dragged copy is the player's pointer, not part of the game: no query of the game may
+    // find it (a route planned meanwhile would bend round it, and a replay has no such copy).
+    for (engine::Collider* collider : copy->GetComponentsInChildren<engine::Collider>(true))
+        collider->SetEnabled(false);
     manager->dndTower = tower;
+    manager->dndPrefab = prefab;
     manager->dndCursorRead_ = false;
     sInfo.reset();
     onSelectUnitE.Raise(tower);
@@ -145,38 +149,20 @@ void TowerManager::ExitDragNDropPhase() {
     engine::World::Destroy(tower->gameObject());
     onSelectUnitE.Raise(nullptr);
     manager->dndTower.reset();
+    manager->dndPrefab.reset();
 }
 
-void TowerManager::Update() {
-    HandleDrag();
-}
-
-void TowerManager::CursorOfThisFrame(glm::vec3& cursor, bool& released, bool& cancelled) {
-    if (engine::Input::touchCount() > 0) {
-        const engine::Touch touch = engine::Input::GetTouch(0);
-        cursor = glm::vec3(touch.position, 0.0f);
-        released = touch.phase == engine::TouchPhase::Ended;
-        cancelled = touch.phase == engine::TouchPhase::Canceled;
-        return;
-    }
-    cursor = engine::Input::mousePosition();
-    released = engine::Input::GetMouseButtonUp(0);
-    cancelled = engine::Input::GetMouseButtonDown(1);
-}
-
-void TowerManager::HandleDrag() {
-    UnitTower* tower = dndTower.get();
-    if (!tower) return;
+std::optional<TowerManager::Drop> TowerManager::FollowDrag(const glm::vec3& cursor, bool released,
+                                                           bool cancelled) {
+    TowerManager* manager = instance.get();
+    UnitTower* tower = manager ? manager->dndTower.get() : nullptr;
+    if (!tower) return std::nullopt;
     // A release within the debounce after the drag started is not seen.
-    if (Now() - dndCooldown < kDragDebounceSeconds) return;
+    if (Now() - dndCooldown < kDragDebounceSeconds) return std::nullopt;
 
-    glm::vec3 cursor(0.0f);
-    bool released = false, cancelled = false;
-    CursorOfThisFrame(cursor, released, cancelled);
-
-    if (!dndCursorRead_ || cursor != lastDnDCursorPos) {
-        dndCursorRead_ = true;
-        lastDnDCursorPos = cursor;
+    if (!manager->dndCursorRead_ || cursor != manager->lastDnDCursorPos) {
+        manager->dndCursorRead_ = true;
+        manager->lastDnDCursorPos = cursor;
         sInfo = GetSelectInfo(cursor, dndInstanceID, tower->radius);
         if (sInfo->HasWorldPoint()) {
             tower->transform()->SetPosition(sInfo->GetPos());
@@ -185,33 +171,35 @@ void TowerManager::HandleDrag() {
                 camera->ScreenToWorldPoint(glm::vec3(cursor.x, cursor.y, kFloatDistance)));
         }
     }
-    if (released) DropDragTower();
+    std::optional<Drop> drop;
+    if (released) drop = manager->DropDragTower();
     if (cancelled) ExitDragNDropPhase();
+    return drop;
 }
 
-void TowerManager::DropDragTower() {
+std::optional<TowerManager::Drop> TowerManager::DropDragTower() {
     UnitTower* tower = dndTower.get();
-    if (!tower) return;
+    if (!tower) return std::nullopt;
     if (!DnDHasValidPos()) {
         GameControl::InvalidAction("Invalid Build Point");
         ExitDragNDropPhase();
-        return;
+        return std::nullopt;
     }
-    const std::vector<float> cost = tower->GetCost(-1);
-    if (!RscManager::HasSufficientRsc(cost)) {
+    if (!RscManager::HasSufficientRsc(tower->GetCost(-1))) {
         GameControl::InvalidAction("Insufficient Resources");
         ExitDragNDropPhase();
-        return;
+        return std::nullopt;
     }
-    RscManager::SpendRsc(cost);
-    onSelectUnitE.Raise(nullptr);
-    if (freeFormMode)
-        AddTower(tower, CreatePlatformForTower(tower, gridSize), 0);
-    else
-        AddTower(tower, sInfo->platform.get(), sInfo->nodeID);
-    tower->Build(false);
-    dndTower.reset();
+    Drop drop;
+    drop.prefab = dndPrefab.get();
+    drop.freeForm = freeFormMode;
+    drop.point = tower->transform()->position();
+    drop.platform = sInfo->platform.get();
+    drop.nodeID = sInfo->nodeID;
+    ExitDragNDropPhase();
     dndCooldown = Now();
+    if (!drop.prefab) return std::nullopt;
+    return drop;
 }
 
 }  // namespace td

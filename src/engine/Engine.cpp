@@ -6,6 +6,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/data/Resources.h"
 #include "engine/input/Input.h"
+#include "engine/render/GraphicsQuality.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextureLibrary.h"
@@ -18,9 +19,11 @@
 namespace td::engine {
 namespace {
 
+enum class HookKind { FrameBegin, FrameStart, BeforeUpdate, Render };
+
 struct HookEntry {
     int token;
-    bool render;
+    HookKind kind;
     Engine::Hook hook;
     bool removed = false;
 };
@@ -34,30 +37,35 @@ std::vector<HookEntry>& AddedWhileRunning() {
 }
 int nextToken = 1;
 int runningHooks = 0;
+bool inFrame = false;
+bool rendering = true;
 
-void AddHook(HookEntry entry) {
-    (runningHooks ? AddedWhileRunning() : Hooks()).push_back(std::move(entry));
-}
-
-// The hooks listed when the walk starts all run: one added by a hook waits for the next frame,
+// The hooks listed when the walk starts all run: one added by a hook waits for the next walk,
 // one removed by a hook leaves the list after the walk. Walked in place, so a frame copies
 // nothing.
-void RunHooks(bool render) {
+void RunHooks(HookKind kind) {
     auto& hooks = Hooks();
     const std::size_t count = hooks.size();
     ++runningHooks;
     for (std::size_t i = 0; i < count; ++i)
-        if (hooks[i].render == render) hooks[i].hook();
+        if (hooks[i].kind == kind) hooks[i].hook();
     if (--runningHooks > 0) return;
     std::erase_if(hooks, [](const HookEntry& e) { return e.removed; });
     for (HookEntry& added : AddedWhileRunning()) hooks.push_back(std::move(added));
     AddedWhileRunning().clear();
 }
 
+int AddHook(HookKind kind, Engine::Hook hook) {
+    (runningHooks ? AddedWhileRunning() : Hooks()).push_back({nextToken, kind, std::move(hook), false});
+    return nextToken++;
+}
+
 }  // namespace
 
 void Engine::Tick(double realDeltaSeconds) {
     if (!(realDeltaSeconds >= 0)) realDeltaSeconds = 0;
+    RunHooks(HookKind::FrameBegin);
+    inFrame = true;
     SceneManager::SetInFrame(true);
     Time::unscaledDeltaTime_ = realDeltaSeconds;
     Time::realtime_ += realDeltaSeconds;
@@ -66,7 +74,7 @@ void Engine::Tick(double realDeltaSeconds) {
     Time::deltaTime_ = std::min(realDeltaSeconds, Time::maximumDeltaTime_) * Time::timeScale_;
     Time::time_ += Time::deltaTime_;
 
-    RunHooks(false);
+    RunHooks(HookKind::FrameStart);
     World::RunPendingStarts();
     constexpr double kEpsilon = 1e-6;  // tolerates a frame length passed as float
     while (Time::fixedTime_ + Time::fixedDeltaTime_ <= Time::time_ + kEpsilon) {
@@ -77,12 +85,14 @@ void Engine::Tick(double realDeltaSeconds) {
         Time::inFixedStep_ = false;
     }
     World::RunPendingStarts();
+    RunHooks(HookKind::BeforeUpdate);
     World::RunPhase(Component::kUpdate);
     RoutineScheduler::ResumeDue();
     World::RunPhase(Component::kLateUpdate);
-    RunHooks(true);
+    if (rendering) RunHooks(HookKind::Render);
     World::ProcessDestroys();
     ++Time::frameCount_;
+    inFrame = false;
     SceneManager::SetInFrame(false);
     SceneManager::ProcessPendingLoad();
 }
@@ -96,14 +106,36 @@ void Engine::RunFor(double gameSeconds, double frameSeconds) {
     while (Time::timePrecise() < end && Time::timeScale() > 0) Tick(frameSeconds);
 }
 
+int Engine::AddFrameBeginHook(Hook hook) {
+    return AddHook(HookKind::FrameBegin, std::move(hook));
+}
+
 int Engine::AddFrameStartHook(Hook hook) {
-    AddHook({nextToken, false, std::move(hook), false});
-    return nextToken++;
+    return AddHook(HookKind::FrameStart, std::move(hook));
+}
+
+int Engine::AddBeforeUpdateHook(Hook hook) {
+    return AddHook(HookKind::BeforeUpdate, std::move(hook));
 }
 
 int Engine::AddRenderHook(Hook hook) {
-    AddHook({nextToken, true, std::move(hook), false});
-    return nextToken++;
+    return AddHook(HookKind::Render, std::move(hook));
+}
+
+bool Engine::InFrame() {
+    return inFrame;
+}
+
+void Engine::SetRendering(bool on) {
+    rendering = on;
+}
+
+bool Engine::Rendering() {
+    return rendering;
+}
+
+void Engine::Render() {
+    RunHooks(HookKind::Render);
 }
 
 void Engine::RemoveHook(int token) {
@@ -123,10 +155,13 @@ void Engine::ResetAll() {
     Time::Reset();
     Hooks().clear();
     AddedWhileRunning().clear();
+    inFrame = false;
+    rendering = true;
     Input::Reset();
     Screen::Reset();
     AudioBackend::Reset();
     RenderSettings::Reset();
+    GraphicsQuality::Reset();
     TextMetrics::SetCurrent(nullptr);
 }
 

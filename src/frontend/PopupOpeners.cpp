@@ -8,6 +8,7 @@
 #include "frontend/LockedPopupOpener.h"
 #include "frontend/PlayPopupOpener.h"
 #include "interface/SceneFader.h"
+#include "perks/LevelStars.h"
 
 namespace td {
 
@@ -57,6 +58,8 @@ void PlayPopupOpener::Fields(engine::FieldList<PlayPopupOpener>& f) {
 
 void PlayPopupOpener::Start() {
     if (!LC) LC = gameObject()->GetComponent<LevelCheck>();
+    // The stars shown are the best the player has won on the level.
+    if (!sceneLoad.empty()) starsObtained = LevelStars::GetBest(sceneLoad);
     if (auto* button = gameObject()->GetComponent<engine::Button>())
         button->onClick.AddListener([this] { Open(); });
 }

@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
+#include "engine/Engine.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -17,6 +20,7 @@
 #include "interface/UIOverlayHP.h"
 #include "interface/UIOverlayText.h"
 #include "units/Unit.h"
+#include "units/UnitLook.h"
 
 namespace td {
 
@@ -31,6 +35,15 @@ bool PlaceOverWorldPoint(RectTransform* rectT, const glm::vec3& world, const glm
 }
 
 namespace {
+
+// World units above a drawn model where its bar floats, and the height over a unit without one.
+constexpr float kBarGap = 0.15f;
+constexpr float kBarHeightWithoutModel = 0.5f;
+// A unit this wide (world units) has the bar as the prefab draws it; wider ones, a longer bar.
+constexpr float kBarUnitWidth = 0.7f;
+constexpr float kBarMinWidthScale = 0.8f;
+constexpr float kBarMaxWidthScale = 2.2f;
+
 CanvasGroup* GroupOf(GameObject* obj) {
     CanvasGroup* group = obj->GetComponent<CanvasGroup>();
     return group ? group : obj->AddComponent<CanvasGroup>();
@@ -49,8 +62,8 @@ void UIHPOverlayItem::Init(GameObject* obj) {
 
 void UIHPOverlayItem::SetUnit(Unit* newUnit) {
     unit = newUnit;
+    look = newUnit ? newUnit->GetComponent<UnitLook>() : nullptr;
     Update();
-    if (unit.get() && thisObj.get()) thisObj->SetActive(true);
 }
 
 void UIHPOverlayItem::Update() {
@@ -62,17 +75,31 @@ void UIHPOverlayItem::Update() {
         obj->SetActive(false);
         return;
     }
-    PlaceOverWorldPoint(rectT.get(), u->transform()->position() + glm::vec3(0, 0.5f, 0), glm::vec3(0.0f));
-    const float hp = u->GetHPRatio(), sh = u->GetSHRatio();
+    const float hp = u->GetHPRatio();
+    // Without shield points the ratio cannot lie between 0 and 1: the shield's full value, worked
+    // out through every modifier, is only needed for a bar that shows.
+    auto partly = [](float ratio) { return ratio > 0.0f && ratio < 1.0f; };
+    const bool shieldDown = u->sh > 0.0f && partly(u->GetSHRatio());
+    const bool damaged = hp < 1.0f || shieldDown;
+    // A bar nobody sees is switched off: the interface's layout and hit tests pass it by, and it
+    // is placed again when it shows. Most units, towers above all, are unharmed most of the time.
+    if (!damaged && !UIControl::AlwaysShowHPOverlay()) {
+        if (obj->activeSelf()) obj->SetActive(false);
+        return;
+    }
+    if (!obj->activeSelf()) obj->SetActive(true);
+    const UnitLook* drawn = look.get();
+    const float above = drawn ? drawn->DrawnHeight() + kBarGap : kBarHeightWithoutModel;
+    PlaceOverWorldPoint(rectT.get(), u->transform()->position() + glm::vec3(0, above, 0), glm::vec3(0.0f));
+    if (RectTransform* r = rectT.get())
+        r->transform()->localScale.x =
+            drawn ? std::clamp(drawn->DrawnWidth() / kBarUnitWidth, kBarMinWidthScale, kBarMaxWidthScale)
+                  : 1.0f;
     // Most bars show the same value frame after frame; the layout pass places them anyway.
+    const float sh = u->GetSHRatio();
     if (Slider* s = slider.get(); s && s->value() != hp) s->SetValue(hp);
     if (Slider* s = sliderSH.get(); s && s->value() != sh) s->SetValue(sh);
-    if (!UIControl::AlwaysShowHPOverlay()) {
-        const bool damaged = hp < 1.0f || (sh > 0.0f && sh < 1.0f);
-        if (CanvasGroup* cg = canvasG.get()) cg->alpha = damaged ? 1.0f : 0.0f;
-    } else if (CanvasGroup* cg = canvasG.get()) {
-        cg->alpha = 1.0f;
-    }
+    if (CanvasGroup* cg = canvasG.get()) cg->alpha = 1.0f;
 }
 
 void UIOverlayHP::Fields(FieldList<UIOverlayHP>& f) {
@@ -134,6 +161,8 @@ void UIOverlayHP::AddUnit(Unit* unit) {
 }
 
 void UIOverlayHP::LateUpdate() {
+    // Bars only follow their units on frames that are drawn (not while a replay catches up).
+    if (!engine::Engine::Rendering()) return;
     for (UIHPOverlayItem& item : overlayItemList)
         if (item.unit.get() || (item.thisObj.get() && item.thisObj->activeSelf())) item.Update();
 }

@@ -24,14 +24,20 @@ void PaintUnlessPictured(const std::string& name, const SymbolIcon& look) {
         name, [look] { return IconPainter::Symbol(look); }, TextureLibrary::kSpriteSampling);
 }
 
+const SymbolIcon kLooks[] = {
+    {IconShape::Disc, {1.0f, 0.8f, 0.25f, 1.0f}, kRim, {0.3f, 0.22f, 0.08f, 1.0f}},
+    {IconShape::Diamond, {0.4f, 0.95f, 1.0f, 1.0f}, kRim, {0.08f, 0.2f, 0.3f, 1.0f}},
+    {IconShape::Hexagon, {0.75f, 0.5f, 1.0f, 1.0f}, kRim, {0.2f, 0.1f, 0.3f, 1.0f}},
+};
+
 }  // namespace
 
+glm::vec4 RscIcons::ColorFor(int idx) {
+    if (idx >= 0 && idx < static_cast<int>(std::size(kLooks))) return kLooks[idx].color;
+    return {1.0f, 1.0f, 1.0f, 1.0f};
+}
+
 std::string RscIcons::For(int idx) {
-    static const SymbolIcon kLooks[] = {
-        {IconShape::Disc, {1.0f, 0.8f, 0.25f, 1.0f}, kRim, {0.3f, 0.22f, 0.08f, 1.0f}},
-        {IconShape::Diamond, {0.4f, 0.95f, 1.0f, 1.0f}, kRim, {0.08f, 0.2f, 0.3f, 1.0f}},
-        {IconShape::Hexagon, {0.75f, 0.5f, 1.0f, 1.0f}, kRim, {0.2f, 0.1f, 0.3f, 1.0f}},
-    };
     std::string name = RscManager::GetRscIcon(idx);
     if (idx >= 0 && idx < static_cast<int>(std::size(kLooks))) PaintUnlessPictured(name, kLooks[idx]);
     return name;

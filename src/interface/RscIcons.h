@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec4.hpp>
 #include <string>
 
 namespace td {
@@ -15,6 +16,8 @@ class RscIcons {
     static std::string For(int idx);
     // The icon name of the ability energy.
     static std::string AbilityRsc();
+    // The colour of resource idx's symbol, for texts that stand for the resource ("+3").
+    static glm::vec4 ColorFor(int idx);
 };
 
 }  // namespace td

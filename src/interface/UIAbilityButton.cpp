@@ -15,6 +15,7 @@
 #include "interface/UIButtonPress.h"
 #include "interface/UIControl.h"
 #include "interface/UITooltip.h"
+#include "run/Player.h"
 
 namespace td {
 
@@ -201,7 +202,7 @@ void UIAbilityButton::OnAbilityButton(GameObject* butObj, int) {
 
     UIButton* button = ButtonAt(idx);
     if (!needsTarget) {
-        AbilityManager::ActivateAbility(idx, glm::vec3(0.0f));
+        Player::ActivateAbility(idx, glm::vec3(0.0f));
         if (const Ability* ability = AbilityManager::GetAbility(idx); ability && button)
             SetButtonLook(*button, *ability);
         return;

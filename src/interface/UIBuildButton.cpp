@@ -29,6 +29,8 @@
 #include "interface/UITowerSelect.h"
 #include "interface/UnitIcons.h"
 #include "navigation/BuildPlatform.h"
+#include "perks/PerkManager.h"
+#include "run/Player.h"
 #include "units/UnitTower.h"
 
 namespace td {
@@ -58,12 +60,60 @@ void UIBuildButton::OnEnable() {
     newTowerSub = Subscription(Vorn::onNewTowerE, Vorn::onNewTowerE.Subscribe([this](UnitTower*) {
         if (UIControl::UseDragNDropMode()) UpdateBuildableStatus();
     }));
+    // Prices change with the holdings and with perks (bought with resources or perk currency).
+    rscSub = Subscription(Vorn::onRscChangedE, Vorn::onRscChangedE.Subscribe([this](const std::vector<int>&) {
+        UpdateAffordability();
+    }));
+    perkRscSub = Subscription(Vorn::onPerkRscChangedE,
+                              Vorn::onPerkRscChangedE.Subscribe([this](int) { UpdateAffordability(); }));
+    if (started) UpdateAffordability();
 }
 
 void UIBuildButton::OnDisable() {
     // Hiding the bar deactivates its object; only a destroyed bar stops listening.
     if (!gameObject()->activeSelf() && !gameObject()->IsDestroyPending()) return;
     newTowerSub.Release();
+    rscSub.Release();
+    perkRscSub.Release();
+}
+
+bool UIBuildButton::IsDimmed(int idx) const {
+    return idx >= 0 && static_cast<std::size_t>(idx) < dimmed_.size() &&
+           dimmed_[static_cast<std::size_t>(idx)];
+}
+
+void UIBuildButton::UpdateAffordability() {
+    // Holdings change with every kill: the prices are kept and only looked up again when a
+    // button or the bought perks (which change prices) have changed.
+    const int perks = PerkManager::GetPurchasedPerkCount();
+    if (perks != pricedWithPerks_ || costs_.size() != buildButtons.size()) costsDirty_ = true;
+    if (costsDirty_) {
+        costsDirty_ = false;
+        pricedWithPerks_ = perks;
+        costs_.resize(buildButtons.size());
+        costTowers_.resize(buildButtons.size());
+        for (std::size_t i = 0; i < buildButtons.size(); i++) {
+            const UnitTower* tower = TowerOf(static_cast<int>(i));
+            costs_[i] = tower ? tower->GetCost(-1) : std::vector<float>{};
+            costTowers_[i] = tower;
+        }
+    }
+    dimmed_.resize(buildButtons.size(), false);
+    for (std::size_t i = 0; i < buildButtons.size(); i++) {
+        UIButton& button = buildButtons[i];
+        const UnitTower* tower = TowerOf(static_cast<int>(i));
+        if (tower != costTowers_[i]) {  // the point's list changed under the buttons
+            costs_[i] = tower ? tower->GetCost(-1) : std::vector<float>{};
+            costTowers_[i] = tower;
+        }
+        const bool dim = tower && button.IsActive() && !RscManager::HasSufficientRsc(costs_[i]);
+        dimmed_[i] = dim;
+        if (Image* img = button.imgMain.get()) img->color = dim ? kDimmedIcon : glm::vec4(1.0f);
+        if (Text* label = button.lbMain.get()) {
+            if (priceColor_.x < 0) priceColor_ = label->color;
+            label->color = dim ? kUnaffordablePrice : priceColor_;
+        }
+    }
 }
 
 int UIBuildButton::ButtonIndex(GameObject* butObj) const {
@@ -80,6 +130,8 @@ UnitTower* UIBuildButton::TowerOf(int idx) const {
 
 void UIBuildButton::SetButtonLook(UIButton& button, UnitTower* tower) {
     if (!tower) return;
+    costsDirty_ = true;
+    if (Text* label = button.lbMain.get(); label && priceColor_.x < 0) priceColor_ = label->color;
     if (Image* img = button.imgMain.get()) img->sprite = UnitIcons::IconFor(*tower);
     const std::vector<float> cost = tower->GetCost(-1);
     if (Text* label = button.lbMain.get())
@@ -133,6 +185,7 @@ void UIBuildButton::Start() {
     } else {
         _Hide(true);
     }
+    UpdateAffordability();
 }
 
 void UIBuildButton::UpdateBuildableStatus() {
@@ -171,6 +224,7 @@ void UIBuildButton::UpdateDisplay() {
         buildButtons[i].SetActive(used);
         if (used) SetButtonLook(buildButtons[i], sInfo->buildableList[i].get());
     }
+    UpdateAffordability();
 }
 
 void UIBuildButton::ClearTouchModeSelect() {
@@ -224,7 +278,7 @@ void UIBuildButton::OnBuildButton(GameObject* butObj, int) {
     if (UIControl::UsePointNBuildMode()) {
         if (!sInfo) return;
         const std::shared_ptr<const SelectInfo> info = sInfo;  // Hide may drop it
-        TowerManager::BuildTower(tower, info->platform.get(), info->nodeID, true);
+        Player::Build(tower, info->platform.get(), info->nodeID);
         SelectControl::ClearNode();
         OnExitBuildButton(butObj);
         Hide(false);
@@ -298,6 +352,7 @@ void UIBuildButton::NewBuildable(UnitTower* tower) {
         self->buildableList = TowerManager::GetBuildableList();
         self->UpdateBuildableStatus();
     }
+    self->UpdateAffordability();
 }
 
 void UIBuildButton::ReplaceBuildable(int idx, UnitTower* tower) {
@@ -306,6 +361,7 @@ void UIBuildButton::ReplaceBuildable(int idx, UnitTower* tower) {
     if (UIControl::UseDragNDropMode() && static_cast<std::size_t>(idx) < self->buildableList.size())
         self->buildableList[static_cast<std::size_t>(idx)] = tower;
     self->SetButtonLook(self->buildButtons[static_cast<std::size_t>(idx)], tower);
+    self->UpdateAffordability();
 }
 
 TD_REGISTER_COMPONENT(UIBuildButton);

@@ -5,6 +5,7 @@
 
 #include "core/Event.h"
 #include "interface/UIButton.h"
+#include "interface/UIControl.h"
 #include "interface/UIScreen.h"
 
 namespace td {
@@ -33,6 +34,8 @@ class UIBuildButton : public engine::ComponentT<UIBuildButton, UIScreen> {
 
     void Awake() override;
     void Start() override;
+    // Its keys give commands: it reads the input with the interaction controller.
+    int ExecutionOrder() const override { return UIControl::kInputExecutionOrder; }
     void Update() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -50,6 +53,13 @@ class UIBuildButton : public engine::ComponentT<UIBuildButton, UIScreen> {
     void OnExitBuildButton(engine::GameObject* butObj);
     void OnBuildButton(engine::GameObject* butObj, int pointerID);
     void UpdateBuildableStatus();
+    // Buttons of towers whose price is more than the player holds are dimmed with the price in
+    // red; they light up again as soon as the resources cover it. Pressing a dimmed button still
+    // says why nothing is built.
+    void UpdateAffordability();
+    bool IsDimmed(int idx) const;
+    static constexpr glm::vec4 kDimmedIcon{0.45f, 0.45f, 0.45f, 0.6f};
+    static constexpr glm::vec4 kUnaffordablePrice{1.0f, 0.32f, 0.28f, 1.0f};
 
   private:
     void AddBuildButton(int idx, UnitTower* tower);
@@ -60,6 +70,13 @@ class UIBuildButton : public engine::ComponentT<UIBuildButton, UIScreen> {
     int ButtonIndex(engine::GameObject* butObj) const;
     UnitTower* TowerOf(int idx) const;
     Subscription newTowerSub;
+    Subscription rscSub, perkRscSub;
+    std::vector<bool> dimmed_;
+    std::vector<std::vector<float>> costs_;  // build price of each button's tower
+    std::vector<const UnitTower*> costTowers_;
+    bool costsDirty_ = true;
+    int pricedWithPerks_ = -1;
+    glm::vec4 priceColor_{-1.0f};  // the prefab's price colour, taken from the first button
     bool started = false;
 };
 

@@ -5,17 +5,22 @@
 #include "core/Vorn.h"
 #include "economy/SelectInfo.h"
 #include "economy/TowerManager.h"
+#include "engine/data/Resources.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "interface/SelectControl.h"
 #include "interface/UI.h"
 #include "interface/UIAbilityButton.h"
 #include "interface/UIBuildButton.h"
 #include "interface/UIGameOverScreen.h"
+#include "interface/UIRunPanel.h"
 #include "interface/UITowerSelect.h"
 #include "navigation/BuildPlatform.h"
+#include "run/Player.h"
+#include "run/RunSession.h"
 #include "units/TargetingInfo.h"
 #include "units/UnitTower.h"
 
@@ -140,14 +145,68 @@ engine::Routine UIControl::SelectNDeployRoutine(int idx) {
 void UIControl::OnCursorDownAbilityTargetMode(int idx) {
     glm::vec3 cursor = Input::mousePosition();
     const TargetingInfo info = AbilityManager::OnCursorDown(cursor, idx);
-    if (info.valid)
-        AbilityManager::ActivateAbility(idx, info.pos);
-    else
+    if (!info.valid) {
         Log::Info("UI: target not valid");
+        return;
+    }
+    if (idx >= 0) {
+        Player::ActivateAbility(idx, info.pos);
+    } else if (AbilityManager::PendingAbilityMayFire()) {
+        // The tap that chose the ability does not also fire it.
+        Player::ActivateAbility(AbilityManager::GetPendingTargetAbilityIndex(), info.pos);
+    }
+}
+
+namespace {
+// Touches first: a finger does not move the mouse pointer.
+void PointerOfThisFrame(glm::vec3& cursor, bool& released, bool& cancelled) {
+    if (Input::touchCount() > 0) {
+        const Touch touch = Input::GetTouch(0);
+        cursor = glm::vec3(touch.position, 0.0f);
+        released = touch.phase == TouchPhase::Ended;
+        cancelled = touch.phase == TouchPhase::Canceled;
+        return;
+    }
+    cursor = Input::mousePosition();
+    released = Input::GetMouseButtonUp(0);
+    cancelled = Input::GetMouseButtonDown(1);
+}
+}  // namespace
+
+void UIControl::FollowDrag() {
+    if (!TowerManager::GetDragNDropTower()) return;
+    glm::vec3 cursor(0.0f);
+    bool released = false, cancelled = false;
+    PointerOfThisFrame(cursor, released, cancelled);
+    const std::optional<TowerManager::Drop> drop = TowerManager::FollowDrag(cursor, released, cancelled);
+    if (!drop) return;
+    if (drop->freeForm)
+        Player::BuildAt(drop->prefab, drop->point);
+    else
+        Player::Build(drop->prefab, drop->platform, drop->nodeID);
+}
+
+void UIControl::RunPanelAndExport() {
+    RunSession* session = RunSession::Current();
+    if (!session) return;
+    if (Input::GetKeyDown(KeyCode::F8)) {
+        std::string where;
+        Vorn::PopupMessage(session->Export(where) ? "Record saved: " + where : "Not saved: " + where);
+    }
+    // Made when first needed, so a level played without it has none of its objects.
+    const RunSession::Mode mode = session->mode();
+    if (!session->shown() || UIRunPanel::instance || mode == RunSession::Mode::Idle ||
+        mode == RunSession::Mode::Recording)
+        return;
+    if (GameObject* panel = Resources::Load("prefabs/UIRunPanel")) World::Instantiate(panel);
 }
 
 void UIControl::Update() {
-    if (!isGameScene || TowerManager::InDragNDropPhase()) return;
+    if (!isGameScene) return;
+    RunPanelAndExport();
+    FollowDrag();
+    if (AbilityManager::InTargetSelectionMode()) AbilityManager::MoveTargetMarker(Input::mousePosition());
+    if (TowerManager::InDragNDropPhase()) return;
 
     const bool touching = Input::touchCount() > 0;
     const int inputID = touching ? 0 : -1;

@@ -10,9 +10,16 @@
 namespace td {
 
 // Turns presses on the game view into selections and holds the interface settings the other
-// interface parts ask about.
+// interface parts ask about. It is the input side of the game: it passes the pointer to the
+// tower manager's drag and the ability manager's target marker, and turns drops and aimed taps
+// into the player's commands. It also brings the run's panel (UIRunPanel) when it is needed.
 class UIControl : public engine::ComponentT<UIControl> {
   public:
+    // The interface parts that turn input into commands run their Update before the game's own
+    // per-frame work, so a command lands at the moment where a replay puts it again.
+    static constexpr int kInputExecutionOrder = -500;
+    int ExecutionOrder() const override { return kInputExecutionOrder; }
+
     enum class _BuildMode { PointNBuild = 0, DragNDrop = 1 };
     enum class _TargetMode { DragNDrop = 0, SelectNDeploy = 1 };
 
@@ -59,6 +66,9 @@ class UIControl : public engine::ComponentT<UIControl> {
   private:
     void OnCursorDown();
     void OnCursorDownAbilityTargetMode(int idx);
+    void FollowDrag();
+    // The run's own panel comes when a run is caught up with, watched or over; F8 exports it.
+    void RunPanelAndExport();
     engine::Routine SelectNDeployRoutine(int idx);
     std::vector<Subscription> subs;
 };

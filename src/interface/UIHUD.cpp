@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "interface/HudIcons.h"
 #include "interface/PerkIcons.h"
 #include "interface/RscIcons.h"
 #include "interface/UI.h"
@@ -86,6 +87,7 @@ void SetText(const Ref<Text>& label, const std::string& text) {
 }  // namespace
 
 void UIHUD::Start() {
+    HudIcons::Register();
     const bool inLevel = UIControl::IsGameScene();
     if (inLevel) {
         lifeItem.Init();
@@ -166,8 +168,17 @@ void UIHUD::OnRscChanged(const std::vector<int>& rscList) {
 }
 
 void UIHUD::OnAbilityRscChanged(int rsc) {
-    SetText(lbAbilityRsc, std::to_string(rsc) + "/" + std::to_string(AbilityManager::GetRscCap()));
+    SetText(lbAbilityRsc, AbilityRscText(rsc, AbilityManager::GetRscCap()));
     if (Slider* slider = sliderAbilityRsc.get()) slider->SetValue(AbilityManager::GetRscRatio());
+}
+
+std::string UIHUD::AbilityRscText(int rsc, int cap) {
+    const std::string capText = std::to_string(cap);
+    // Over the cap (a perk or a wave reward can take it there) the surplus stands out, so the
+    // figure reads as a bonus rather than as a broken bar.
+    if (rsc > cap && cap >= 0)
+        return capText + "<color=#66e0ffff>+" + std::to_string(rsc - cap) + "</color>/" + capText;
+    return std::to_string(rsc) + "/" + capText;
 }
 
 void UIHUD::OnPerkRscChanged(int rsc) {

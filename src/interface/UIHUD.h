@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/Event.h"
@@ -48,6 +49,9 @@ class UIHUD : public engine::ComponentT<UIHUD> {
     void OnRscChanged(const std::vector<int>& rscList);
     void OnAbilityRscChanged(int rsc);
     void OnPerkRscChanged(int rsc);
+
+    // "held/cap"; over the cap "cap+surplus/cap" with the surplus in another colour.
+    static std::string AbilityRscText(int rsc, int cap);
 
   private:
     std::vector<Subscription> subs;

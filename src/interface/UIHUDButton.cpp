@@ -16,6 +16,7 @@
 #include "interface/UIPauseScreen.h"
 #include "interface/UIPerkScreen.h"
 #include "perks/PerkManager.h"
+#include "run/Player.h"
 #include "waves/SpawnManager.h"
 
 namespace td {
@@ -77,13 +78,13 @@ void UIHUDButton::Start() {
 }
 
 void UIHUDButton::OnSpawnButton() {
-    SpawnManager::Spawn();
+    Player::Spawn();
     buttonSpawn.SetActive(false);
 }
 
 void UIHUDButton::OnFFButton() {
-    const bool normal = Time::timeScale() == 1.0f;
-    Time::SetTimeScale(normal ? 3.0f : 1.0f);
+    const bool normal = Player::GetSpeed() == 1.0f;
+    Player::SetSpeed(normal ? 3.0f : 1.0f);
     if (Text* label = buttonFF.lbMain.get()) label->text = normal ? ">>" : ">";
 }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "interface/UIButton.h"
+#include "interface/UIControl.h"
 
 namespace td {
 
@@ -29,6 +30,8 @@ class UIHUDButton : public engine::ComponentT<UIHUDButton> {
 
     void Awake() override;
     void Start() override;
+    // Its keys give commands: it reads the input with the interaction controller.
+    int ExecutionOrder() const override { return UIControl::kInputExecutionOrder; }
     void Update() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "interface/UIButtonPress.h"
+#include "run/Player.h"
 
 namespace td {
 
@@ -56,17 +57,17 @@ bool UIPauseScreen::IsOn() {
 }
 
 void UIPauseScreen::_ShowPause() {
-    if (open_) return;  // a second Show would remember 0 as the scale to go back to
+    if (open_) return;             // a second Show would pause twice
+    if (Player::Locked()) return;  // a replay is showing: its viewer pauses it
     open_ = true;
-    cachedTimeScale = engine::Time::timeScale();
-    engine::Time::SetTimeScale(0.0f);
+    Player::Pause();
     _Show(false, 0.25f);
 }
 
 void UIPauseScreen::_HidePause() {
     if (!open_) return;
     open_ = false;
-    engine::Time::SetTimeScale(cachedTimeScale);
+    Player::Resume();
     _Hide(false, 0.25f);
 }
 

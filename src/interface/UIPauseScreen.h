@@ -6,7 +6,8 @@
 namespace td {
 
 // The pause panel: stops the game clock while shown and offers resume, restart and main menu.
-// Opening remembers the time scale in force (3 with fast-forward) and resuming restores exactly it.
+// Showing and hiding are the player's pause and resume, so the game goes on at the speed it had (3
+// with fast-forward).
 class UIPauseScreen : public engine::ComponentT<UIPauseScreen, UIScreen> {
   public:
     static void Fields(engine::FieldList<UIPauseScreen>& f);
@@ -14,7 +15,6 @@ class UIPauseScreen : public engine::ComponentT<UIPauseScreen, UIScreen> {
     UIButton buttonResume;
     UIButton buttonRestart;
     UIButton buttonMainMenu;
-    float cachedTimeScale = 1.0f;  // run-time
 
     static inline engine::Ref<UIPauseScreen> instance;
 

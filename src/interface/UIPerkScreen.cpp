@@ -19,6 +19,7 @@
 #include "interface/UIButtonPress.h"
 #include "perks/PerkDB.h"
 #include "perks/PerkManager.h"
+#include "run/Player.h"
 
 namespace td {
 
@@ -199,8 +200,7 @@ bool UIPerkScreen::IsOn() {
 void UIPerkScreen::_ShowPerk() {
     if (open_) return;  // opening twice would remember 0 as the scale to go back to
     open_ = true;
-    cachedTimeScale = engine::Time::timeScale();
-    engine::Time::SetTimeScale(0.0f);
+    Player::Pause();
     UpdateList();
     UpdateDisplay();
     _Show(false, 0.25f);
@@ -209,7 +209,7 @@ void UIPerkScreen::_ShowPerk() {
 void UIPerkScreen::_HidePerk() {
     if (!open_) return;
     open_ = false;
-    engine::Time::SetTimeScale(cachedTimeScale);
+    Player::Resume();
     _Hide(false, 0.25f);
 }
 
@@ -256,8 +256,7 @@ void UIPerkScreen::UpdateDisplay() {
 
 bool UIPerkScreen::OnPurchaseButton() {
     if (itemList.empty() || selectedIdx < 0) return false;
-    if (!PerkManager::PurchasePerk(itemList[static_cast<std::size_t>(selectedIdx)].linkedPerkIdx))
-        return false;
+    if (!Player::PurchasePerk(itemList[static_cast<std::size_t>(selectedIdx)].linkedPerkIdx)) return false;
     UpdateList();
     buttonPurchase.SetActive(false);
     return true;

@@ -30,8 +30,7 @@ class UIPerkScreen : public engine::ComponentT<UIPerkScreen, UIScreen> {
     std::vector<UIObject> costItemList;
     UIButton buttonPurchase;
     UIButton buttonClose;
-    int selectedIdx = -1;          // run-time
-    float cachedTimeScale = 1.0f;  // run-time
+    int selectedIdx = -1;  // run-time
 
     static inline engine::Ref<UIPerkScreen> instance;
 

@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "interface/RscIcons.h"
+#include "interface/TowerFigures.h"
 #include "interface/UI.h"
 #include "units/UnitTower.h"
 
@@ -146,7 +147,7 @@ void UITooltip::Show(const UnitTower* tower, const glm::vec3& pos, int pivotCorn
     UITooltip* self = instance.get();
     if (!self || !tower) return;
     self->SetPrice(tower->GetCost(-1));
-    self->Present(tower->unitName, tower->desp, 120, pos, pivotCorner, offset);
+    self->Present(tower->unitName, DespWithFigures(*tower), 120, pos, pivotCorner, offset);
 }
 
 void UITooltip::ShowSell(const UnitTower* tower, const glm::vec3& pos, int pivotCorner,
@@ -164,7 +165,28 @@ void UITooltip::ShowUpgrade(const UnitTower* tower, int uIdx, const glm::vec3& p
     // Below the top level the upgrade is to the next level, whatever conversions the tower lists.
     const UnitTower* target = tower->GetUpgradeType() == 1 ? tower->GetUpgradeTower(uIdx) : nullptr;
     self->SetPrice(tower->GetUpgradeCost(uIdx));
-    self->Present(target ? "Upgrade to " + target->unitName : "Upgrade", "", -1, pos, pivotCorner, offset);
+    self->Present(target ? "Upgrade to " + target->unitName : "Upgrade", UpgradeChanges(*tower, uIdx), -1,
+                  pos, pivotCorner, offset);
+}
+
+std::string UITooltip::DespWithFigures(const UnitTower& tower) {
+    const std::string figures = TowerFigures::Of(tower).Text();
+    if (figures.empty()) return tower.desp;
+    return tower.desp.empty() ? figures : tower.desp + "\n" + figures;
+}
+
+std::string UITooltip::UpgradeChanges(const UnitTower& tower, int uIdx) {
+    switch (tower.GetUpgradeType()) {
+        case 0:
+            return TowerFigures::Changes(TowerFigures::Of(tower),
+                                         TowerFigures::AtLevel(tower, tower.level + 1));
+        case 1:
+            if (const UnitTower* target = tower.GetUpgradeTower(uIdx))
+                return TowerFigures::Changes(TowerFigures::Of(tower), TowerFigures::Of(*target));
+            return "";
+        default:
+            return "";
+    }
 }
 
 void UITooltip::Show(const Ability* ability, const glm::vec3& pos, int pivotCorner, const glm::vec3& offset) {

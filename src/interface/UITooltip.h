@@ -50,6 +50,10 @@ class UITooltip : public engine::ComponentT<UITooltip, UIScreen> {
     static bool IsShowing();
 
     static glm::vec2 PivotOfCorner(int corner);
+    // The description a tower's tooltip shows: its own, then its figures.
+    static std::string DespWithFigures(const UnitTower& tower);
+    // What an upgrade changes, each changed figure as "old -> new".
+    static std::string UpgradeChanges(const UnitTower& tower, int uIdx);
     // name height + kPadding + description height, raised to minHeight when that is positive.
     float GetHeight() const;
 

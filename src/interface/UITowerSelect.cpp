@@ -10,9 +10,11 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "interface/SelectControl.h"
+#include "interface/TowerFigures.h"
 #include "interface/UI.h"
 #include "interface/UITooltip.h"
 #include "interface/UnitIcons.h"
+#include "run/Player.h"
 #include "units/UnitTower.h"
 
 namespace td {
@@ -22,6 +24,8 @@ using namespace engine;
 void UITowerSelect::Fields(FieldList<UITowerSelect>& f) {
     f.Add("lbTowerName", &UITowerSelect::lbTowerName);
     f.Add("lbTowerDesp", &UITowerSelect::lbTowerDesp);
+    f.Add("lbTowerStats", &UITowerSelect::lbTowerStats);
+    f.Add("lbTowerRecord", &UITowerSelect::lbTowerRecord);
     f.Add("allowTargetModeSwitch", &UITowerSelect::allowTargetModeSwitch);
     f.Add("targetModeObj", &UITowerSelect::targetModeObj);
     f.Add("buttonTargetMode", &UITowerSelect::buttonTargetMode);
@@ -126,11 +130,45 @@ const char* UITowerSelect::TargetModeLabel(int mode) {
     return mode >= 0 && mode < 5 ? labels[mode] : "";
 }
 
+UITowerSelect::Watched UITowerSelect::WatchedNow(const UnitTower& tower) const {
+    return {tower.level, tower.InConstruction(), static_cast<int>(tower.constructState),
+            RscManager::GetSellMultiplier(), tower.GetUpgradeOptionCount()};
+}
+
+std::string UITowerSelect::RecordText(float damageDealt, int creepsKilled) {
+    return "Damage dealt: " + UI::TextWColor2(std::to_string(static_cast<int>(damageDealt))) +
+           "\nCreeps killed: " + UI::TextWColor2(std::to_string(creepsKilled));
+}
+
+void UITowerSelect::UpdateRecord() {
+    const UnitTower* tower = sTower.get();
+    if (!tower) return;
+    const int damage = static_cast<int>(tower->damageDealt);
+    if (damage == shownDamage_ && tower->creepsKilled == shownKills_) return;
+    shownDamage_ = damage;
+    shownKills_ = tower->creepsKilled;
+    // Walls and refineries never attack: nothing to tell.
+    const bool attacks = tower->IsTurret() || tower->IsAOE() || tower->IsMine();
+    SetText(lbTowerRecord, attacks ? RecordText(tower->damageDealt, tower->creepsKilled) : "");
+}
+
+void UITowerSelect::Update() {
+    if (!showing) return;
+    UnitTower* tower = sTower.get();
+    if (!tower) return;
+    if (!(WatchedNow(*tower) == watched_)) UpdateDisplay();
+    UpdateRecord();
+}
+
 void UITowerSelect::UpdateDisplay() {
     UnitTower* tower = sTower.get();
     if (!tower) return;
+    watched_ = WatchedNow(*tower);
+    shownDamage_ = shownKills_ = -1;
+    UpdateRecord();
     SetText(lbTowerName, tower->unitName);
     SetText(lbTowerDesp, tower->desp);
+    SetText(lbTowerStats, TowerFigures::Of(*tower).Text());
     const int options = tower->GetUpgradeOptionCount();
     for (std::size_t i = 0; i < upgradeButtons.size(); i++) {
         UIButton& b = upgradeButtons[i];
@@ -168,7 +206,7 @@ void UITowerSelect::OnUpgradeButton(int idx) {
         Log::Warning("UI: Insufficient resources");
         return;
     }
-    tower->Upgrade(idx);
+    Player::Upgrade(tower, idx);
     SelectControl::ClearUnit();
     Hide(false);
 }
@@ -176,7 +214,7 @@ void UITowerSelect::OnUpgradeButton(int idx) {
 void UITowerSelect::OnSellButton() {
     if (!showing) return;
     UITooltip::Hide();
-    if (UnitTower* tower = sTower.get()) tower->Sell();
+    if (UnitTower* tower = sTower.get()) Player::Sell(tower);
     SelectControl::ClearUnit();
     Hide(false);
 }
@@ -195,14 +233,14 @@ void UITowerSelect::OnHoverSellButton() {
 void UITowerSelect::OnTargetModeButton() {
     UnitTower* tower = sTower.get();
     if (!tower) return;
-    tower->targetMode = static_cast<_TargetMode>((static_cast<int>(tower->targetMode) + 1) % 5);
+    Player::SetTargetMode(tower, static_cast<_TargetMode>((static_cast<int>(tower->targetMode) + 1) % 5));
     SetText(buttonTargetMode.lbMain, TargetModeLabel(static_cast<int>(tower->targetMode)));
 }
 
 void UITowerSelect::OnTargetDirChanged(float value) {
     UnitTower* tower = sTower.get();
     if (!tower) return;
-    tower->targetingDir = value;
+    Player::SetTargetDirection(tower, value);
     SetText(lbTargetDir, std::to_string(static_cast<int>(value)));
     SelectControl::RefreshUnit();
 }

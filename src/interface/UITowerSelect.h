@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "interface/UIButton.h"
@@ -20,6 +21,8 @@ class UITowerSelect : public engine::ComponentT<UITowerSelect, UIScreen> {
 
     engine::Ref<engine::Text> lbTowerName;
     engine::Ref<engine::Text> lbTowerDesp;
+    engine::Ref<engine::Text> lbTowerStats;   // the tower's figures (TowerFigures)
+    engine::Ref<engine::Text> lbTowerRecord;  // damage dealt and creeps killed since it was built
     bool allowTargetModeSwitch = true;
     engine::Ref<engine::GameObject> targetModeObj;
     UIButton buttonTargetMode;
@@ -36,6 +39,9 @@ class UITowerSelect : public engine::ComponentT<UITowerSelect, UIScreen> {
 
     void Awake() override;
     void Start() override;
+    // While open: the panel follows the tower (an upgrade completing, a perk changing the refund,
+    // the record growing), so what it shows is what pressing would do.
+    void Update() override;
     void OnDestroy() override;
 
     static void Show(UnitTower* tower, bool instant = false);
@@ -51,6 +57,22 @@ class UITowerSelect : public engine::ComponentT<UITowerSelect, UIScreen> {
     void OnTargetDirChanged(float value);
 
     static const char* TargetModeLabel(int mode);
+    static std::string RecordText(float damageDealt, int creepsKilled);
+
+  private:
+    void UpdateRecord();
+    // What the figures, prices and refund shown last were made from.
+    struct Watched {
+        int level = -1;
+        bool constructing = false;
+        int constructState = -1;
+        float sellMultiplier = 0;
+        int upgradeOptions = -1;
+        bool operator==(const Watched&) const = default;
+    };
+    Watched WatchedNow(const UnitTower& tower) const;
+    Watched watched_;
+    int shownDamage_ = -1, shownKills_ = -1;
 };
 
 }  // namespace td

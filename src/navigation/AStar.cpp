@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
+#include <cstdint>
 #include <limits>
 
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
-#include "economy/TowerManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
@@ -122,13 +121,125 @@ bool InGraph(const NodeTD* node, const std::vector<NodeTD>& graph) {
     return node && !graph.empty() && node >= graph.data() && node < graph.data() + graph.size();
 }
 
+enum : std::uint8_t { kUnassigned = 0, kOpen = 1, kClose = 2 };
+
+// The search's bookkeeping, kept apart from the nodes in small arrays that stay in the cache and
+// reused from search to search: a node's entries count only once it carries the current stamp,
+// so nothing is cleared between searches. Searches never overlap (main thread only).
+struct SearchState {
+    std::uint32_t search = 0;
+    std::vector<std::uint32_t> stamp;
+    std::vector<std::uint8_t> state, blocked, scored;
+    std::vector<float> g, h, f;
+    std::vector<int> parent, slot, heapPos;
+    std::vector<glm::vec3> pos;
+    std::vector<int> heap;     // open nodes, best (lowest scoreF, then lowest slot) first
+    std::vector<int> freed;    // freed slots, oldest first, from freedHead on
+    std::vector<int> touched;  // nodes stamped by this search
+    std::size_t freedHead = 0;
+
+    void Begin(std::size_t count) {
+        if (stamp.size() < count) {
+            stamp.resize(count, 0);
+            state.resize(count);
+            blocked.resize(count);
+            scored.resize(count);
+            g.resize(count);
+            h.resize(count);
+            f.resize(count);
+            parent.resize(count);
+            slot.resize(count);
+            heapPos.resize(count);
+            pos.resize(count);
+        }
+        if (++search == 0) {  // the stamp wrapped: old stamps could pass for new ones
+            std::fill(stamp.begin(), stamp.end(), 0);
+            search = 1;
+        }
+        heap.clear();
+        freed.clear();
+        touched.clear();
+        freedHead = 0;
+    }
+
+    // Reads what the search needs of a node the first time this search meets it. The estimate
+    // to the goal is the same whenever the node is scored, so it is worked out once.
+    void Touch(int id, const std::vector<NodeTD>& graph, const glm::vec3& goal) {
+        if (stamp[id] == search) return;
+        stamp[id] = search;
+        const NodeTD& node = graph[id];
+        state[id] = kUnassigned;
+        blocked[id] = !node.walkable || (node.occupiedTower.IsAssigned() && node.IsBlocked());
+        scored[id] = 0;
+        parent[id] = -1;
+        pos[id] = node.pos;
+        h[id] = glm::distance(node.pos, goal);
+        touched.push_back(id);
+    }
+
+    // Lowest scoreF first; on a tie the lowest slot, as a scan of the slots in order finds it.
+    bool Before(int a, int b) const { return f[a] < f[b] || (f[a] == f[b] && slot[a] < slot[b]); }
+
+    void SiftUp(std::size_t i) {
+        const int id = heap[i];
+        while (i > 0) {
+            const std::size_t up = (i - 1) / 2;
+            if (!Before(id, heap[up])) break;
+            heap[i] = heap[up];
+            heapPos[heap[i]] = static_cast<int>(i);
+            i = up;
+        }
+        heap[i] = id;
+        heapPos[id] = static_cast<int>(i);
+    }
+
+    void SiftDown(std::size_t i) {
+        const int id = heap[i];
+        const std::size_t count = heap.size();
+        for (;;) {
+            std::size_t child = 2 * i + 1;
+            if (child >= count) break;
+            if (child + 1 < count && Before(heap[child + 1], heap[child])) ++child;
+            if (!Before(heap[child], id)) break;
+            heap[i] = heap[child];
+            heapPos[heap[i]] = static_cast<int>(i);
+            i = child;
+        }
+        heap[i] = id;
+        heapPos[id] = static_cast<int>(i);
+    }
+
+    void Open(int id, int& used) {
+        state[id] = kOpen;
+        if (freedHead < freed.size()) {
+            slot[id] = freed[freedHead++];
+        } else {
+            slot[id] = used++;
+        }
+        heap.push_back(id);
+        SiftUp(heap.size() - 1);
+    }
+
+    int PopBest() {
+        const int best = heap.front();
+        heap.front() = heap.back();
+        heap.pop_back();
+        if (!heap.empty()) SiftDown(0);
+        freed.push_back(slot[best]);
+        return best;
+    }
+};
+
+SearchState& State() {
+    static SearchState state;
+    return state;
+}
+
 // A diagonal step from current to n would cut past a blocked cell beside it.
-bool CutsBlockedCorner(const NodeTD& current, const NodeTD& n, const std::vector<NodeTD>& graph,
-                       float gridSize) {
+bool CutsBlockedCorner(const NodeTD& current, int n, const SearchState& s, int count, float reach) {
     for (int id : current.neighbourNode) {
-        if (id < 0 || id >= static_cast<int>(graph.size()) || id == n.ID) continue;
-        const NodeTD& m = graph[id];
-        if (glm::distance(m.pos, n.pos) < 1.1f * gridSize && m.IsBlocked()) return true;
+        if (id < 0 || id >= count || id == n) continue;
+        if (glm::distance(s.pos[id], s.pos[n]) < reach && s.blocked[id]) return true;
     }
     return false;
 }
@@ -141,53 +252,63 @@ std::vector<glm::vec3> AStar::Search(NodeTD* startN, NodeTD* endN, std::vector<N
     if (!InGraph(startN, graph) || !InGraph(endN, graph)) return {};
     if (startN->IsBlocked()) return {};
     if (!InGraph(blockN, graph)) blockN = nullptr;
+    const bool blockWasWalkable = blockN && blockN->walkable;
     if (blockN) blockN->walkable = false;
 
     const bool diagonal = EnableDiagonal();
-    const float gridSize = TowerManager::GetGridSize();
+    const float cornerReach = 1.1f * GetGridSize();
     const int count = static_cast<int>(graph.size());
-    // Open set: fixed slots reused oldest-freed first; the best node is found by a linear scan.
-    std::vector<int> open(graph.size(), -1);
+    const glm::vec3 goal = endN->pos;
+    SearchState& s = State();
+    s.Begin(graph.size());
     int used = 0;
-    std::deque<int> freed;
+
+    // Scores accumulate from the start node's scoreG as the last search left it: the same sums,
+    // rounded the same way, break ties the same way.
+    const int start = startN->ID;
+    s.Touch(start, graph, goal);
+    s.g[start] = startN->scoreG;
 
     bool found = startN == endN;
-    NodeTD* current = startN;
+    int current = start;
     while (!found) {
-        current->listState = _ListStateTD::Close;
-        current->ProcessNeighbour(graph, endN->pos);
-
-        for (int id : current->neighbourNode) {
+        s.state[current] = kClose;
+        NodeTD& node = graph[current];
+        const std::vector<int>& neighbours = node.neighbourNode;
+        const std::size_t costs = node.neighbourCost.size();
+        for (std::size_t k = 0; k < neighbours.size(); ++k) {
+            const int id = neighbours[k];
             if (id < 0 || id >= count) continue;
-            NodeTD& n = graph[id];
-            if (n.listState != _ListStateTD::Unassigned || n.IsBlocked()) continue;
-            if (diagonal && IsDiagonal(current->pos, n.pos) &&
-                CutsBlockedCorner(*current, n, graph, gridSize))
+            s.Touch(id, graph, goal);
+            const float cost = k < costs ? node.neighbourCost[k] : 0.0f;
+            if (s.state[id] == kUnassigned) {
+                // Scored even when blocked; the opening pass skips blocked cells.
+                s.g[id] = s.g[current] + cost;
+                s.f[id] = s.g[id] + s.h[id];
+                s.parent[id] = current;
+                s.scored[id] = 1;
+            } else if (s.state[id] == kOpen) {
+                const float g = s.g[current] + cost;
+                node.tempScoreG = g;
+                if (s.g[id] > g) {
+                    s.parent[id] = current;
+                    s.g[id] = g;
+                    s.f[id] = g + s.h[id];
+                    s.SiftUp(static_cast<std::size_t>(s.heapPos[id]));
+                }
+            }
+        }
+        for (int id : neighbours) {
+            if (id < 0 || id >= count) continue;
+            if (s.state[id] != kUnassigned || s.blocked[id]) continue;
+            if (diagonal && IsDiagonal(s.pos[current], s.pos[id]) &&
+                CutsBlockedCorner(node, id, s, count, cornerReach))
                 continue;
-            n.listState = _ListStateTD::Open;
-            if (!freed.empty()) {
-                open[freed.front()] = n.ID;
-                freed.pop_front();
-            } else {
-                open[used++] = n.ID;
-            }
+            s.Open(id, used);
         }
-
-        int bestSlot = -1;
-        float bestScore = std::numeric_limits<float>::infinity();
-        for (int slot = 0; slot < used; ++slot) {
-            if (open[slot] < 0) continue;
-            const float score = graph[open[slot]].scoreF;
-            if (bestSlot < 0 || score < bestScore) {
-                bestSlot = slot;
-                bestScore = score;
-            }
-        }
-        if (bestSlot < 0) break;
-        NodeTD* next = &graph[open[bestSlot]];
-        open[bestSlot] = -1;
-        freed.push_back(bestSlot);
-        if (next == endN)
+        if (s.heap.empty()) break;
+        const int next = s.PopBest();
+        if (next == endN->ID)
             found = true;
         else
             current = next;
@@ -196,9 +317,9 @@ std::vector<glm::vec3> AStar::Search(NodeTD* startN, NodeTD* endN, std::vector<N
     std::vector<glm::vec3> route;
     if (found) {
         std::vector<int> chain;  // goal first
-        for (int id = endN->ID; id >= 0 && static_cast<int>(chain.size()) <= count; id = graph[id].parent) {
+        for (int id = endN->ID; id >= 0 && static_cast<int>(chain.size()) <= count; id = s.parent[id]) {
             chain.push_back(id);
-            if (id == startN->ID) break;
+            if (id == start) break;
         }
         if (smoothing && EnableFreeSmoothing()) {
             for (int id : chain) route.push_back(graph[id].pos);
@@ -206,13 +327,22 @@ std::vector<glm::vec3> AStar::Search(NodeTD* startN, NodeTD* endN, std::vector<N
         } else if (smoothing && EnableDiagonalSmoothing() && !diagonal) {
             route = PathSmoothing(chain, graph);
         } else {
+            route.reserve(chain.size());
             for (int id : chain) route.push_back(graph[id].pos);
         }
         std::reverse(route.begin(), route.end());
     }
 
-    if (blockN) blockN->walkable = true;
-    ResetGraph(graph);
+    // The nodes keep the scores the search gave them, as the next search from one of them reads
+    // its scoreG; their list state and parent were never touched.
+    for (int id : s.touched) {
+        if (!s.scored[id]) continue;
+        NodeTD& n = graph[id];
+        n.scoreG = s.g[id];
+        n.scoreH = s.h[id];
+        n.scoreF = s.f[id];
+    }
+    if (blockN) blockN->walkable = blockWasWalkable;
     return route;
 }
 
@@ -245,7 +375,7 @@ std::vector<glm::vec3> AStar::PathSmoothing(const std::vector<int>& nodes, const
 }
 
 std::vector<glm::vec3> AStar::ResamplePath(std::vector<glm::vec3> points) {
-    const float gridSize = TowerManager::GetGridSize();
+    const float gridSize = GetGridSize();
     for (std::size_t i = 1; i < points.size(); ++i) {
         const glm::vec3 from = points[i - 1];
         const glm::vec3 to = points[i];
@@ -258,9 +388,14 @@ std::vector<glm::vec3> AStar::ResamplePath(std::vector<glm::vec3> points) {
 }
 
 std::vector<glm::vec3> AStar::PathSmoothingFree(std::vector<glm::vec3> points, bool reverse) {
-    const float gridSize = TowerManager::GetGridSize();
+    const float gridSize = GetGridSize();
     const engine::LayerMask blockers =
         engine::LayerMask::Layers({Vorn::GetLayerTower(), Vorn::GetLayerObstacle()});
+    // A line cast ignores a collider around its start, and a side of the creep beside a tower
+    // starts inside it: such a start counts as touching.
+    auto clear = [&blockers](const glm::vec3& a, const glm::vec3& b) {
+        return !engine::Physics::CheckSphere(a, 0.0f, blockers) && !engine::Physics::Linecast(a, b, blockers);
+    };
     auto visible = [&](const glm::vec3& p, const glm::vec3& q) {
         const glm::vec3 d = q - p;
         const float length = glm::length(d);
@@ -268,9 +403,7 @@ std::vector<glm::vec3> AStar::PathSmoothingFree(std::vector<glm::vec3> points, b
         const glm::vec3 dir = d / length;
         // Both sides of a creep a little over half a cell wide must pass as well.
         const glm::vec3 side = glm::vec3(dir.z, 0.0f, -dir.x) * gridSize * 0.52f;
-        return !engine::Physics::Linecast(p, q, blockers) &&
-               !engine::Physics::Linecast(p + side, q + side, blockers) &&
-               !engine::Physics::Linecast(p - side, q - side, blockers);
+        return clear(p, q) && clear(p + side, q + side) && clear(p - side, q - side);
     };
     for (std::size_t j = 0; j + 2 < points.size(); ++j) {
         std::size_t seen = 0;
@@ -359,6 +492,7 @@ TD_REGISTER_COMPONENT(AStar);
 
 TD_PROCESS_RESET(ResetNavigationSettings) {
     AStar::instance.reset();
+    AStar::SetGridSize(1.0f);
 }
 
 }  // namespace td

@@ -40,6 +40,11 @@ class AStar : public engine::ComponentT<AStar> {
     static bool EnableDiagonalSmoothing();
     static bool EnableFreeSmoothing();
 
+    // Edge of a platform cell in world units, one for the level: given by whoever formats the
+    // level's platforms (1 until then; a size that is not positive counts as 1).
+    static float GetGridSize() { return gridSize_; }
+    static void SetGridSize(float size) { gridSize_ = size > 0.0f ? size : 1.0f; }
+
     // Makes sure a settings object exists: the level's first AStar, or a new object "AStar" with
     // every setting off.
     static AStar* Init();
@@ -75,6 +80,9 @@ class AStar : public engine::ComponentT<AStar> {
     // Whether a and b sit diagonally to each other: they differ in both x and z (beyond
     // rounding noise of placed cell centres).
     static bool IsDiagonal(const glm::vec3& a, const glm::vec3& b);
+
+  private:
+    static inline float gridSize_ = 1.0f;
 };
 
 }  // namespace td

@@ -1,6 +1,8 @@
 #include "navigation/BuildPlatform.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "core/Vorn.h"
 #include "engine/data/TypeRegistry.h"
@@ -11,6 +13,7 @@
 #include "engine/scene/Transform.h"
 #include "navigation/AStar.h"
 #include "navigation/Path.h"
+#include "navigation/RouteCuts.h"
 
 namespace td {
 
@@ -110,14 +113,14 @@ void BuildPlatform::AddPath(Path* path) {
     if (path) pathList.emplace_back(path);
 }
 
-void BuildPlatform::BuildTower(int nodeIdx, UnitTower* tower) {
+void BuildPlatform::BuildTower(int nodeIdx, engine::Ref<UnitTower> tower, bool isMine) {
     NodeTD* node = GetNode(nodeIdx);
     if (!node) {
         engine::Log::Warning("NAVIGATION: platform '" + gameObject()->name + "' has no node " +
                              std::to_string(nodeIdx));
         return;
     }
-    node->SetTower(tower);
+    node->SetTower(tower, isMine);
     // The tower stands on the cell centre; the routes are compared with that point.
     UpdatePath(node->pos);
 }
@@ -157,6 +160,67 @@ bool BuildPlatform::CheckForNode(int nodeIdx) {
     for (Path* p : cut)
         if (!p->CheckForNodeAltPath(this, nodeIdx, &cut)) return false;
     return true;
+}
+
+std::vector<bool> BuildPlatform::CheckForEveryNode() {
+    const int count = static_cast<int>(nodeGraph.size());
+    std::vector<bool> answers(nodeGraph.size(), true);
+    if (!walkable) return answers;
+
+    // The cells that cut each crossing, worked out once per pair of entry and exit cells.
+    std::map<std::pair<int, int>, std::vector<bool>> cutsByCrossing;
+    auto cutsOf = [&](int entry, int exit) -> const std::vector<bool>& {
+        auto [it, added] = cutsByCrossing.try_emplace({entry, exit});
+        if (added) it->second = RouteCuts::Find(nodeGraph, entry, exit);
+        return it->second;
+    };
+    // Per entry of pathList: whether each cell leaves every section of that path on this
+    // platform a way through (Path::CheckForNode).
+    std::vector<Path*> paths;
+    std::vector<std::vector<bool>> keepsWay;
+    for (const auto& ref : pathList) {
+        Path* path = ref.get();
+        if (!path) continue;
+        std::vector<bool> keeps(nodeGraph.size(), true);
+        for (const WPSection& section : path->wpSecList) {
+            if (section.platform.get() != this) continue;
+            if (!section.branch) {
+                const std::vector<bool>& cuts = cutsOf(section.entryNodeID, section.exitNodeID);
+                for (int b = 0; b < count; ++b)
+                    if (b == section.entryNodeID || b == section.exitNodeID || cuts[b]) keeps[b] = false;
+                continue;
+            }
+            std::vector<bool> anyBranch(nodeGraph.size(), false);
+            for (std::size_t k = 0; k < section.exitNodeIDList.size(); ++k) {
+                const Path* next = k < path->nextPath.size() ? path->nextPath[k].get() : nullptr;
+                if (!next || !next->hasValidDestination) continue;
+                const int exit = section.exitNodeIDList[k];
+                const std::vector<bool>& cuts = cutsOf(section.entryNodeID, exit);
+                for (int b = 0; b < count; ++b)
+                    if (b != exit && !cuts[b]) anyBranch[b] = true;
+            }
+            for (int b = 0; b < count; ++b)
+                if (b == section.entryNodeID || !anyBranch[b]) keeps[b] = false;
+        }
+        paths.push_back(path);
+        keepsWay.push_back(std::move(keeps));
+    }
+
+    // Where some path would be cut, the answer is the per-cell one: the cut paths may have
+    // alternatives, and creeps on them may be trapped.
+    std::vector<Path*> cut;
+    for (int b = 0; b < count; ++b) {
+        cut.clear();
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            if (!keepsWay[i][b]) cut.push_back(paths[i]);
+        for (Path* p : cut) {
+            if (!p->CheckForNodeAltPath(this, b, &cut)) {
+                answers[b] = false;
+                break;
+            }
+        }
+    }
+    return answers;
 }
 
 TD_REGISTER_COMPONENT(BuildPlatform);

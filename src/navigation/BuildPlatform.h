@@ -57,8 +57,8 @@ class BuildPlatform : public engine::ComponentT<BuildPlatform> {
     std::vector<glm::vec3> searchPath(int entryID, int exitID, int blockIdx, bool smooth);
     void AddPath(Path* path);
 
-    // Occupies a cell and re-plans around it.
-    void BuildTower(int nodeIdx, UnitTower* tower);
+    // Occupies a cell and re-plans around it; a mine (isMine) leaves the way open.
+    void BuildTower(int nodeIdx, engine::Ref<UnitTower> tower, bool isMine);
     // Frees a cell and re-plans.
     void RemoveTower(int nodeIdx);
     // One frame later, every path crossing the platform re-plans around the change at
@@ -66,6 +66,8 @@ class BuildPlatform : public engine::ComponentT<BuildPlatform> {
     void UpdatePath(std::optional<glm::vec3> towerPos);
     // True when a tower on that cell keeps every creep's way open.
     bool CheckForNode(int nodeIdx);
+    // CheckForNode for every cell at once (one entry per node), as fast as a few searches.
+    std::vector<bool> CheckForEveryNode();
 
   private:
     engine::Routine ReplanNextFrame(std::optional<glm::vec3> towerPos);

@@ -1,18 +1,13 @@
 #include "navigation/NodeTD.h"
 
 #include "engine/log/Log.h"
-#include "units/UnitTower.h"
 
 namespace td {
 
-UnitTower* NodeTD::GetTower() const {
-    return occupiedTower.get();
-}
-
-void NodeTD::SetTower(UnitTower* tower) {
+void NodeTD::SetTower(engine::Ref<UnitTower> tower, bool isMine) {
     if (occupiedTower.IsAlive()) engine::Log::Warning("NAVIGATION: Node has been occupied!");
     occupiedTower = tower;
-    occupiedByMine = tower && tower->IsMine();
+    occupiedByMine = tower.IsAlive() && isMine;
 }
 
 void NodeTD::ProcessNeighbour(std::vector<NodeTD>& graph, const glm::vec3& goal) {

@@ -34,14 +34,19 @@ class NodeTD {
     float tempScoreG = 0.0f;
     bool blockedForTower = false;
     engine::Ref<UnitTower> occupiedTower;
-    // Whether occupiedTower is a mine (mines never block creeps); set with the tower, since a
+    // Whether occupiedTower is a mine (mines never block creeps); given with the tower, since a
     // standing tower never changes its type (an upgrade to another type replaces it).
     bool occupiedByMine = false;
 
     const glm::vec3& GetPos() const { return pos; }
-    UnitTower* GetTower() const;
-    // Logs "Node has been occupied!" when another tower stands there, then replaces it.
-    void SetTower(UnitTower* tower);
+    // A template only so that navigation never needs the tower's definition: the caller's has it.
+    template <class Tower = UnitTower>
+    Tower* GetTower() const {
+        return engine::Ref<Tower>(occupiedTower).get();
+    }
+    // Logs "Node has been occupied!" when another tower stands there, then replaces it. The
+    // caller says whether the tower is a mine, which creeps walk over.
+    void SetTower(engine::Ref<UnitTower> tower, bool isMine);
     void ClearTower() {
         occupiedTower.reset();
         occupiedByMine = false;

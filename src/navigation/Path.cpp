@@ -5,7 +5,6 @@
 
 #include "core/ProcessState.h"
 #include "core/Vorn.h"
-#include "economy/TowerManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
@@ -155,7 +154,7 @@ void Path::ResetComputedState() {
 }
 
 void Path::InitPath() {
-    dynamicOffset = std::min(dynamicOffset, TowerManager::GetGridSize() * 0.45f);
+    dynamicOffset = std::min(dynamicOffset, AStar::GetGridSize() * 0.45f);
 
     if (loop && !nextPath.empty()) {
         engine::Log::Warning("PATH: path '" + NameOf(this) + "' loops; its nextPath entries are ignored");
@@ -561,7 +560,7 @@ bool Path::RouteTouchedBy(const WPSection& section, const glm::vec3& towerPos) c
     if (section.branch && nextPath.empty()) return false;
     const int branches = section.branch ? static_cast<int>(nextPath.size()) : 1;
     const bool checkDiagonal = AStar::EnableDiagonal() || AStar::EnableSmoothing();
-    const float radius = TowerManager::GetGridSize() * (AStar::EnableFreeSmoothing() ? 1.75f : 1.15f);
+    const float radius = AStar::GetGridSize() * (AStar::EnableFreeSmoothing() ? 1.75f : 1.15f);
     for (int k = 0; k < branches; ++k) {
         const std::vector<glm::vec3> points = section.GetWaypointList(k, false);
         for (std::size_t j = 0; j < points.size(); ++j) {

@@ -2,7 +2,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/data/TypeRegistry.h"
-#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 
@@ -50,10 +49,6 @@ void LevelCheck::Start() {
         Show(*decoration, !locked);
     if (auto* source = GetComponent<engine::AudioSource>())
         source->clip = locked ? LockedAudio : UnLockedAudio;
-}
-
-void LevelCheck::Update() {
-    if (engine::Input::GetKeyUp(engine::KeyCode::Delete)) engine::Prefs::DeleteAll();
 }
 
 TD_REGISTER_COMPONENT(LevelCheck);

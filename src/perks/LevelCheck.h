@@ -14,9 +14,7 @@ namespace td {
 // decoration, and gives the button's sound source the matching clip. Any stored value other than
 // "Locked" counts as unlocked; a missing key is locked.
 //
-// Every frame it also watches for the Delete key: released, it wipes the whole store (every
-// unlock and both sound settings). Buttons already shown keep their look until the screen loads
-// again.
+// Erasing progress is not its job: the level select asks first (ProgressEraseDialog).
 class LevelCheck : public engine::ComponentT<LevelCheck> {
   public:
     static constexpr const char* kLocked = "Locked";
@@ -36,7 +34,6 @@ class LevelCheck : public engine::ComponentT<LevelCheck> {
     engine::AudioClipRef UnLockedAudio;
 
     void Start() override;
-    void Update() override;
 
     const std::string& getLevelLock() const { return levelLock; }
     bool IsLocked() const { return levelLock == kLocked; }

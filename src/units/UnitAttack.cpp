@@ -1,5 +1,6 @@
 // Receiving an attack: splash, shield, hit points, floating text, death and effects.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/memory/ScratchList.h"
 #include "units/Unit.h"
 #include "units/UnitCreep.h"
+#include "units/UnitTower.h"
 #include "waves/SpawnManager.h"
 
 namespace td {
@@ -30,7 +32,9 @@ void Unit::ApplyAttack(AttackInfo& aInfo) {
 
     // Negative damage counts as none: no text, but the effects below still apply.
     if (aInfo.damage > 0) {
+        UnitTower* tally = source ? source->GetTower() : nullptr;
         if (aInfo.hit) {
+            if (tally) tally->damageDealt += std::min(aInfo.damage, std::max(0.0f, hp) + std::max(0.0f, sh));
             AnimPlayHit();
             if (sh > 0) {
                 if (sh > aInfo.damage) {
@@ -49,6 +53,7 @@ void Unit::ApplyAttack(AttackInfo& aInfo) {
         }
 
         if (hp <= 0) {
+            if (tally && aInfo.hit) tally->creepsKilled += 1;
             if (UnitCreep* creep = GetCreep(); creep && !creep->rscGainOnDestroyed.empty())
                 Vorn::TextOverlay(std::to_string(creep->rscGainOnDestroyed.front()), GetTargetPoint());
             Destroyed(true);

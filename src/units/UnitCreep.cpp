@@ -404,7 +404,8 @@ void UnitCreep::ForceAltPath() {
         if (old >= 2 && subPath.size() >= 2 &&
             glm::distance(GetPos(), subPath[1]) > TowerManager::GetGridSize())
             idx = 0;
-        subWpIdx = idx;
+        // Next to the exit the new route is the exit alone, and point 1 does not exist.
+        subWpIdx = std::min(idx, static_cast<int>(subPath.size()) - 1);
     }
     altPath.clear();
 }
@@ -483,6 +484,7 @@ void UnitCreep::Destroyed(bool spawnEffDestroyed) {
     ClearAllEffect();
     if (engine::Random::Value() < lifeGainedOnDestroyedChance) GameControl::GainLife(lifeGainedOnDestroyed);
     RscManager::GainRsc(rscGainOnDestroyed, _GainType::CreepKilled);
+    Vorn::OnCreepKilled(this, RscManager::lastGain);
 
     const float d = AnimPlayDestroyed();
     SpawnManager::CreepDestroyed(this, false);

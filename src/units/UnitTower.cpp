@@ -171,6 +171,11 @@ UnitTower* UnitTower::Upgrade(int upgradeIdx) {
             if (platform && platform->GetNode(node) && platform->GetNode(node)->GetTower() == this)
                 platform->RemoveTower(node);
             UnitTower* built = TowerManager::BuildTower(target, platform, node, true);
+            // What the tower did goes on with the tower it became.
+            if (built) {
+                built->damageDealt += damageDealt;
+                built->creepsKilled += creepsKilled;
+            }
             // A tower's own one-node platform would go with it; the successor keeps it.
             if (built && platform && platform->transform()->parent() == transform())
                 platform->transform()->SetParent(built->transform());
@@ -289,9 +294,11 @@ void UnitTower::TowerFunction() {
                 break;
             }
             cooldown = GetCooldown();
+            Vorn::OnAttackFired(_AttackKind::Area, GetPos());
             for (Unit* creep : *creeps) {
                 AttackInfo attack(this, creep, true);
                 creep->ApplyAttack(attack);
+                Vorn::OnAttackHit(creep, _AttackKind::Area, creep->GetPos());
             }
             break;
         }
@@ -301,7 +308,9 @@ void UnitTower::TowerFunction() {
             SpawnManager::GetUnitsWithinRange(GetPos(), TowerManager::GetGridSize() * 0.25f, group, *creeps);
             if (creeps->empty()) break;
             AttackInfo attack(this, creeps->front(), true);
+            Vorn::OnAttackFired(_AttackKind::Mine, GetPos());
             creeps->front()->ApplyAttack(attack);
+            Vorn::OnAttackHit(creeps->front(), _AttackKind::Mine, creeps->front()->GetPos());
             Destroyed(true);
             break;
         }

@@ -73,6 +73,11 @@ class UnitTower : public engine::ComponentT<UnitTower, Unit> {
     // Tower types this tower converts into once its own levels are exhausted (templates).
     std::vector<engine::Ref<UnitTower>> upgradeTowerList;
 
+    // Run-time, for the player to read: damage its attacks took off creeps (shield and hit
+    // points, splash included) and the creeps they finished, since it was built. No rule reads them.
+    float damageDealt = 0;
+    int creepsKilled = 0;
+
     static void Fields(engine::FieldList<UnitTower>& f);
 
     // Creation: the unit's own, then missing upgrade targets are dropped.

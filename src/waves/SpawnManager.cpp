@@ -120,7 +120,10 @@ void SpawnManager::Start() {
             generated.push_back(generator.Generate(static_cast<int>(i)));
         waveList = std::move(generated);
     }
-    if (autoStart) StartRoutine(AutoStartRoutine());
+    if (autoStart) {
+        autoStartAt_ = engine::Time::time() + startTimer;
+        StartRoutine(AutoStartRoutine());
+    }
 }
 
 engine::Routine SpawnManager::AutoStartRoutine() {
@@ -463,6 +466,23 @@ float SpawnManager::GetTimeToNextWaveRatio() {
     SpawnManager* manager = instance.get();
     if (!manager || manager->timeToNextWaveFull == 0) return 0;
     return manager->timeToNextWave / manager->timeToNextWaveFull;
+}
+
+float SpawnManager::GetTimeToAutoStart() {
+    SpawnManager* manager = instance.get();
+    if (!manager || manager->autoStartAt_ < 0 || GameControl::HasGameStarted()) return -1;
+    return std::max(0.0f, manager->autoStartAt_ - engine::Time::time());
+}
+
+const Wave* SpawnManager::GetNextWave() {
+    SpawnManager* manager = instance.get();
+    if (!manager) return nullptr;
+    const int next = manager->currentWaveIdx + 1;
+    if (!manager->endlessMode)
+        return next < static_cast<int>(manager->waveList.size()) ? &manager->waveList[next] : nullptr;
+    for (const Wave& wave : manager->waveList)
+        if (wave.waveIdx == next) return &wave;
+    return nullptr;
 }
 
 bool SpawnManager::OnFinalWave() const {

@@ -85,6 +85,10 @@ class SpawnManager : public engine::ComponentT<SpawnManager> {
     static int GetCurrentWaveIndex();
     static float GetTimeToNextWave();
     static float GetTimeToNextWaveRatio();
+    // Seconds of game time before the automatic first wave; -1 when none is pending.
+    static float GetTimeToAutoStart();
+    // The wave that starts next (endless mode has it generated ahead), or null after the last.
+    static const Wave* GetNextWave();
     bool OnFinalWave() const;
 
     void SpawnNextWave();
@@ -109,6 +113,7 @@ class SpawnManager : public engine::ComponentT<SpawnManager> {
                                  std::vector<Unit*>& out) const;
 
     bool registered_ = false;  // this component is the level's instance
+    float autoStartAt_ = -1;   // game time of the automatic first wave; -1 without one
     int releasedByWave_ = 0;   // creeps released by the sub-waves of the wave being spawned
 
     std::vector<engine::Ref<Unit>> activeUnitList_;

@@ -3,9 +3,6 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "abilities/AbilityScene.h"
-#include "engine/input/Input.h"
-#include "engine/input/InputEvent.h"
-#include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
 
@@ -122,7 +119,6 @@ TEST_F(AbilityTargetingTest, TapThatChoseTheAbilityDoesNotFireIt) {
 
 TEST_F(AbilityTargetingTest, SelectionShowsAMarkerThatFollowsTheCursor) {
     LoadLevel();
-    engine::Input::SetBackend(std::make_unique<engine::ScriptedInput>());  // pointer events every frame
     engine::GameObject* shared = MarkerNamed("Marker");
     engine::GameObject* own = MarkerNamed("PickMarker");
     ASSERT_NE(shared, nullptr) << "the manager's copy of its marker";
@@ -132,8 +128,8 @@ TEST_F(AbilityTargetingTest, SelectionShowsAMarkerThatFollowsTheCursor) {
 
     AbilityManager::SelectAbility(Index(kStrike));
     EXPECT_TRUE(shared->activeSelf());
-    engine::Input::Feed(engine::InputEvent::PointerMove(glm::vec2(ScreenOf({6, 0, 4}))));
-    Frame();
+    // The interface passes the pointer of each frame.
+    AbilityManager::MoveTargetMarker(ScreenOf({6, 0, 4}));
     EXPECT_TRUE(glm::all(glm::epsilonEqual(shared->transform()->position(), glm::vec3(6, 0, 4), 1e-3f)));
 
     // Choosing another ability swaps the markers; a creep under the cursor pulls the marker onto it.
@@ -141,9 +137,7 @@ TEST_F(AbilityTargetingTest, SelectionShowsAMarkerThatFollowsTheCursor) {
     AbilityManager::SelectAbility(Index(kPick));
     EXPECT_FALSE(shared->activeSelf());
     EXPECT_TRUE(own->activeSelf());
-    engine::Input::Feed(
-        engine::InputEvent::PointerMove(glm::vec2(ScreenOf(dummy->GetPos() + glm::vec3(0.1f, 0, 0)))));
-    Frame();
+    AbilityManager::MoveTargetMarker(ScreenOf(dummy->GetPos() + glm::vec3(0.1f, 0, 0)));
     EXPECT_EQ(own->transform()->position(), dummy->GetPos());
 
     AbilityManager::ClearSelect();

@@ -74,6 +74,13 @@ TEST_F(BackgroundMusicTest, OnePlayerLastsTheRunAndPicksTheTrackOfEachScene) {
     }
     EXPECT_EQ(battleTracks.size(), 2u) << "both battle tracks come up";
 
+    // The pick leaves the game's shared generator alone: music never changes a seeded game.
+    engine::Random::Seed(7);
+    const float expected = engine::Random::Value();
+    engine::Random::Seed(7);
+    Load("Level1");
+    EXPECT_EQ(engine::Random::Value(), expected);
+
     // A scene with its own player: the first one stays and keeps its clips.
     Load("Battle");
     Frames(1);

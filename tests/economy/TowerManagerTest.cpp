@@ -3,9 +3,10 @@
 #include <vector>
 
 #include "core/Vorn.h"
-#include "engine/input/InputEvent.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
+#include "run/Player.h"
 #include "units/TowerScene.h"
 
 namespace td::test {
@@ -265,57 +266,61 @@ TEST_F(TowerManagerTest, SamplePreviewIsShownAtTheBuildPointAndHidden) {
     EXPECT_EQ(selected.back(), nullptr);
 }
 
-// Drag-and-drop through the engine's input: events are fed and then one frame runs.
+// Drag-and-drop as the interface drives it: each frame it passes the pointer to the manager and
+// builds a drop through the player's commands; then the frame runs.
 class DragTest : public TowerManagerTest {
   protected:
-    void TearDown() override {
-        engine::Input::Reset();
-        TowerManagerTest::TearDown();
-    }
-    static void InputFrame(std::initializer_list<engine::InputEvent> events = {}) {
-        for (const engine::InputEvent& e : events) engine::Input::Feed(e);
-        engine::Input::NewFrame();
+    glm::vec3 pointer{0.0f};
+    UnitTower* built = nullptr;
+
+    void DragFrame(bool released = false, bool cancelled = false) {
+        if (const std::optional<TowerManager::Drop> drop =
+                TowerManager::FollowDrag(ScreenOf(pointer), released, cancelled))
+            built = drop->freeForm ? Player::BuildAt(drop->prefab, drop->point)
+                                   : Player::Build(drop->prefab, drop->platform, drop->nodeID);
         engine::Engine::Tick(0.02);
     }
-    static engine::InputEvent PointerAt(const glm::vec3& world) {
-        return engine::InputEvent::PointerMove(glm::vec2(ScreenOf(world)));
-    }
     // Presses the build button (starting the drag) and moves over `over`, past the debounce.
-    static UnitTower* StartDrag(int prefabID, const glm::vec3& over) {
+    UnitTower* StartDrag(int prefabID, const glm::vec3& over) {
         UnitTower* tower = TowerManager::CreateDragNDropTower(Template(prefabID));
-        InputFrame({engine::InputEvent::ButtonDown(0), PointerAt(over)});
-        for (int i = 0; i < 10; ++i) InputFrame();
+        pointer = over;
+        for (int i = 0; i < 11; ++i) DragFrame();
         return tower;
     }
 };
 
 TEST_F(DragTest, ReleaseOverAFreeNodeBuildsThere) {
     LoadLevel();
-    UnitTower* dragged = StartDrag(0, {2.1f, 0, 4.6f});
-    ASSERT_NE(dragged, nullptr);
+    engine::Ref<UnitTower> dragged = StartDrag(0, {2.1f, 0, 4.6f});
+    ASSERT_TRUE(dragged);
     EXPECT_TRUE(TowerManager::InDragNDropPhase());
     EXPECT_LT(glm::distance(dragged->GetPos(), glm::vec3(2, 0, 4.5f)), 1e-4f) << "snapped to the node";
     EXPECT_TRUE(TowerManager::DnDHasValidPos());
-    InputFrame({engine::InputEvent::ButtonUp(0)});
+    DragFrame(true);
 
     EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
-    EXPECT_EQ(Towers(), std::vector<UnitTower*>{dragged});
-    EXPECT_FALSE(dragged->isPreview);
-    EXPECT_EQ(dragged->constructState, _ConstructState::Build);
-    EXPECT_TRUE(dragged->InConstruction());
-    EXPECT_EQ(PlatformNamed("Side")->GetNode(4)->GetTower(), dragged);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(Towers(), std::vector<UnitTower*>{built});
+    EXPECT_FALSE(built->isPreview);
+    EXPECT_FALSE(dragged) << "the dragged copy goes; the tower is built like any other";
+    EXPECT_EQ(built->prefabID, 0);
+    DragFrame();
+    EXPECT_EQ(built->constructState, _ConstructState::Build);
+    EXPECT_TRUE(built->InConstruction());
+    EXPECT_EQ(PlatformNamed("Side")->GetNode(4)->GetTower(), built);
     EXPECT_EQ(Held(), (std::vector<int>{90, 10}));
     EXPECT_TRUE(TowerManager::InDragNDropPhase()) << "just after a drop";
-    for (int i = 0; i < 8; ++i) InputFrame();
+    for (int i = 0; i < 7; ++i) DragFrame();
     EXPECT_FALSE(TowerManager::InDragNDropPhase());
 }
 
 TEST_F(DragTest, ReleaseWithinTheDebounceIsNotSeen) {
     LoadLevel();
     UnitTower* dragged = TowerManager::CreateDragNDropTower(Template(0));
-    InputFrame({engine::InputEvent::ButtonDown(0), PointerAt({2, 0, 4.5f})});
-    InputFrame({engine::InputEvent::ButtonUp(0)});  // 0.04 s into the drag
-    for (int i = 0; i < 10; ++i) InputFrame();
+    pointer = {2, 0, 4.5f};
+    DragFrame();
+    DragFrame(true);  // 0.04 s into the drag
+    for (int i = 0; i < 10; ++i) DragFrame();
     EXPECT_EQ(TowerManager::GetDragNDropTower(), dragged) << "still dragging";
     EXPECT_TRUE(Towers().empty());
 }
@@ -338,12 +343,12 @@ TEST_F(DragTest, RefusedDropsReportAndEndTheDrag) {
         RscManager::GetResourceList() = c.held;
         Popups popups;
         engine::Ref<UnitTower> dragged = StartDrag(0, c.over);
-        InputFrame({engine::InputEvent::ButtonUp(0)});
+        DragFrame(true);
         EXPECT_EQ(popups.texts, std::vector<std::string>{c.message});
         EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
         EXPECT_TRUE(Towers().empty());
         EXPECT_EQ(Held(), c.held) << "nothing is spent";
-        InputFrame();
+        DragFrame();
         EXPECT_FALSE(dragged) << "the preview is gone";
     }
 }
@@ -354,9 +359,9 @@ TEST_F(DragTest, SecondaryButtonCancels) {
     TowerManager::onSelectUnitE.Subscribe([&](Unit* u) { selected.push_back(u); });
     engine::Ref<UnitTower> dragged = StartDrag(0, {2, 0, 4.5f});
     const Unit* preview = dragged.get();
-    InputFrame({engine::InputEvent::ButtonDown(1)});
+    DragFrame(false, true);
     EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
-    InputFrame();
+    DragFrame();
     EXPECT_FALSE(dragged);
     EXPECT_TRUE(Towers().empty());
     ASSERT_EQ(selected.size(), 2u);
@@ -369,20 +374,33 @@ TEST_F(DragTest, DraggedTowerFollowsThePointer) {
     UnitTower* dragged = StartDrag(0, {-5, 0, 8});
     EXPECT_LT(glm::distance(dragged->GetPos(), glm::vec3(-5, 0, 8)), 1e-3f) << "on the terrain point";
     TowerManager::instance->raycastForTerrain = false;
-    InputFrame({PointerAt({-5, 0, 9})});
+    pointer = {-5, 0, 9};
+    DragFrame();
     // Over nothing it floats 15 units in front of the camera (at height 30) under the pointer.
     EXPECT_LT(glm::distance(dragged->GetPos(), glm::vec3(-5, 15, 9)), 1e-3f);
-    InputFrame({PointerAt({-2, 0, 7.7f})});
+    pointer = {-2, 0, 7.7f};
+    DragFrame();
     EXPECT_LT(glm::distance(dragged->GetPos(), glm::vec3(-2, 0, 7.5f)), 1e-4f) << "Far's node 7";
+}
+
+TEST_F(DragTest, DraggedCopyIsSeenByNoQueryOfTheGame) {
+    LoadLevel();
+    UnitTower* dragged = StartDrag(0, {-5, 0, 8});
+    const engine::LayerMask towers = engine::LayerMask::Layer(Vorn::GetLayerTower());
+    EXPECT_TRUE(engine::Physics::OverlapSphere(dragged->GetPos(), 2.0f, towers).empty())
+        << "a route planned during the drag must not bend round it";
+    EXPECT_TRUE(TowerManager::GetUnitsWithinRange(dragged->GetPos(), 2.0f).empty());
 }
 
 TEST_F(DragTest, FreeFormDropsOnClearTerrainOnly) {
     LoadLevel();
     TowerManager::instance->freeFormMode = true;
-    UnitTower* first = StartDrag(1, {-6, 0, 12});
+    StartDrag(1, {-6, 0, 12});
     ASSERT_NE(TowerManager::sInfo, nullptr);
-    EXPECT_TRUE(TowerManager::sInfo->HasValidPoint()) << "its own collider does not stand in the way";
-    InputFrame({engine::InputEvent::ButtonUp(0)});
+    EXPECT_TRUE(TowerManager::sInfo->HasValidPoint()) << "the dragged copy does not stand in the way";
+    DragFrame(true);
+    UnitTower* first = built;
+    ASSERT_NE(first, nullptr);
     ASSERT_EQ(Towers(), std::vector<UnitTower*>{first});
     BuildPlatform* own = first->buildPlatform.get();
     ASSERT_NE(own, nullptr);
@@ -390,15 +408,17 @@ TEST_F(DragTest, FreeFormDropsOnClearTerrainOnly) {
     EXPECT_LT(glm::distance(first->GetPos(), glm::vec3(-6, 0, 12)), 1e-3f);
 
     Popups popups;
-    for (int i = 0; i < 10; ++i) InputFrame();
+    for (int i = 0; i < 10; ++i) DragFrame();
+    built = nullptr;
     UnitTower* second = StartDrag(1, {-6.5f, 0, 12});  // within its radius (0.5) of the first
     ASSERT_NE(TowerManager::sInfo, nullptr);
     EXPECT_FALSE(TowerManager::sInfo->HasValidPoint());
     EXPECT_EQ(TowerManager::sInfo->invalidText, "Invalid build-point!");
     EXPECT_TRUE(TowerManager::sInfo->HasWorldPoint());
     EXPECT_LT(glm::distance(second->GetPos(), glm::vec3(-6.5f, 0, 12)), 1e-3f);
-    InputFrame({engine::InputEvent::ButtonUp(0)});
+    DragFrame(true);
     EXPECT_EQ(popups.texts, std::vector<std::string>{"Invalid Build Point"});
+    EXPECT_EQ(built, nullptr);
     EXPECT_EQ(Towers(), std::vector<UnitTower*>{first});
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -204,6 +206,84 @@ TEST_F(PrefsTest, FolderInPlaceOfTheFileIsReportedNotFatal) {
     EXPECT_EQ(Prefs::GetInt("a"), 1);
 }
 
+// Whatever stands in the file's place is never read as a store (nor blocks, nor fills memory),
+// and is kept aside on the first save like an unreadable file.
+TEST_F(PrefsTest, OddFilesInPlaceOfTheStoreAreRefusedAndKeptAside) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "not a regular file"},
+        {"link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "outside the save folder"},
+        {"link to a file outside",
+         [](const fs::path& f) {
+             const fs::path outside = f.parent_path().string() + "-outside.json";
+             WriteFile(outside, "{\"a\": 1}");
+             fs::create_symlink(outside, f);
+         },
+         "outside the save folder"},
+        {"huge file",
+         [](const fs::path& f) {
+             WriteFile(f, "{\"a\": 1}");
+             fs::resize_file(f, 64ull << 20);  // sparse
+         },
+         "larger than 4 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        fs::remove(fs::path(file.string() + ".corrupt"));
+        c.make(file);
+        const fs::file_type kind = fs::symlink_status(file).type();
+        Log::Clear();
+        Prefs::Reload();
+        EXPECT_EQ(Log::CountContaining("PREFS:"), 1);
+        EXPECT_TRUE(Log::Contains(c.reason)) << Log::Entries().back().text;
+        EXPECT_FALSE(Prefs::HasKey("a"));
+
+        Prefs::SetInt("fresh", 1);
+        EXPECT_EQ(fs::symlink_status(file.string() + ".corrupt").type(), kind);
+        EXPECT_EQ(FileContents(), nlohmann::json({{"fresh", 1}}));
+    }
+    EXPECT_EQ(ReadFile(folder.string() + "-outside.json"), "{\"a\": 1}")
+        << "what a link led to is left alone";
+    fs::remove(folder.string() + "-outside.json");
+}
+
+// A link left where the temporary file goes must not be written through.
+TEST_F(PrefsTest, SaveNeverWritesThroughALinkInPlaceOfTheTemporaryFile) {
+    const fs::path victim = folder / "victim.txt";
+    WriteFile(victim, "keep me");
+    fs::create_symlink(victim, file.string() + ".tmp");
+    Prefs::SetInt("a", 1);
+    EXPECT_EQ(ReadFile(victim), "keep me");
+    EXPECT_EQ(FileContents(), nlohmann::json({{"a", 1}}));
+}
+
+TEST_F(PrefsTest, WithNoFolderToSaveInValuesLiveInMemoryOnly) {
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    const char* names[] = {"TD_DATA_HOME", "XDG_DATA_HOME", "HOME"};
+    std::optional<std::string> saved[3];
+    for (int i = 0; i < 3; ++i) {
+        if (const char* value = std::getenv(names[i])) saved[i] = value;
+        ::unsetenv(names[i]);
+    }
+    Prefs::SetStorePath({});
+    Log::Clear();
+    Prefs::SetInt("a", 1);
+    Prefs::SetInt("b", 2);
+    EXPECT_EQ(Prefs::GetInt("a"), 1);
+    EXPECT_EQ(Log::CountContaining("PREFS: cannot save values (there is no folder to save in"), 1);
+    EXPECT_TRUE(fs::is_empty(folder)) << "nothing is written to the current folder";
+    for (int i = 0; i < 3; ++i)
+        if (saved[i]) ::setenv(names[i], saved[i]->c_str(), 1);
+    fs::current_path(before);
+}
+
 TEST_F(PrefsTest, FailedSavesAreReportedOnceAndValuesStayInMemory) {
     WriteFile(folder / "not-a-folder", "x");
     Prefs::SetStorePath(folder / "not-a-folder" / "prefs.json");
@@ -292,7 +372,8 @@ TEST(PrefsDefaultPathTest, FollowsTheEnvironment) {
         {std::nullopt, "/xdg", "/home/p", "/xdg/vorn/prefs.json"},
         {std::nullopt, "relative/xdg", "/home/p", "/home/p/.local/share/vorn/prefs.json"},
         {std::nullopt, std::nullopt, "/home/p", "/home/p/.local/share/vorn/prefs.json"},
-        {std::nullopt, std::nullopt, std::nullopt, "prefs.json"},
+        {std::nullopt, std::nullopt, "relative/home", ""},
+        {std::nullopt, std::nullopt, std::nullopt, ""},
     };
     const char* names[] = {"TD_DATA_HOME", "XDG_DATA_HOME", "HOME"};
     std::optional<std::string> saved[3];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -14,10 +15,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/FontTextMetrics.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -389,6 +392,41 @@ TEST_F(UiLayoutTest, LayoutGroupReactsToChildrenAppearing) {
     EXPECT_NEAR(c->GetScreenRect().min.x, 190, kEps);
 }
 
+// Passes keep what they found on each object until its components change: a part added, or the
+// last one taken away and another put in its place, counts at the next pass.
+TEST_F(UiLayoutTest, PartsAddedOrReplacedAfterAPassCountAtTheNext) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* bar = MakeRect(canvas, "Bar", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 50}});
+    const Placement centred{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20, 20}};
+    RectTransform* a = MakeRect(bar, "A", centred);
+    RectTransform* b = MakeRect(bar, "B", centred);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(b->GetScreenRect().min.x, 140, kEps) << "no group yet: centred";
+    const glm::vec2 onA = (a->GetScreenRect().min + a->GetScreenRect().max) * 0.5f;
+    EXPECT_TRUE(EventSystem::RaycastAll(onA).empty()) << "nothing to hit yet";
+
+    auto* group = bar->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    group->childControlWidth = group->childControlHeight = false;
+    group->childForceExpandWidth = group->childForceExpandHeight = false;
+    group->spacing = 4;
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(b->GetScreenRect().min.x, 24, kEps) << "the new group lays the row out";
+
+    World::Destroy(group);
+    Engine::Tick(0.02);
+    bar->gameObject()->AddComponent<Image>();  // in the group's place, last in the list
+    b->SetAnchoredPosition({100, 0});
+    Canvas::ForceUpdateCanvases();
+    // The group anchored B at the bar's left edge; gone, it no longer moves B back to 24.
+    EXPECT_NEAR(b->GetScreenRect().min.x, 90, kEps) << "B stays where it was put";
+    a->gameObject()->AddComponent<Image>();
+    const glm::vec2 onANow = (a->GetScreenRect().min + a->GetScreenRect().max) * 0.5f;
+    const std::vector<GameObject*> hits = EventSystem::RaycastAll(onANow);
+    ASSERT_EQ(hits.size(), 2u) << "A's new image, then the bar's under it";
+    EXPECT_EQ(hits[0], a->gameObject());
+    EXPECT_EQ(hits[1], bar->gameObject());
+}
+
 struct AlignCase {
     UiAlignment alignment;
     glm::vec2 anchor;
@@ -450,6 +488,44 @@ TEST_F(UiLayoutTest, TextShowsItsContentWithoutTagsAndScalesWithTheCanvas) {
     EXPECT_EQ(UiDrawList::Build().Find(rt->gameObject()), nullptr) << "nothing visible, nothing drawn";
 }
 
+// An outlined label is drawn four times in the outline colour, plain and shifted diagonally by
+// the distance on screen, before the label itself.
+TEST_F(UiLayoutTest, OutlineDrawsShiftedPlainCopiesBehindTheText) {
+    Screen::SetResolution(2732, 1536);
+    Canvas* canvas = MakeCanvas();
+    RectTransform* rt = MakeRect(canvas, "Message", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 40}});
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->text = "<color=#ffff00ff>Invalid</color> Build Point";
+    text->fontSize = 20;
+    auto* outline = rt->gameObject()->AddComponent<Outline>();
+    outline->effectColor = {0, 0, 0, 1};
+    outline->effectDistance = {1.5f, 2};
+    Canvas::ForceUpdateCanvases();
+    const UiDrawList list = UiDrawList::Build();
+    ASSERT_EQ(list.size(), 5u);
+    const UiDrawCommand& own = list.commands.back();
+    EXPECT_FALSE(own.outline);
+    EXPECT_EQ(list.Find(rt->gameObject()), &own) << "Find skips the copies";
+    EXPECT_EQ(own.text, text->text);
+    std::vector<glm::vec2> offsets;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const UiDrawCommand& copy = list.commands[i];
+        EXPECT_TRUE(copy.outline);
+        EXPECT_EQ(copy.text, "Invalid Build Point") << "the tags would colour the outline";
+        EXPECT_FALSE(copy.richText);
+        EXPECT_EQ(copy.color, glm::vec4(0, 0, 0, 1));
+        offsets.push_back(copy.anchor - own.anchor);
+    }
+    for (const glm::vec2 expected : {glm::vec2(-3, -4), glm::vec2(3, -4), glm::vec2(-3, 4), glm::vec2(3, 4)})
+        EXPECT_NE(std::find_if(offsets.begin(), offsets.end(),
+                               [&](glm::vec2 o) { return glm::length(o - expected) < kEps; }),
+                  offsets.end())
+            << "canvas scale 2 doubles the distance: " << expected.x << ", " << expected.y;
+
+    outline->SetEnabled(false);
+    EXPECT_EQ(UiDrawList::Build().size(), 1u);
+}
+
 TEST_F(UiLayoutTest, TextPreferredSizeUsesTheBackendMetrics) {
     Canvas* canvas = MakeCanvas();
     RectTransform* rt = MakeRect(canvas, "Desc", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 10}});
@@ -473,8 +549,9 @@ TEST_F(UiLayoutTest, TextPreferredSizeUsesTheBackendMetrics) {
     std::unique_ptr<Font> font = Font::LoadDefault(32.0f, error);
     if (!font) GTEST_SKIP() << "no DejaVu font on this machine: " << error;
     FontTextMetrics metrics(*font);
-    TextMetrics::SetCurrent(&metrics);
     text->text = "<color=#ffc864ff>Gold</color> 250";
+    EXPECT_NEAR(text->preferredWidth(), 40, kEps) << "8 characters of 5 units";
+    TextMetrics::SetCurrent(&metrics);
     EXPECT_NEAR(text->preferredWidth(), font->MeasureText("Gold 250", 10).x, kEps) << "tags take no room";
     EXPECT_GT(text->preferredWidth(), 0);
     TextMetrics::SetCurrent(nullptr);

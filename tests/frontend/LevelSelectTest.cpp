@@ -11,6 +11,7 @@
 #include "interface/SceneFader.h"
 #include "interface/ScreenFixture.h"
 #include "perks/LevelCheck.h"
+#include "perks/LevelStars.h"
 
 namespace td::test {
 namespace {
@@ -82,6 +83,8 @@ TEST_F(LevelSelectTest, AnUnlockedLevelOpensThePlayPopupWhosePlayLoadsItByName) 
         SCOPED_TRACE(c.name);
         Prefs::DeleteAll();
         if (c.storedValue) Prefs::SetString("Level2", c.storedValue);
+        // The stars shown are the level's best, kept by an earlier win.
+        Prefs::SetInt(std::string(LevelStars::kKeyPrefix) + c.scene, c.stars);
         Load("LevelSelect");
         if (c.page == 2) {
             EXPECT_FALSE(Page(2)->GetComponent<LevelCheck>()->LockedbackGroundGO->activeSelf());

@@ -94,10 +94,29 @@ class MenuLayoutTest : public ScreenFixture {
     }
 };
 
-TEST_F(MenuLayoutTest, MainKeepsLevelsPreviewDescriptionAndPerksApartAndReadableOnEveryScreen) {
+TEST_F(MenuLayoutTest, MainKeepsItsButtonsStarsAndPerksApartAndReadableOnEveryScreen) {
     for (const ScreenSize& screen : kScreens) {
         SCOPED_TRACE(screen.name);
         Load("Main", screen);
+        std::vector<std::pair<std::string, ScreenRect>> rects;
+        for (const char* name : {"Title", "Subtitle", "Stars", "ButtonPlay", "ButtonContinue", "ButtonHelp",
+                                 "UIPerkScreen", "MusicSwitch", "SoundSwitch", "QualitySwitch"})
+            rects.emplace_back(name, RectOf(CanvasChild(name)));
+        ExpectApartAndOnScreen(rects, screen);
+        const auto* label =
+            CanvasChild("ButtonPlay")->transform()->GetChild(0)->gameObject()->GetComponent<engine::Text>();
+        EXPECT_GE(label->fontSize * PixelsPerUnit(), 11.0f);
+        ClickOn(CanvasChild("ButtonPlay"));
+        Frames(40);  // the fade out and in, done before the next screen size
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "LevelSelect")
+            << "the buttons answer where they are";
+    }
+}
+
+TEST_F(MenuLayoutTest, TheLevelListKeepsLevelsPreviewAndDescriptionApartAndReadableOnEveryScreen) {
+    for (const ScreenSize& screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        Load("Demo_Menu", screen);
         // The level with the longest description, hovered as the player would.
         PointAt(CanvasChild("Level3"));
         GameObject* preview = CanvasChild("Preview");
@@ -110,8 +129,7 @@ TEST_F(MenuLayoutTest, MainKeepsLevelsPreviewDescriptionAndPerksApartAndReadable
 
         std::vector<std::pair<std::string, ScreenRect>> rects;
         for (const char* name :
-             {"Title", "Subtitle", "LevelsHeading", "Level1", "Level2", "Level3", "Level4", "LevelSelect",
-              "Preview", "Tooltip", "UIPerkScreen", "MusicSwitch", "SoundSwitch"})
+             {"Title", "LevelsHeading", "Level1", "Level2", "Level3", "Level4", "Back", "Preview", "Tooltip"})
             rects.emplace_back(name, RectOf(CanvasChild(name)));
         ExpectApartAndOnScreen(rects, screen);
 
@@ -130,9 +148,8 @@ TEST_F(MenuLayoutTest, MainKeepsLevelsPreviewDescriptionAndPerksApartAndReadable
         EXPECT_GE(tooltip->fontSize * PixelsPerUnit(), 10.0f);
 
         engine::Input::SetBackend(nullptr);
-        ClickOn(CanvasChild("LevelSelect"));
-        EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "LevelSelect")
-            << "the buttons answer where they are";
+        ClickOn(CanvasChild("Back"));
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Main") << "the buttons answer where they are";
     }
 }
 

@@ -61,7 +61,9 @@ TEST_F(HudAbilityRscTest, EnergyTextAndSliderFollowTheAbilityManager) {
         {"spent", [] { AbilityManager::SpendRsc(30); }, "70/100", 0.7f},
         {"raised cap", [] { AbilityManager::ModifyRscCap(100); }, "170/200", 0.85f},
         {"lowered cap", [] { AbilityManager::ModifyRscCap(-150); }, "50/50", 1.0f},
-        {"gained past the cap", [] { AbilityManager::GainRsc(25); }, "75/50", 1.0f},
+        // The real 75, read as the cap and a surplus that stands out.
+        {"gained past the cap", [] { AbilityManager::GainRsc(25); }, "50<color=#66e0ffff>+25</color>/50",
+         1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

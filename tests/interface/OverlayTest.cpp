@@ -1,14 +1,17 @@
+#include <algorithm>
 #include <set>
 
 #include "core/Vorn.h"
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "interface/InterfaceFixture.h"
 #include "interface/UI.h"
 #include "interface/UIControl.h"
 #include "interface/UIOverlayHP.h"
 #include "interface/UIOverlayText.h"
 #include "units/Unit.h"
+#include "units/UnitLook.h"
 
 namespace td::testing_interface {
 namespace {
@@ -60,11 +63,11 @@ TEST_F(OverlayTest, HitPointBarShowsOnlyWhenDamagedOrShieldPartlyDown) {
         const char* name;
         float hp, fullHP, sh, fullSH;
         bool alwaysShow;
-        float alpha;
+        bool shown;
     } cases[] = {
-        {"full, no shield", 10, 10, 0, 0, false, 0},    {"damaged", 5, 10, 0, 0, false, 1},
-        {"shield partly down", 10, 10, 2, 4, false, 1}, {"shield full", 10, 10, 4, 4, false, 0},
-        {"full, always shown", 10, 10, 0, 0, true, 1},
+        {"full, no shield", 10, 10, 0, 0, false, false},   {"damaged", 5, 10, 0, 0, false, true},
+        {"shield partly down", 10, 10, 2, 4, false, true}, {"shield full", 10, 10, 4, 4, false, false},
+        {"full, always shown", 10, 10, 0, 0, true, true},
     };
     UIOverlayHP* overlay = MakeHPOverlay();
     for (const auto& c : cases) {
@@ -75,9 +78,12 @@ TEST_F(OverlayTest, HitPointBarShowsOnlyWhenDamagedOrShieldPartlyDown) {
         Frames(1);
         const UIHPOverlayItem& item = overlay->overlayItemList[0];
         ASSERT_EQ(item.unit.get(), unit);
-        EXPECT_TRUE(item.thisObj->activeSelf());
-        EXPECT_FLOAT_EQ(item.canvasG->alpha, c.alpha);
-        EXPECT_FLOAT_EQ(item.slider->value(), c.hp / c.fullHP);
+        // A hidden bar is switched off, so the interface's layout and hit tests pass it by.
+        EXPECT_EQ(item.thisObj->activeSelf(), c.shown);
+        if (c.shown) {
+            EXPECT_FLOAT_EQ(item.canvasG->alpha, 1.0f);
+            EXPECT_FLOAT_EQ(item.slider->value(), c.hp / c.fullHP);
+        }
         World::Destroy(unit->gameObject());
         Frames(2);
         EXPECT_EQ(item.unit.get(), nullptr) << "a gone unit frees its item";
@@ -87,12 +93,17 @@ TEST_F(OverlayTest, HitPointBarShowsOnlyWhenDamagedOrShieldPartlyDown) {
 
 TEST_F(OverlayTest, HitPointBarFollowsItsUnitAndLeavesWithItsHitPoints) {
     UIOverlayHP* overlay = MakeHPOverlay();
-    Unit* unit = MakeUnit({0, 0, 0}, 4);
+    Unit* unit = MakeUnit({0, 0, 0});
     Vorn::OnNewUnit(unit);
     const UIHPOverlayItem& item = overlay->overlayItemList[0];
+    Frames(1);
+    EXPECT_FALSE(item.thisObj->activeSelf()) << "unharmed: hidden";
+    unit->hp = 4;
+    // Moved while hidden, then shown where the unit is.
     for (glm::vec3 at : {glm::vec3(2, 0, 3), glm::vec3(-5, 0, 1)}) {
         unit->transform()->SetPosition(at);
         Frames(1);
+        ASSERT_TRUE(item.thisObj->activeSelf());
         const glm::vec3 screen = cam->WorldToScreenPoint(at + glm::vec3(0, 0.5f, 0));
         const glm::vec3 expected = glm::vec3(screen.x, screen.y, 0) * UI::GetScaleFactor();
         EXPECT_NEAR(item.rectT->localPosition().x, expected.x, 1e-3f);
@@ -102,6 +113,48 @@ TEST_F(OverlayTest, HitPointBarFollowsItsUnitAndLeavesWithItsHitPoints) {
     Frames(1);
     EXPECT_FALSE(item.thisObj->activeSelf());
     EXPECT_EQ(item.unit.get(), nullptr);
+}
+
+// A unit drawn by a look: its bar floats just over the top of the model, and a wide model (a
+// boss) gets a longer bar than a small one; a unit without a model keeps the plain bar.
+TEST_F(OverlayTest, HitPointBarStandsOverTheDrawnModelAndLengthensWithIt) {
+    UIOverlayHP* overlay = MakeHPOverlay();
+    struct Case {
+        const char* name;
+        glm::vec3 model;  // size of a box standing on the ground; none without a look
+        float barAbove;
+        float widthScale;
+    };
+    const Case cases[] = {
+        {"no model", glm::vec3(0.0f), 0.5f, 1.0f},     {"small creep", {0.5f, 0.6f, 0.5f}, 0.75f, 0.8f},
+        {"middling", {0.7f, 0.9f, 0.6f}, 1.05f, 1.0f}, {"boss", {1.4f, 2.0f, 1.0f}, 2.15f, 2.0f},
+        {"huge", {3.0f, 1.0f, 3.0f}, 1.15f, 2.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit* unit = MakeUnit({2, 0, 1}, 5);
+        if (c.model.x > 0) {
+            GameObject* part = World::CreateGameObject("Body");
+            part->transform()->SetParent(unit->transform(), false);
+            part->transform()->localPosition = {0, c.model.y / 2, 0};
+            part->transform()->localScale = c.model;
+            part->AddComponent<MeshRenderer>();
+            unit->gameObject()->AddComponent<UnitLook>();
+        }
+        Vorn::OnNewUnit(unit);
+        Frames(1);
+        const auto it = std::find_if(overlay->overlayItemList.begin(), overlay->overlayItemList.end(),
+                                     [&](const UIHPOverlayItem& item) { return item.unit.get() == unit; });
+        ASSERT_NE(it, overlay->overlayItemList.end());
+        const glm::vec3 screen = cam->WorldToScreenPoint(glm::vec3(2, c.barAbove, 1));
+        const glm::vec3 expected = glm::vec3(screen.x, screen.y, 0) * UI::GetScaleFactor();
+        EXPECT_NEAR(it->rectT->localPosition().x, expected.x, 1e-3f);
+        EXPECT_NEAR(it->rectT->localPosition().y, expected.y, 1e-3f);
+        EXPECT_NEAR(it->rectT->transform()->localScale.x, c.widthScale, 1e-4f);
+        EXPECT_FLOAT_EQ(it->rectT->transform()->localScale.y, 1.0f) << "as thick as ever";
+        World::Destroy(unit->gameObject());
+        Frames(2);
+    }
 }
 
 TEST_F(OverlayTest, TheThirtyFirstUnitGetsANewCopy) {

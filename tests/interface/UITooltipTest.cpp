@@ -118,7 +118,8 @@ TEST_F(UITooltipTest, EachKindOfTooltipShowsItsNameAndPrice) {
     }
     gun->level = 0;
     UITooltip::Show(Template(0), at, 0, none);
-    EXPECT_EQ(tooltip->labelDesp->text, Template(0)->desp);
+    EXPECT_EQ(tooltip->labelDesp->text.rfind(Template(0)->desp + "\n", 0), 0u)
+        << "its description first, then its figures: " << tooltip->labelDesp->text;
 }
 
 TEST_F(UITooltipTest, TheGivenCornerIsPlacedAtThePointPlusTheOffset) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/Vorn.h"
-#include "economy/TowerManager.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "navigation/NavigationFixture.h"
@@ -136,6 +136,7 @@ TEST_F(AStarTest, RoutesOnSmallGridsMatchTheWorkedOutOnes) {
          5,
          -1,
          {3, 0, 1, 2, 5}},
+        {"search block on a wall stays a wall", 3, 3, false, {4}, 3, 5, 4, {3, 0, 1, 2, 5}},
         {"blocked end", 3, 3, false, {8}, 0, 8, -1, {}},
         {"blocked end through the search block", 3, 3, false, {}, 0, 8, 8, {}},
         {"blocked start", 3, 3, false, {0}, 0, 8, -1, {}},
@@ -148,11 +149,12 @@ TEST_F(AStarTest, RoutesOnSmallGridsMatchTheWorkedOutOnes) {
         std::vector<NodeTD> graph = Grid(c.columns, c.rows);
         for (int id : c.unwalkable) graph[id].walkable = false;
         NodeTD* block = c.block >= 0 ? &graph[c.block] : nullptr;
+        const bool blockWasWalkable = block && block->walkable;
         const std::vector<glm::vec3> route =
             AStar::Search(&graph[c.start], &graph[c.end], graph, block, true);
         EXPECT_EQ(Ids(route, graph), c.route);
         if (block) {
-            EXPECT_TRUE(block->walkable) << "the search block is lifted afterwards";
+            EXPECT_EQ(block->walkable, blockWasWalkable) << "the search block is lifted afterwards";
         }
         for (const NodeTD& n : graph) {
             EXPECT_EQ(n.listState, _ListStateTD::Unassigned);
@@ -210,7 +212,7 @@ TEST_F(AStarTest, DiagonalSmoothingIsOffWithDiagonalNeighbours) {
 }
 
 TEST_F(AStarTest, ResamplingCutsLongStepsIntoGridSizes) {
-    World::CreateGameObject("TM")->AddComponent<TowerManager>()->gridSize = 2.0f;
+    AStar::SetGridSize(2.0f);
     const std::vector<glm::vec3> out = AStar::ResamplePath({{0, 0, 0}, {0, 0, 5}, {0, 0, 6}, {2, 0, 6}});
     EXPECT_EQ(out, (std::vector<glm::vec3>{
                        {0, 0, 0}, {0, 0, 2}, {0, 0, 4}, {0, 0, 5}, {0, 0, 6}, {2, 0, 6}, {2, 0, 6}}))
@@ -257,6 +259,50 @@ TEST_F(AStarTest, FreeSmoothingKeepsClearOfTowers) {
         EXPECT_FALSE(engine::Physics::Linecast(route[i - 1], route[i], towers))
             << "segment " << i << " hits the tower";
     EXPECT_LT(Length(route), 8.0f) << "corners around the tower are cut (the cell route is 8 long)";
+}
+
+TEST_F(AStarTest, FreeSmoothingKeepsClearOfATowerBesideTheCornerItCuts) {
+    Settings(false, false, _Smoothing::Free);
+    // A corridor up column 0, then east along row 5; the rest is closed. A tower fills cell
+    // (1, 0), right beside the corridor's first cell: the side of a shortcut from there starts
+    // inside the tower.
+    std::vector<NodeTD> graph = Grid(3, 7);
+    for (NodeTD& node : graph) {
+        const int column = node.ID % 3, row = node.ID / 3;
+        node.walkable = column == 0 ? row <= 5 : row == 5;
+    }
+    engine::GameObject* tower = World::CreateGameObject("Tower");
+    tower->layer = Vorn::GetLayerTower();
+    tower->transform()->SetPosition(graph[1].pos);
+    tower->AddComponent<engine::BoxCollider>();
+
+    const std::vector<glm::vec3> route = AStar::Search(&graph[0], &graph[17], graph, nullptr, true);
+    ASSERT_FALSE(route.empty());
+    EXPECT_EQ(route.front(), graph[0].pos);
+    EXPECT_EQ(route.back(), graph[17].pos);
+    EXPECT_LT(Length(route), 7.0f) << "the corner at the top is cut (the cell route is 7 long)";
+
+    // Steps between neighbouring cells are the grid's own; every other segment is a shortcut,
+    // and a creep 0.52 cells to either side of it must not touch the tower (not even where
+    // that side starts inside it).
+    const engine::LayerMask towers = engine::LayerMask::Layer(Vorn::GetLayerTower());
+    auto touches = [&](const glm::vec3& a, const glm::vec3& b) {
+        return engine::Physics::CheckSphere(a, 1e-4f, towers) || engine::Physics::Linecast(a, b, towers);
+    };
+    auto isCell = [&](const glm::vec3& p) {
+        for (const NodeTD& n : graph)
+            if (glm::distance(n.pos, p) < 1e-4f) return true;
+        return false;
+    };
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        const glm::vec3 a = route[i - 1], b = route[i];
+        if (isCell(a) && isCell(b) && glm::distance(a, b) < 1.0f + 1e-4f) continue;
+        const glm::vec3 d = glm::normalize(b - a);
+        const glm::vec3 side = glm::vec3(d.z, 0.0f, -d.x) * 0.52f;
+        EXPECT_FALSE(touches(a, b) || touches(a + side, b + side) || touches(a - side, b - side))
+            << "shortcut " << i << " from (" << a.x << ", " << a.z << ") to (" << b.x << ", " << b.z
+            << ") passes within 0.52 of the tower";
+    }
 }
 
 TEST_F(AStarTest, NearestNodeBySearchMode) {

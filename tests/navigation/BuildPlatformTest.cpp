@@ -97,6 +97,7 @@ TEST_F(BuildPlatformTest, TowerManagerFormatsEveryPlatformWithItsGrid) {
     BuildPlatform* a = MakePlatform({0, 0, 0}, {8, 4});
     BuildPlatform* b = MakePlatform({20, 0, 0}, {2, 2});
     TowerManager::Init();
+    EXPECT_FLOAT_EQ(AStar::GetGridSize(), 2.0f) << "navigation works on the level's grid";
     EXPECT_TRUE(a->formatted && b->formatted);
     EXPECT_EQ(a->size, glm::vec2(4, 2));
     EXPECT_EQ(b->size, glm::vec2(1, 1));

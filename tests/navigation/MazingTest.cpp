@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/Vorn.h"
-#include "engine/input/InputEvent.h"
 #include "navigation/NavigationFixture.h"
+#include "run/Player.h"
 #include "units/TowerScene.h"
 
 namespace td::test {
@@ -18,10 +18,6 @@ using testing_navigation::CountingCreep;
 // tests/data/towers/scenes; walls are towers of type 5, mines of type 3).
 class MazingTest : public TowerSceneTest {
   protected:
-    void TearDown() override {
-        engine::Input::Reset();
-        TowerSceneTest::TearDown();
-    }
     void Load(const std::string& level) {
         LoadLevel(level);
         Template(5)->limitInScene = 0;  // as many walls as a maze needs
@@ -42,20 +38,21 @@ class MazingTest : public TowerSceneTest {
         }
         return done();
     }
-    static void InputFrame(std::initializer_list<engine::InputEvent> events = {}) {
-        for (const engine::InputEvent& e : events) engine::Input::Feed(e);
-        engine::Input::NewFrame();
+    // A frame of a drag as the interface gives it: the pointer over `dragOver`, released or not;
+    // a drop is built through the player's commands.
+    void DragFrame(bool released = false) {
+        if (const std::optional<TowerManager::Drop> drop =
+                TowerManager::FollowDrag(ScreenOf(dragOver), released, false))
+            Player::Build(drop->prefab, drop->platform, drop->nodeID);
         engine::Engine::Tick(0.02);
     }
-    static engine::InputEvent PointerAt(const glm::vec3& world) {
-        return engine::InputEvent::PointerMove(glm::vec2(ScreenOf(world)));
-    }
     // A drag of a tower type held over a world point, past the drag's debounce.
-    static void HoldDragOver(int prefabID, const glm::vec3& over) {
+    void HoldDragOver(int prefabID, const glm::vec3& over) {
         TowerManager::CreateDragNDropTower(Template(prefabID));
-        InputFrame({engine::InputEvent::ButtonDown(0), PointerAt(over)});
-        for (int i = 0; i < 10; ++i) InputFrame();
+        dragOver = over;
+        for (int i = 0; i < 11; ++i) DragFrame();
     }
+    glm::vec3 dragOver{0.0f};
 };
 
 TEST_F(MazingTest, CreepOnThePlatformWalksAroundATowerDroppedOnItsRoute) {
@@ -71,10 +68,10 @@ TEST_F(MazingTest, CreepOnThePlatformWalksAroundATowerDroppedOnItsRoute) {
     ASSERT_TRUE(RunUntil([&] { return creep->wpIdx == 1 && creep->GetPos().x > -2.6f; }));
     ASSERT_TRUE(RouteHas(creep->subPath, {0, 0, 0}));
 
-    InputFrame({engine::InputEvent::ButtonUp(0)});  // the drop: this frame
+    DragFrame(true);  // the drop: this frame
     ASSERT_EQ(Towers().size(), 1u);
     EXPECT_TRUE(RouteHas(creep->subPath, {0, 0, 0})) << "routes change in the frame after the build";
-    InputFrame();
+    DragFrame();
     EXPECT_FALSE(RouteHas(creep->subPath, {0, 0, 0})) << "the creep re-planned around the wall";
     EXPECT_FALSE(RouteHas(maze->GetWpSec(1)->wpList, {0, 0, 0}));
     EXPECT_FLOAT_EQ(maze->cachedDistance, straight + 2.0f) << "one step aside and one back";
@@ -86,6 +83,25 @@ TEST_F(MazingTest, CreepOnThePlatformWalksAroundATowerDroppedOnItsRoute) {
     }));
     EXPECT_GE(nearest, 0.99f) << "never through the wall's cell";
     EXPECT_EQ(GameControl::GetLife(), 9) << "it still reached the end";
+}
+
+// Near the exit the re-planned route is the exit alone: the creep's point must be one of it.
+TEST_F(MazingTest, CreepNearTheExitKeepsAValidPointWhenItsRouteIsReplanned) {
+    Load("MazeLevel");
+    SpawnWave(0, "Maze");
+    ASSERT_TRUE(RunUntil([] { return !Creeps().empty(); }));
+    engine::Ref<UnitCreep> creep = Creeps().front();
+    ASSERT_TRUE(RunUntil([&] { return creep->wpIdx == 1 && creep->GetPos().x > 2.6f; }));
+    ASSERT_GE(creep->subWpIdx, 2);
+
+    engine::Log::Clear();
+    ASSERT_NE(Wall("Field", Cell(0, 0)), nullptr);  // behind the creep, on the route it walked
+    Frame(2);
+    ASSERT_EQ(creep->wpIdx, 1);
+    EXPECT_LT(creep->subWpIdx, static_cast<int>(creep->subPath.size()));
+    ASSERT_TRUE(RunUntil([&] { return !creep->IsInPlay(); }));
+    EXPECT_EQ(engine::Log::CountContaining("CREEP:"), 0) << engine::Log::Entries().front().text;
+    EXPECT_EQ(GameControl::GetLife(), 9);
 }
 
 TEST_F(MazingTest, BuildClosingTheOnlyRouteIsRefusedAndOnlyMinesAreOfferedThere) {
@@ -112,16 +128,16 @@ TEST_F(MazingTest, BuildClosingTheOnlyRouteIsRefusedAndOnlyMinesAreOfferedThere)
     std::vector<std::string> popups;
     Vorn::onPopupMessageE.Subscribe([&](const std::string& t) { popups.push_back(t); });
     HoldDragOver(5, {0, 0, 2});
-    InputFrame({engine::InputEvent::ButtonUp(0)});
+    DragFrame(true);
     EXPECT_EQ(popups, std::vector<std::string>{"Invalid Build Point"});
     EXPECT_EQ(Towers().size(), 4u);
 
-    for (int i = 0; i < 10; ++i) InputFrame();
+    for (int i = 0; i < 10; ++i) DragFrame();
     HoldDragOver(3, {0, 0, 2});
-    InputFrame({engine::InputEvent::ButtonUp(0)});
+    DragFrame(true);
     ASSERT_EQ(Towers().size(), 5u) << "a mine may go there";
     EXPECT_EQ(field->GetNode(gap)->GetTower()->prefabID, 3);
-    InputFrame();
+    DragFrame();
     EXPECT_TRUE(RouteHas(maze->GetWpSec(1)->wpList, {0, 0, 2})) << "mines never block";
     EXPECT_FALSE(maze->IsBlocked());
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "economy/TowerManager.h"
 #include "navigation/NavigationFixture.h"
 
 namespace td::testing_navigation {
@@ -286,7 +285,7 @@ TEST_F(PathGraphTest, InitAgainRebuildsInsteadOfAddingUp) {
 
 TEST_F(PathGraphTest, DynamicOffsetIsClampedToTheGrid) {
     struct Case {
-        float gridSize;  // 0: no tower manager
+        float gridSize;  // 0: navigation's default
         float offset;
         float expected;
     };
@@ -294,8 +293,7 @@ TEST_F(PathGraphTest, DynamicOffsetIsClampedToTheGrid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "grid " << c.gridSize << " offset " << c.offset);
         ResetProcessState();
-        if (c.gridSize > 0)
-            World::CreateGameObject("TM")->AddComponent<TowerManager>()->gridSize = c.gridSize;
+        if (c.gridSize > 0) AStar::SetGridSize(c.gridSize);
         Path* path = MakePath("P", {{0, 0, 0}});
         path->dynamicOffset = c.offset;
         Path::Init();

@@ -1,8 +1,10 @@
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
+#include "frontend/ProgressEraseDialog.h"
 #include "perks/LevelCheck.h"
 #include "perks/PerkFixture.h"
 #include "perks/SettingsInitialiser.h"
@@ -207,6 +210,71 @@ TEST_F(SavedProgressTest, ProgressSurvivesARestartOfTheProgram) {
     EXPECT_EQ(LevelCheck::ReadLevelLock("perk_level_2"), "UnLocked");
 }
 
+// Save number n: every value is n, and the lists' lengths change with n, so a file that mixed
+// two saves, or whose count ran ahead of its entries, cannot pass for one whole save.
+void SetProgress(int n) {
+    GameControl::highestLevelID = n;
+    RscManager::cachedList.assign(static_cast<std::size_t>(1 + n % 5), n);
+    PerkManager::cachedRsc = n;
+    PerkManager::cachedPurchasedIDList.assign(static_cast<std::size_t>(n % 7), n);
+}
+
+// Which save the stored values are; -1 when they are not one whole save.
+int WholeSaveIn(const nlohmann::json& stored) {
+    auto number = [&](const std::string& key) {
+        const auto found = stored.find(key);
+        return found != stored.end() && found->is_number_integer() ? found->get<int>() : -1;
+    };
+    const int n = number(TDSave::kHighestLvlIDKey);
+    if (n < 0 || number(TDSave::kPerkRscKey) != n || number(TDSave::kRscCountKey) != 1 + n % 5 ||
+        number(TDSave::kPerkCountKey) != n % 7)
+        return -1;
+    for (int i = 0; i < 1 + n % 5; ++i)
+        if (number(TDSave::kRscKeyPrefix + std::to_string(i)) != n) return -1;
+    for (int i = 0; i < n % 7; ++i)
+        if (number(TDSave::kPerkIDKeyPrefix + std::to_string(i)) != n) return -1;
+    return n;
+}
+
+TEST_F(SavedProgressTest, ProgressKilledWhileSavingHoldsOneWholeSave) {
+    SetProgress(1);
+    TDSave::SaveGeneralProgress();
+    int last = 1;
+    for (int kill = 0; kill < 200; ++kill) {
+        SCOPED_TRACE(::testing::Message() << "kill " << kill);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            ::close(report[0]);
+            for (int n = last + 1;; ++n) {
+                SetProgress(n);
+                TDSave::SaveGeneralProgress();
+                if (n == last + 1 && ::write(report[1], &n, sizeof n) != sizeof n) ::_exit(1);
+            }
+        }
+        ::close(report[1]);
+        int first = 0;
+        ASSERT_EQ(::read(report[0], &first, sizeof first), static_cast<ssize_t>(sizeof first));
+        ::close(report[0]);
+        ::usleep(static_cast<useconds_t>((kill * 397) % 3000));  // kills land across the saves
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        std::ifstream file(storePath);
+        const nlohmann::json stored = nlohmann::json::parse(file, nullptr, false);
+        ASSERT_TRUE(stored.is_object()) << "the file is whole JSON";
+        const int n = WholeSaveIn(stored);
+        ASSERT_GE(n, first) << stored.dump();
+        last = n;
+    }
+    Prefs::SetStorePath(storePath);
+    EXPECT_EQ(TDSave::LoadPerk().size(), static_cast<std::size_t>(last % 7));
+}
+
 TEST_F(SavedProgressTest, AWinUnlocksTheNextLevelsButtonAndALossStoresNothing) {
     ASSERT_TRUE(engine::SceneManager::LoadScene("PerkLevel1"));
     engine::Engine::Tick(0.02);
@@ -265,25 +333,42 @@ TEST_F(SavedProgressTest, FirstStartDefaultsTurnSoundOnWithoutOverwriting) {
     EXPECT_EQ(Prefs::GetInt("sound_on", -1), 1);
 }
 
-TEST_F(SavedProgressTest, ReleasingDeleteWipesTheStoreAndTheDefaultsReturn) {
+// Releasing Delete on the level select asks first: only a confirmation erases, and then
+// everything goes (on disk too) and the first-start defaults come back.
+TEST_F(SavedProgressTest, ReleasingDeleteAsksAndOnlyAConfirmationWipesTheStore) {
     Prefs::SetString("lvl", "UnLocked");
     Prefs::SetInt("music_on", 0);
     Prefs::SetInt("sound_on", 0);
     Prefs::SetInt("Vorn_PerkRsc", 4);
     Button button = MakeButton("lvl");
     ExpectShowsLocked(button, false);
+    engine::GameObject* dialogObj = engine::World::CreateGameObject("EraseDialog");
+    auto* dialog = engine::World::CreateGameObject("Eraser")->AddComponent<ProgressEraseDialog>();
+    dialog->dialog = dialogObj;
+    engine::Engine::Tick(0.02);
+    ASSERT_FALSE(dialog->IsAsking());
 
-    // Frame 0 is the next frame: Delete goes down in frame 1 and comes up in frame 3.
-    engine::Input::SetBackend(std::make_unique<engine::ScriptedInput>(
-        engine::ScriptedInput().KeyPress(1, engine::KeyCode::Delete, 2)));
-    engine::Engine::Tick(0.02);  // frame 0
-    engine::Engine::Tick(0.02);  // 1: down
-    engine::Engine::Tick(0.02);  // 2: held
-    EXPECT_TRUE(Prefs::HasKey("lvl")) << "pressing and holding wipe nothing";
-    engine::Engine::Tick(0.02);  // 3: released
+    const auto releaseDelete = [] {
+        // Frame 0 is the next frame: Delete goes down in frame 1 and comes up in frame 3.
+        engine::Input::SetBackend(std::make_unique<engine::ScriptedInput>(
+            engine::ScriptedInput().KeyPress(1, engine::KeyCode::Delete, 2)));
+        for (int frame = 0; frame < 4; ++frame) engine::Engine::Tick(0.02);
+    };
+    releaseDelete();
+    EXPECT_TRUE(dialog->IsAsking()) << "the question is up";
+    for (const char* key : {"lvl", "music_on", "sound_on", "Vorn_PerkRsc"})
+        EXPECT_TRUE(Prefs::HasKey(key)) << key << ": nothing erased before the answer";
+    dialog->Cancel();
+    EXPECT_FALSE(dialog->IsAsking());
+    EXPECT_TRUE(Prefs::HasKey("lvl")) << "No erases nothing";
+    dialog->Confirm();
+    EXPECT_TRUE(Prefs::HasKey("lvl")) << "a Yes with no question up erases nothing";
+
+    releaseDelete();
+    ASSERT_TRUE(dialog->IsAsking());
+    dialog->Confirm();
     for (const char* key : {"lvl", "music_on", "sound_on", "Vorn_PerkRsc"})
         EXPECT_FALSE(Prefs::HasKey(key)) << key;
-    ExpectShowsLocked(button, false);  // until the screen loads again
 
     Prefs::Reload();
     EXPECT_FALSE(Prefs::HasKey("lvl")) << "wiped on disk too";

@@ -53,6 +53,7 @@ TEST(IconPainterTest, SymbolsShowTheirShapeOnARoundedPlate) {
         {IconShape::Star, true, {0.5f, 0.78f}},     {IconShape::Cross, true, {0.5f, 0.25f}},
         {IconShape::Shield, true, {0.3f, 0.72f}},   {IconShape::Bolt, true, {0.42f, 0.55f}},
         {IconShape::Drop, true, {0.5f, 0.72f}},     {IconShape::Chevron, false, {0.5f, 0.68f}},
+        {IconShape::Heart, true, {0.37f, 0.59f}},   {IconShape::Flag, false, {0.44f, 0.64f}},
     };
     ASSERT_EQ(std::size(cases), static_cast<std::size_t>(EnumNames<IconShape>::count));
     std::set<std::vector<std::uint8_t>> pictures;

@@ -48,19 +48,17 @@ class LevelPreviewTest : public ::testing::Test {
     }
 };
 
-// Colours of the shipped levels' tops (lit from above they keep their colour).
-constexpr glm::vec3 kGround{0.36f, 0.52f, 0.3f}, kRoad{0.7f, 0.6f, 0.42f};
-
 TEST_F(LevelPreviewTest, EachShippedLevelIsPaintedFromItsFileWithItsGroundRoadsAndPlatforms) {
+    // Colours of each level's own palette (lit from above, tops keep their colour).
     struct Case {
         const char* scene;
-        glm::vec3 platform;
+        glm::vec3 ground, road, platform;
     };
     const Case cases[] = {
-        {"Demo_Linear", {0.55f, 0.6f, 0.68f}},
-        {"Demo_LinearLoop", {0.72f, 0.66f, 0.52f}},
-        {"Demo_BranchingPath", {0.72f, 0.66f, 0.52f}},
-        {"Demo_Platform", {0.72f, 0.66f, 0.52f}},
+        {"Demo_Linear", {0.35f, 0.53f, 0.26f}, {0.68f, 0.58f, 0.42f}, {0.62f, 0.61f, 0.58f}},
+        {"Demo_LinearLoop", {0.5f, 0.56f, 0.3f}, {0.6f, 0.46f, 0.34f}, {0.66f, 0.62f, 0.6f}},
+        {"Demo_BranchingPath", {0.74f, 0.61f, 0.43f}, {0.6f, 0.42f, 0.3f}, {0.72f, 0.64f, 0.5f}},
+        {"Demo_Platform", {0.84f, 0.87f, 0.91f}, {0.56f, 0.6f, 0.66f}, {0.5f, 0.54f, 0.6f}},
     };
     std::set<std::vector<std::uint8_t>> pictures;
 #ifdef TD_HAS_WINDOW
@@ -82,8 +80,8 @@ TEST_F(LevelPreviewTest, EachShippedLevelIsPaintedFromItsFileWithItsGroundRoadsA
         ASSERT_EQ(image.height, LevelPreview::kHeight);
         pictures.insert(image.pixels);
         const int area = image.width * image.height;
-        EXPECT_GT(CountNear(image, kGround), area / 6) << "the ground";
-        EXPECT_GT(CountNear(image, kRoad), area / 200) << "the roads";
+        EXPECT_GT(CountNear(image, c.ground), area / 6) << "the ground";
+        EXPECT_GT(CountNear(image, c.road), area / 200) << "the roads";
         EXPECT_GT(CountNear(image, c.platform), area / 100) << "the build platforms";
 #ifdef TD_HAS_WINDOW
         for (int y = 0; y < image.height; ++y)
@@ -102,7 +100,7 @@ TEST_F(LevelPreviewTest, EachShippedLevelIsPaintedFromItsFileWithItsGroundRoadsA
     const TextureData linear = LevelPreview::Paint("Demo_Linear");
     int roadRows = 0;
     for (int y = linear.height / 4; y < linear.height * 3 / 4; ++y)
-        roadRows += Near(linear.GetPixel(linear.width / 2, y), kRoad);
+        roadRows += Near(linear.GetPixel(linear.width / 2, y), cases[0].road);
     EXPECT_GT(roadRows, linear.height / 2 * 8 / 10);
 }
 
@@ -130,7 +128,7 @@ TEST_F(LevelPreviewTest, AMissingOrBrokenLevelFileGivesAWarningAndThePlaceholder
     const Case cases[] = {
         {"NoSuchLevel", "missing data file"},
         {"Broken", "Broken.json: malformed JSON"},
-        {"BadMesh", "objects/Ground: unknown mesh \"torus\""},
+        {"BadMesh", "objects/Ground: unknown mesh \"teapot\""},
         {"BadPosition", "objects/Road: 'position' is not three numbers"},
         {"Empty", "nothing to draw"},
         {"../Main", "scenes/../Main"},

@@ -70,25 +70,54 @@ TEST_P(ProceduralMeshTest, TrianglesWindAlongTheirNormals) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllShapes, ProceduralMeshTest,
-                         testing::Values(MeshCase{"box", glm::vec3(-0.5f), glm::vec3(0.5f)},
-                                         MeshCase{"cylinder", glm::vec3(-0.5f), glm::vec3(0.5f)},
-                                         MeshCase{"sphere", glm::vec3(-0.5f), glm::vec3(0.5f)},
-                                         MeshCase{"cone", glm::vec3(-0.5f), glm::vec3(0.5f)},
-                                         MeshCase{"plane", glm::vec3(-0.5f, 0.0f, -0.5f),
-                                                  glm::vec3(0.5f, 0.0f, 0.5f)}),
-                         [](const testing::TestParamInfo<MeshCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    AllShapes, ProceduralMeshTest,
+    testing::Values(MeshCase{"box", glm::vec3(-0.5f), glm::vec3(0.5f)},
+                    MeshCase{"cylinder", glm::vec3(-0.5f), glm::vec3(0.5f)},
+                    MeshCase{"sphere", glm::vec3(-0.5f), glm::vec3(0.5f)},
+                    MeshCase{"cone", glm::vec3(-0.5f), glm::vec3(0.5f)},
+                    MeshCase{"plane", glm::vec3(-0.5f, 0.0f, -0.5f), glm::vec3(0.5f, 0.0f, 0.5f)},
+                    MeshCase{"capsule", glm::vec3(-0.5f), glm::vec3(0.5f)},
+                    MeshCase{"dome", glm::vec3(-0.5f), glm::vec3(0.5f)},
+                    MeshCase{"taper", glm::vec3(-0.5f), glm::vec3(0.5f)},
+                    MeshCase{"torus", glm::vec3(-0.5f, -0.1f, -0.5f), glm::vec3(0.5f, 0.1f, 0.5f)},
+                    // Flat sides facing +z and -z, corners to the east and west.
+                    MeshCase{"hexagon", glm::vec3(-0.5f, -0.5f, -0.4330127f),
+                             glm::vec3(0.5f, 0.5f, 0.4330127f)},
+                    MeshCase{"wedge", glm::vec3(-0.5f), glm::vec3(0.5f)},
+                    MeshCase{"gem", glm::vec3(-0.4330127f, -0.5f, -0.5f), glm::vec3(0.4330127f, 0.5f, 0.5f)},
+                    MeshCase{"bevelBox", glm::vec3(-0.5f), glm::vec3(0.5f)},
+                    MeshCase{"rock", glm::vec3(-0.5f), glm::vec3(0.5f)}),
+    [](const testing::TestParamInfo<MeshCase>& info) { return info.param.name; });
 
 TEST(ProceduralMesh, SolidsEncloseTheirVolume) {
     const float pi = glm::pi<float>();
-    for (auto [name, volume] :
-         {std::pair{"box", 1.0f}, std::pair{"cylinder", pi * 0.25f},
-          std::pair{"sphere", 4.0f / 3.0f * pi * 0.125f}, std::pair{"cone", pi * 0.25f / 3.0f}}) {
-        const auto mesh = MeshData::FromName(name);
+    const float hexagonArea = 1.5f * std::sqrt(3.0f) * 0.25f;
+    struct Solid {
+        const char* name;
+        float volume;
+        float tolerance = 0.04f;  // faceting with the default segment counts loses a few percent
+    };
+    for (const Solid& solid :
+         {Solid{"box", 1.0f}, Solid{"cylinder", pi * 0.25f}, Solid{"sphere", 4.0f / 3.0f * pi * 0.125f},
+          Solid{"cone", pi * 0.25f / 3.0f},
+          // Half the height a cylinder, the rest two half-ellipsoids (their
+          // few rings lose a little more).
+          Solid{"capsule", pi * 0.25f * 0.5f + 4.0f / 3.0f * pi * 0.5f * 0.5f * 0.25f, 0.05f},
+          Solid{"dome", 2.0f / 3.0f * pi * 0.5f * 0.5f, 0.05f},
+          Solid{"taper", pi / 3.0f * (0.25f + 0.5f * 0.32f + 0.32f * 0.32f)},
+          // Eight sides round the tube keep nine tenths of its section.
+          Solid{"torus", 2.0f * pi * pi * 0.4f * 0.01f, 0.12f}, Solid{"hexagon", hexagonArea, 0.001f},
+          Solid{"wedge", 0.5f, 0.001f}, Solid{"gem", hexagonArea / 3.0f, 0.001f}}) {
+        const auto mesh = MeshData::FromName(solid.name);
         ASSERT_TRUE(mesh.has_value());
-        // Faceting with the default segment counts loses a few percent of a round solid.
-        EXPECT_NEAR(SignedVolume(*mesh), volume, 0.04f * volume) << name;
+        EXPECT_NEAR(SignedVolume(*mesh), solid.volume, solid.tolerance * solid.volume) << solid.name;
     }
+    // A bevel takes off edges and corners, and nothing else.
+    const float bevelled = SignedVolume(MeshData::BevelBox(0.12f));
+    EXPECT_LT(bevelled, 0.97f);
+    EXPECT_GT(bevelled, 0.9f);
+    EXPECT_NEAR(SignedVolume(MeshData::BevelBox(0.0f)), 1.0f, 1e-5f);
 }
 
 TEST(ProceduralMesh, UnknownNameIsRefused) {

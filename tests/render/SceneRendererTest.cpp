@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/IconPainter.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMeshData.h"
@@ -225,6 +226,18 @@ TEST_F(SceneRendererTest, OnlyWhatTheCameraSeesIsDrawn) {
         {"fully transparent", [](GameObject*, MeshRenderer* r, Camera*) { r->color.w = 0.0f; }, false},
         {"invisible material colour",
          [](GameObject*, MeshRenderer* r, Camera*) { r->material.color.w = 0.0f; }, false},
+        {"behind the camera",
+         [](GameObject* o, MeshRenderer*, Camera*) { o->transform()->localPosition.z = -20; }, false},
+        {"beside the view",
+         [](GameObject* o, MeshRenderer*, Camera*) { o->transform()->localPosition.x = 40; }, false},
+        {"beyond the far plane", [](GameObject*, MeshRenderer*, Camera* c) { c->farClipPlane = 5; }, false},
+        // Its centre is out of the picture, its edge in it.
+        {"reaching into the view",
+         [](GameObject* o, MeshRenderer*, Camera*) {
+             o->transform()->localPosition.x = 40;
+             o->transform()->localScale.x = 70;
+         },
+         true},
     };
     for (const Case& c : cases) {
         Engine::ResetAll();
@@ -241,6 +254,82 @@ TEST_F(SceneRendererTest, OnlyWhatTheCameraSeesIsDrawn) {
     MakeCamera({0, 5, -10}, {20, 0, 0});
     AddMesh(MakeWalkerTemplate(), PrimitiveMesh::Box, glm::vec4(1.0f));
     EXPECT_EQ(Render().InstanceCount(), 0);
+}
+
+// Looking down on the ground around the origin, the sun low in the west: a tall mast west of the
+// picture throws its shadow into it, things east of it or far away cannot.
+TEST_F(SceneRendererTest, WithShadowsOnWhatMayShadeTheViewIsDrawnIntoTheShadowMapOnly) {
+    struct Case {
+        const char* name;
+        glm::vec3 position;
+        bool castShadows;
+        bool shadows;
+        int inView, shadowOnly;
+    };
+    const Case cases[] = {
+        {"in the view", {0, 2, 0}, true, true, 1, 0},
+        {"west of the view, its shadow in it", {-30, 4, 0}, true, true, 0, 1},
+        {"the same without shadows", {-30, 4, 0}, true, false, 0, 0},
+        {"the same casting none", {-30, 4, 0}, false, true, 0, 0},
+        {"east of the view, its shadow away from it", {40, 4, 0}, true, true, 0, 0},
+        {"far away", {0, 4, 400}, true, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Engine::ResetAll();
+        Screen::SetResolution(800, 600);
+        device_.SetQuality({c.shadows, 0});
+        MakeCamera({0, 30, 0}, {90, 0, 0})->fieldOfView = 40;
+        auto* sun = World::CreateGameObject("SunLight");
+        sun->transform()->localRotation = Euler(25, 90, 0);
+        sun->AddComponent<Light>();
+        GameObject* mast = World::CreateGameObject("Mast");
+        mast->transform()->localPosition = c.position;
+        mast->transform()->localScale = {1, 8, 1};
+        AddMesh(mast, PrimitiveMesh::Box, glm::vec4(1.0f))->castShadows = c.castShadows;
+        const Frame& frame = Render();
+        int inView = 0, shadowOnly = 0;
+        for (const RecordingRenderDevice::MeshCall& call : frame.meshCalls) {
+            (call.material.shadowOnly ? shadowOnly : inView) += static_cast<int>(call.instances.size());
+            EXPECT_EQ(call.material.castShadows, c.castShadows) << c.name;
+        }
+        EXPECT_EQ(inView, c.inView) << c.name;
+        EXPECT_EQ(shadowOnly, c.shadowOnly) << c.name;
+        EXPECT_EQ(device_.LastFrameStats().shadowDrawCalls,
+                  c.shadows && c.castShadows && inView + shadowOnly > 0)
+            << c.name;
+        EXPECT_EQ(device_.LastFrameStats().instances, c.inView) << c.name;
+    }
+}
+
+TEST_F(SceneRendererTest, TheScenesSunAndAirReachTheDevice) {
+    MakeCamera({0, 5, -10}, {20, 0, 0});
+    const DirectionalLight fallback = Scene().light;
+    EXPECT_TRUE(Near(Render().light.direction, fallback.direction)) << "no Light: the renderer's own";
+
+    GameObject* sunObject = World::CreateGameObject("Sun");
+    sunObject->transform()->localRotation = Euler(30, 90, 0);
+    auto* sun = sunObject->AddComponent<Light>();
+    sun->color = {1.0f, 0.9f, 0.8f, 1};
+    sun->intensity = 0.5f;
+    auto* air = World::CreateGameObject("Air")->AddComponent<Atmosphere>();
+    air->ambientSky = {0.6f, 0.7f, 0.8f, 1};
+    air->ambientGround = {0.2f, 0.3f, 0.2f, 1};
+    air->fogColor = {0.9f, 0.8f, 0.7f, 1};
+    air->fogStart = 30;
+    air->fogEnd = 120;
+    air->OnEnable();
+    const Frame& frame = Render();
+    // Down at 30 degrees, heading east.
+    EXPECT_TRUE(Near(frame.light.direction, {std::cos(glm::radians(30.0f)), -0.5f, 0}));
+    EXPECT_TRUE(Near(frame.light.color, {0.5f, 0.45f, 0.4f}));
+    // Upright faces get the mean of sky and ground; faces turned up or down, one of them.
+    EXPECT_TRUE(Near(frame.light.ambient, {0.4f, 0.5f, 0.5f}));
+    EXPECT_TRUE(Near(frame.light.ambient + frame.light.ambientTilt, {0.6f, 0.7f, 0.8f}));
+    EXPECT_TRUE(Near(frame.light.ambient - frame.light.ambientTilt, {0.2f, 0.3f, 0.2f}));
+    EXPECT_EQ(frame.fog, (Fog{{0.9f, 0.8f, 0.7f}, 30, 120}));
+
+    sunObject->SetActive(false);
+    EXPECT_TRUE(Near(Render().light.direction, fallback.direction)) << "an inactive sun is no sun";
 }
 
 TEST_F(SceneRendererTest, MaterialsBecomeDeviceMaterials) {

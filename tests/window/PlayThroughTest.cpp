@@ -599,9 +599,10 @@ TEST_F(PlayThroughTest, ALostLevelOffersARestartThatStartsItAfresh) {
 
 TEST_F(PlayThroughTest, FromTheMainMenuThroughTheLevelSelectIntoALevel) {
     Load("Main");
-    Click(CentreOf(World::Find("LevelSelect")));
-    Frames(2);
-    ASSERT_EQ(SceneManager::GetActiveScene().name, "LevelSelect");
+    Click(CentreOf(World::Find("ButtonPlay")));
+    ASSERT_TRUE(FramesUntil(
+        [] { return SceneManager::GetActiveScene().name == "LevelSelect" && !SceneFader::IsFading(); }, 200))
+        << "Play leads to the level select";
     Frames(30);
     Click(CentreOf(World::Find("Page1")));
     GameObject* popup = World::Find("PlayPopup");

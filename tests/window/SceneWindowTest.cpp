@@ -18,6 +18,8 @@
 #include "engine/platform/desktop/Screenshot.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/GraphicsQuality.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RecordingRenderDevice.h"
@@ -220,8 +222,9 @@ TEST_F(SceneWindowTest, DrawCallsStayFlatAsTheCrowdGrowsAndMatchTheHeadlessCount
         EXPECT_EQ(gl.instances, 4 * walkers + 1) << walkers;
         if (walkers == 1000) Save(image, "scene-crowd-test.png");
 
-        // The recording device, given the same frame, counts what the GL renderer drew.
+        // The recording device, given the same frame and quality, counts what the GL renderer drew.
         RecordingRenderDevice recording;
+        recording.SetQuality(runtime_->renderer().Quality());
         {
             SceneRenderer headless(recording, runtime_->font());
             headless.Render({kWidth, kHeight});
@@ -230,11 +233,13 @@ TEST_F(SceneWindowTest, DrawCallsStayFlatAsTheCrowdGrowsAndMatchTheHeadlessCount
         EXPECT_EQ(counted.drawCalls, gl.drawCalls) << walkers;
         EXPECT_EQ(counted.instances, gl.instances) << walkers;
         EXPECT_EQ(counted.triangles, gl.triangles) << walkers;
+        EXPECT_EQ(counted.shadowDrawCalls, gl.shadowDrawCalls) << walkers;
     }
     EXPECT_EQ(drawCalls[0], drawCalls[1]);
-    // Sky; sphere, box, cylinder, textured plane; the line, two runs of sprites (ring, circle);
-    // the interface: plain panel, text, icon.
-    EXPECT_EQ(drawCalls[1], 11);
+    // Shadow map: sphere, box, cylinder, plane; sky; sphere, box, cylinder, textured plane; the
+    // line, two runs of sprites (ring, circle); the interface: plain panel, text, icon.
+    EXPECT_TRUE(runtime_->renderer().Quality().shadows);
+    EXPECT_EQ(drawCalls[1], 15);
 }
 
 TEST_F(SceneWindowTest, AScriptedClickOnADrawnButtonPressesItAndTextHasItsMeasuredWidth) {
@@ -297,6 +302,93 @@ TEST_F(SceneWindowTest, AScriptedClickOnADrawnButtonPressesItAndTextHasItsMeasur
     EXPECT_LE(inkRight - inkLeft + 1, static_cast<int>(std::ceil(measured)));
     EXPECT_GE(inkRight - inkLeft + 1, static_cast<int>(measured) - 6);
     EXPECT_GE(inkLeft, static_cast<int>(labelOnScreen.min.x)) << "upper-left aligned in its rectangle";
+}
+
+float Brightness(const TextureData& image, glm::vec3 screen) {
+    const glm::vec4 p = image.GetPixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    return (p.x + p.y + p.z) / 3.0f;
+}
+
+// A six-unit tower on grey ground, the sun coming down at 45 degrees from the west: its shadow
+// runs east along the ground.
+TEST_F(SceneWindowTest, TheSunsShadowDarkensTheGroundBehindATallTowerOnlyWithShadowsOn) {
+    struct Case {
+        QualityLevel quality;
+        bool shadowed;
+    };
+    for (const Case c : {Case{QualityLevel::High, true}, Case{QualityLevel::Low, false}}) {
+        SCOPED_TRACE(GraphicsQuality::Name(c.quality));
+        FreshScene();
+        GraphicsQuality::Set(c.quality);
+        Camera* camera = MakeCamera({0, 14, -12}, {48, 0, 0});
+        GameObject* ground = World::CreateGameObject("Ground");
+        ground->transform()->localScale = {40, 1, 40};
+        auto* plane = ground->AddComponent<MeshRenderer>();
+        plane->mesh = PrimitiveMesh::Plane;
+        plane->color = {0.6f, 0.6f, 0.6f, 1};
+        GameObject* tower = World::CreateGameObject("Tower");
+        tower->transform()->localPosition = {0, 3, 0};
+        tower->transform()->localScale = {1, 6, 1};
+        tower->AddComponent<MeshRenderer>()->color = {0.7f, 0.3f, 0.2f, 1};
+        GameObject* sun = World::CreateGameObject("Sun");
+        sun->transform()->localRotation = Euler(45, 90, 0);
+        sun->AddComponent<Light>();
+
+        const TextureData image = Frame();
+        if (c.shadowed) Save(image, "scene-shadow-test.png");
+        EXPECT_EQ(runtime_->renderer().LastFrameStats().shadowDrawCalls, c.shadowed ? 2 : 0);
+        // Three units east of the tower lies in its shadow; three units south of that does not.
+        const float shaded = Brightness(image, camera->WorldToScreenPoint({3, 0, 0}));
+        const float lit = Brightness(image, camera->WorldToScreenPoint({3, 0, -3}));
+        const float west = Brightness(image, camera->WorldToScreenPoint({-3, 0, 0}));
+        EXPECT_NEAR(lit, west, 2.0f / 255.0f) << "open ground is evenly lit";
+        if (c.shadowed) {
+            EXPECT_LT(shaded, lit * 0.6f) << "shaded " << shaded << ", lit " << lit;
+        } else {
+            EXPECT_NEAR(shaded, lit, 2.0f / 255.0f);
+        }
+    }
+}
+
+// A dark tower tilted against a plain sky: multisampled, its slanted edges are drawn in blends of
+// the two colours; without it every pixel is one or the other.
+TEST_F(SceneWindowTest, MultisampledEdgesOfATowerBlendIntoTheSky) {
+    const glm::vec3 sky{0.45f, 0.65f, 0.9f}, towerColor{0.15f, 0.1f, 0.1f};
+    for (QualityLevel quality : {QualityLevel::High, QualityLevel::Low}) {
+        SCOPED_TRACE(GraphicsQuality::Name(quality));
+        FreshScene();
+        GraphicsQuality::Set(quality);
+        Camera* camera = MakeCamera({0, 0, -8}, {0, 0, 0});
+        camera->backgroundColor = glm::vec4(sky, 1.0f);
+        GameObject* tower = World::CreateGameObject("Tower");
+        tower->transform()->localRotation = Euler(0, 0, 17);
+        tower->transform()->localScale = {1.2f, 5, 1.2f};
+        auto* renderer = tower->AddComponent<MeshRenderer>();
+        renderer->color = glm::vec4(towerColor, 1.0f);
+        renderer->material.SetFloat("_Unlit", 1);
+
+        const TextureData image = Frame();
+        if (quality == QualityLevel::High) Save(image, "scene-edge-test.png");
+        int blends = 0, towerPixels = 0;
+        const glm::vec3 span = towerColor - sky;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const glm::vec3 p(image.GetPixel(x, y));
+                const float t = glm::dot(p - sky, span) / glm::dot(span, span);
+                if (t > 0.9f) ++towerPixels;
+                if (t > 0.15f && t < 0.85f && glm::length(p - (sky + t * span)) < 0.05f) ++blends;
+            }
+        }
+        EXPECT_GT(towerPixels, 2000);
+        if (quality == QualityLevel::High) {
+            EXPECT_GT(runtime_->renderer().ActiveSamples(), 1);
+            // Both long edges, a few hundred rows tall.
+            EXPECT_GT(blends, 300);
+        } else {
+            EXPECT_EQ(runtime_->renderer().ActiveSamples(), 0);
+            EXPECT_EQ(blends, 0);
+        }
+    }
 }
 
 }  // namespace

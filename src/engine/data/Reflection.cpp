@@ -108,7 +108,9 @@ bool LoadFloats(float* out, int minCount, int maxCount, const Json& json, LoadCo
             context.Error("expected a list of numbers, found " + json.dump());
             return false;
         }
-        out[i] = json[i].get<float>();
+        const std::optional<float> value = FiniteNumberIn<float>(json[i], context);
+        if (!value) return false;
+        out[i] = *value;
     }
     return true;
 }

@@ -9,11 +9,14 @@
 // enumerations (as a number or, with EnumNames, a name), glm vectors and quaternions (Euler
 // degrees in JSON), Color, std::vector of any of these, Ref<T> and records with their own Fields.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -175,6 +178,52 @@ void LoadRecord(C& record, const Json& json, LoadContext& context);
 
 const char* JsonTypeName(const Json& value);
 
+// A JSON number as an integer of the field's type: a whole number inside the type's range, or
+// nullopt after reporting why not. Whole floating numbers (3.0) count; casting a value outside
+// the range would be undefined, so it is refused instead.
+template <class I>
+std::optional<I> WholeNumberIn(const Json& json, LoadContext& context) {
+    constexpr I lowest = std::numeric_limits<I>::min();
+    constexpr I highest = std::numeric_limits<I>::max();
+    bool inRange = false;
+    if (json.is_number_unsigned()) {
+        inRange = json.get<std::uint64_t>() <= static_cast<std::uint64_t>(highest);
+    } else if (json.is_number_integer()) {
+        const auto v = json.get<std::int64_t>();
+        if constexpr (std::is_signed_v<I>)
+            inRange = v >= static_cast<std::int64_t>(lowest) && v <= static_cast<std::int64_t>(highest);
+        else
+            inRange = v >= 0 && static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(highest);
+    } else {
+        const double d = json.get<double>();
+        if (!std::isfinite(d) || d != std::trunc(d)) {
+            context.Error("expected a whole number, found " + json.dump());
+            return std::nullopt;
+        }
+        // highest + 1 is a power of two, so exact as a double even where highest is not.
+        inRange = d >= static_cast<double>(lowest) && d < static_cast<double>(highest) + 1.0;
+        if (inRange) return static_cast<I>(d);
+    }
+    if (!inRange) {
+        context.Error("value " + json.dump() + " is out of range (" + std::to_string(lowest) + " to " +
+                      std::to_string(highest) + ")");
+        return std::nullopt;
+    }
+    return json.get<I>();
+}
+
+// A JSON number that the field's floating type can hold; beyond it (1e300 in a float) it is
+// reported instead of becoming infinite.
+template <class F>
+std::optional<F> FiniteNumberIn(const Json& json, LoadContext& context) {
+    const double d = json.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max())) {
+        context.Error("value " + json.dump() + " is too large");
+        return std::nullopt;
+    }
+    return static_cast<F>(d);
+}
+
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> {
     static void Load(M& value, const Json& json, LoadContext& context) {
@@ -182,16 +231,12 @@ struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_
             context.Error(std::string("expected a number, found ") + JsonTypeName(json));
             return;
         }
-        if constexpr (std::is_integral_v<M>) {
-            if (!json.is_number_integer() && !json.is_number_unsigned()) {
-                double d = json.get<double>();
-                if (d != static_cast<double>(static_cast<long long>(d))) {
-                    context.Error("expected a whole number, found " + json.dump());
-                    return;
-                }
-            }
-        }
-        value = json.get<M>();
+        std::optional<M> loaded;
+        if constexpr (std::is_integral_v<M>)
+            loaded = WholeNumberIn<M>(json, context);
+        else
+            loaded = FiniteNumberIn<M>(json, context);
+        if (loaded) value = *loaded;
     }
     static void Remap(M&, const RefRemap&) {}
     static Json Dump(const M& value) { return value; }
@@ -202,8 +247,8 @@ struct FieldTraits<bool> {
     static void Load(bool& value, const Json& json, LoadContext& context) {
         if (json.is_boolean())
             value = json.get<bool>();
-        else if (json.is_number_integer() && (json.get<int>() == 0 || json.get<int>() == 1))
-            value = json.get<int>() == 1;
+        else if (json.is_number_integer() && (json.get<std::int64_t>() == 0 || json.get<std::int64_t>() == 1))
+            value = json.get<std::int64_t>() == 1;
         else
             context.Error(std::string("expected true or false, found ") + JsonTypeName(json));
     }
@@ -229,12 +274,13 @@ template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Load(E& value, const Json& json, LoadContext& context) {
         if (json.is_number_integer()) {
-            int v = json.get<int>();
-            if (EnumNames<E>::count > 0 && (v < 0 || v >= EnumNames<E>::count)) {
-                context.Error("value " + std::to_string(v) + " is out of range");
+            const std::optional<int> v = WholeNumberIn<int>(json, context);
+            if (!v) return;
+            if (EnumNames<E>::count > 0 && (*v < 0 || *v >= EnumNames<E>::count)) {
+                context.Error("value " + std::to_string(*v) + " is out of range");
                 return;
             }
-            value = static_cast<E>(v);
+            value = static_cast<E>(*v);
             return;
         }
         if (json.is_string() && EnumNames<E>::count > 0) {
@@ -295,7 +341,11 @@ struct FieldTraits<std::vector<T>> {
         std::vector<T> result;
         result.reserve(json.size());
         for (std::size_t i = 0; i < json.size(); ++i) {
-            context.fieldPath.push_back("[" + std::to_string(i) + "]");
+            // Appended piece by piece: "[" + to_string(i) trips a false -Wstringop-overflow in GCC 12.
+            std::string step = "[";
+            step += std::to_string(i);
+            step += ']';
+            context.fieldPath.push_back(std::move(step));
             T item{};
             FieldTraits<T>::Load(item, json[i], context);
             result.push_back(std::move(item));

@@ -1,9 +1,11 @@
 #include "engine/data/Resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "engine/data/SceneLoader.h"
 #include "engine/log/Log.h"
@@ -51,39 +53,58 @@ bool Resources::IsSafePath(std::string_view path) {
 }
 
 std::optional<std::filesystem::path> Resources::Resolve(std::string_view path, std::string* error) {
-    if (!IsSafePath(path)) {
-        if (error)
-            *error = "refused resource path \"" + std::string(path) +
-                     "\" (relative, '/'-separated, inside data/ only)";
+    namespace fs = std::filesystem;
+    auto fail = [error](std::string message) -> std::optional<fs::path> {
+        if (error) *error = std::move(message);
         return std::nullopt;
-    }
-    return Root() / (std::string(path) + ".json");
+    };
+    if (!IsSafePath(path))
+        return fail("refused resource path \"" + std::string(path) +
+                    "\" (relative, '/'-separated, inside data/ only)");
+    const fs::path file = Root() / (std::string(path) + ".json");
+    // The name cannot leave the folder, but a symbolic link on the way can: only the resolved
+    // paths tell whether the file is inside.
+    std::error_code failure;
+    const fs::path root = fs::canonical(Root(), failure);
+    if (failure)
+        return fail("missing data file " + file.string() +
+                    " (the data folder cannot be opened: " + failure.message() + ")");
+    const fs::path resolved = fs::canonical(file, failure);
+    if (failure == std::errc::no_such_file_or_directory) return fail("missing data file " + file.string());
+    if (failure) return fail("cannot open " + file.string() + ": " + failure.message());
+    const auto [rootEnd, inside] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+    if (rootEnd != root.end()) return fail(file.string() + " leads outside the data folder");
+    if (!fs::is_regular_file(resolved, failure)) return fail(file.string() + " is not a regular file");
+    return resolved;
 }
 
 std::optional<nlohmann::json> Resources::ReadJson(std::string_view path, std::string* error) {
     auto file = Resolve(path, error);
     if (!file) return std::nullopt;
+    std::error_code failure;
+    const std::uintmax_t size = std::filesystem::file_size(*file, failure);
+    if (failure || size > kMaxFileBytes) {
+        if (error)
+            *error = file->string() +
+                     (failure ? ": " + failure.message()
+                              : " is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+        return std::nullopt;
+    }
     std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "missing data file " + file->string();
-        return std::nullopt;
-    }
     std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false, true);
-    if (json.is_discarded()) {
-        // Parse again with exceptions only to learn where it broke.
-        try {
-            const nlohmann::json reparsed = nlohmann::json::parse(text.str(), nullptr, true, true);
-            static_cast<void>(reparsed);
-        } catch (const nlohmann::json::parse_error& e) {
-            if (error) *error = file->string() + ": malformed JSON: " + e.what();
-            return std::nullopt;
-        }
-        if (error) *error = file->string() + ": malformed JSON";
+    if (in) text << in.rdbuf();
+    if (!in || !text) {
+        if (error) *error = "cannot read data file " + file->string();
         return std::nullopt;
     }
-    return json;
+    // A number beyond a double (1e400) is not a parse error but still an exception: every
+    // kind is caught and reported with where it broke.
+    try {
+        return nlohmann::json::parse(text.str(), nullptr, true, true);
+    } catch (const nlohmann::json::exception& e) {
+        if (error) *error = file->string() + ": malformed JSON: " + e.what();
+        return std::nullopt;
+    }
 }
 
 GameObject* Resources::Load(std::string_view path) {
@@ -92,13 +113,21 @@ GameObject* Resources::Load(std::string_view path) {
         if (GameObject* found = it->second.get()) return found;
         cache.erase(it);
     }
+    // A file that copies itself, directly or through others, would load for ever.
+    static std::vector<std::string> loading;
+    if (std::find(loading.begin(), loading.end(), path) != loading.end()) {
+        Log::Error("RESOURCES: " + std::string(path) + ".json copies itself through a template reference");
+        return nullptr;
+    }
     std::string error;
     auto json = ReadJson(path, &error);
     if (!json) {
         Log::Error("RESOURCES: " + error);
         return nullptr;
     }
+    loading.emplace_back(path);
     auto result = SceneLoader::LoadObjects(*json, std::string(path) + ".json", true);
+    loading.pop_back();
     if (!result.ok) {
         Log::Error("RESOURCES: " + result.error);
         return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -18,8 +19,13 @@ class Resources {
     // The template object of a data file (its first root object), loaded once and kept for the
     // rest of the process. Null, with a logged message naming the problem, when it cannot load.
     static GameObject* Load(std::string_view path);
+    // Data files larger than this are refused rather than read.
+    static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
     // Parsed JSON of a data file; nullopt with `error` set when it is missing or malformed.
     static std::optional<nlohmann::json> ReadJson(std::string_view path, std::string* error = nullptr);
+    // The resolved path of a regular file inside the data folder; nullopt, with `error` saying
+    // why, when the path is refused, missing, not a regular file or leads outside the folder.
     static std::optional<std::filesystem::path> Resolve(std::string_view path, std::string* error = nullptr);
     static bool IsSafePath(std::string_view path);
 

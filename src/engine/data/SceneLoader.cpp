@@ -58,127 +58,167 @@ struct Loader {
             context.Error(std::string("an object entry must be an object, found ") + JsonTypeName(entry));
             return nullptr;
         }
-        std::string name = entry.value("name", entry.value("id", std::string("GameObject")));
-        if (!entry.contains("name") && entry.contains("id") && !entry["id"].is_string()) name = "GameObject";
+        std::string name = NameOf(entry);
         context.object = name;
         context.fieldPath.clear();
         ReportUnknownFields(entry, kObjectKeys, context, "object key");
+        if (const auto found = entry.find("name"); found != entry.end() && !found->is_string()) {
+            context.fieldPath = {"name"};
+            context.Error(std::string("a name must be a string, found ") + JsonTypeName(*found));
+        }
 
-        GameObject* object = nullptr;
-        constexpr std::size_t kNotHeld = static_cast<std::size_t>(-1);
-        std::size_t held = kNotHeld;
         const bool fromTemplate = entry.contains("template");
-        if (fromTemplate) {
-            std::string error;
-            GameObject* source = SceneLoader::IsTemplateReference(entry["template"])
-                                     ? SceneLoader::ResolveTemplate(entry["template"], error)
-                                     : nullptr;
-            if (!source) {
-                context.fieldPath = {"template"};
-                context.Error(error.empty() ? "expected a template reference such as {\"prefab\": \"Name\"}"
-                                            : error);
-                return nullptr;
-            }
-            object = asTemplates ? nullptr : World::Instantiate(source, {}, glm::quat(1, 0, 0, 0), parent);
-            if (asTemplates) {
-                context.Error("templates cannot copy other templates");
-                return nullptr;
-            }
-            if (!entry.contains("name")) name = source->name;
-            object->name = name;
-        } else {
-            object = asTemplates ? World::CreateTemplate(name) : World::CreateGameObject(name);
-            if (parent)
-                object->transform()->SetParent(parent, false);
-            else if (!asTemplates) {
-                object->SetActive(false);
-                held = heldRoots.size();
-                heldRoots.emplace_back(object, true);
-            }
-        }
+        std::size_t held = kNotHeld;
+        GameObject* object = fromTemplate ? CopyTemplate(entry, parent, name) : NewObject(name, parent, held);
+        if (!object) return nullptr;
         created.push_back(object);
-
-        if (entry.contains("id")) {
-            if (!entry["id"].is_string()) {
-                context.fieldPath = {"id"};
-                context.Error("an id must be a string");
-            } else if (!context.ids.emplace(entry["id"].get<std::string>(), object).second) {
-                context.fieldPath = {"id"};
-                context.Error("id '" + entry["id"].get<std::string>() + "' is used twice");
-            }
-        }
-        auto field = [&](const char* key, auto& target) {
-            if (!entry.contains(key)) return;
-            context.fieldPath = {key};
-            FieldTraits<std::decay_t<decltype(target)>>::Load(target, entry[key], context);
-            context.fieldPath.clear();
-        };
-        field("layer", object->layer);
-        if (object->layer < 0 || object->layer > 31) {
-            context.fieldPath = {"layer"};
-            context.Error("layer must be between 0 and 31");
-            object->layer = 0;
-        }
-        Transform* t = object->transform();
-        field("position", t->localPosition);
-        field("rotation", t->localRotation);
-        field("scale", t->localScale);
+        RegisterId(entry, object);
         bool active = true;
-        field("active", active);
-
-        if (entry.contains("components")) {
-            const Json& list = entry["components"];
-            if (!list.is_array()) {
-                context.fieldPath = {"components"};
-                context.Error("expected a list of components");
-            } else {
-                for (std::size_t i = 0; i < list.size(); ++i) {
-                    const Json& c = list[i];
-                    context.fieldPath = {"components", "[" + std::to_string(i) + "]"};
-                    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                        context.Error("a component needs a \"type\" name");
-                        continue;
-                    }
-                    const std::string type = c["type"].get<std::string>();
-                    if (type == "Transform") {
-                        context.Error(
-                            "set position, rotation and scale on the object, not as a Transform component");
-                        continue;
-                    }
-                    if (fromTemplate) {
-                        auto& own = object->components();
-                        auto it = std::find_if(own.begin(), own.end(), [&](const auto& existing) {
-                            return existing->TypeName() == type;
-                        });
-                        if (it != own.end()) {
-                            pending.push_back({it->get(), &c, name});
-                            continue;
-                        }
-                    }
-                    std::unique_ptr<Component> component = TypeRegistry::Create(type);
-                    if (!component) {
-                        context.Error("unknown component type '" + type + "'");
-                        continue;
-                    }
-                    Component* raw = object->AddComponent(std::move(component));
-                    pending.push_back({raw, &c, name});
-                }
-            }
-            context.fieldPath.clear();
-        }
-        if (entry.contains("children")) {
-            const Json& children = entry["children"];
-            if (!children.is_array()) {
-                context.fieldPath = {"children"};
-                context.Error("expected a list of objects");
-            } else {
-                for (const Json& child : children) MakeObject(child, t);
-            }
+        LoadObjectKeys(entry, *object, active);
+        if (const auto list = entry.find("components"); list != entry.end())
+            AddComponents(*list, *object, fromTemplate, name);
+        if (const auto children = entry.find("children"); children != entry.end()) {
+            MakeChildren(*children, object->transform());
             context.object = name;
         }
         if (!active) object->SetActive(false);
         if (held != kNotHeld) heldRoots[held].second = active;
         return object;
+    }
+
+    static constexpr std::size_t kNotHeld = static_cast<std::size_t>(-1);
+
+    // Errors name the object by its name, else its id; either may be of the wrong type, which
+    // is reported where it is read.
+    static std::string NameOf(const Json& entry) {
+        const auto name = entry.find("name");
+        if (name != entry.end()) return name->is_string() ? name->get<std::string>() : "GameObject";
+        const auto id = entry.find("id");
+        return id != entry.end() && id->is_string() ? id->get<std::string>() : "GameObject";
+    }
+
+    // A copy of the template the entry names, renamed when the entry gives a name.
+    GameObject* CopyTemplate(const Json& entry, Transform* parent, std::string& name) {
+        std::string error;
+        const Json& reference = entry["template"];
+        GameObject* source = SceneLoader::IsTemplateReference(reference)
+                                 ? SceneLoader::ResolveTemplate(reference, error)
+                                 : nullptr;
+        if (!source) {
+            context.fieldPath = {"template"};
+            context.Error(error.empty() ? "expected a template reference such as {\"prefab\": \"Name\"}"
+                                        : error);
+            return nullptr;
+        }
+        // Inside a template file a copy is a part of the template being built (a copy under a
+        // template is a template); only a template's root cannot be a copy.
+        if (asTemplates && !parent) {
+            context.Error("a template's root cannot copy another template; copy it as a child");
+            return nullptr;
+        }
+        GameObject* object = World::Instantiate(source, {}, glm::quat(1, 0, 0, 0), parent);
+        if (!entry.contains("name")) name = source->name;
+        object->name = name;
+        return object;
+    }
+
+    // `held` is set to the root's place in heldRoots when it is held inactive.
+    GameObject* NewObject(const std::string& name, Transform* parent, std::size_t& held) {
+        GameObject* object = asTemplates ? World::CreateTemplate(name) : World::CreateGameObject(name);
+        if (parent) {
+            object->transform()->SetParent(parent, false);
+        } else if (!asTemplates) {
+            object->SetActive(false);
+            held = heldRoots.size();
+            heldRoots.emplace_back(object, true);
+        }
+        return object;
+    }
+
+    void RegisterId(const Json& entry, GameObject* object) {
+        const auto id = entry.find("id");
+        if (id == entry.end()) return;
+        context.fieldPath = {"id"};
+        if (!id->is_string())
+            context.Error(std::string("an id must be a string, found ") + JsonTypeName(*id));
+        else if (!context.ids.emplace(id->get<std::string>(), object).second)
+            context.Error("id '" + id->get<std::string>() + "' is used twice");
+        context.fieldPath.clear();
+    }
+
+    // Layer, transform and the active flag.
+    void LoadObjectKeys(const Json& entry, GameObject& object, bool& active) {
+        auto field = [&](const char* key, auto& target) {
+            const auto found = entry.find(key);
+            if (found == entry.end()) return;
+            context.fieldPath = {key};
+            FieldTraits<std::decay_t<decltype(target)>>::Load(target, *found, context);
+            context.fieldPath.clear();
+        };
+        field("layer", object.layer);
+        if (object.layer < 0 || object.layer > 31) {
+            context.fieldPath = {"layer"};
+            context.Error("layer must be between 0 and 31");
+            context.fieldPath.clear();
+            object.layer = 0;
+        }
+        Transform* t = object.transform();
+        field("position", t->localPosition);
+        field("rotation", t->localRotation);
+        field("scale", t->localScale);
+        field("active", active);
+    }
+
+    // Components are created now and their fields loaded once every object of the file exists,
+    // so that "@id" references may point forwards. On a copy of a template, a type the copy
+    // already has names that component instead of adding a second.
+    void AddComponents(const Json& list, GameObject& object, bool fromTemplate, const std::string& name) {
+        if (!list.is_array()) {
+            context.fieldPath = {"components"};
+            context.Error("expected a list of components");
+            context.fieldPath.clear();
+            return;
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Json& c = list[i];
+            context.fieldPath = {"components", "[" + std::to_string(i) + "]"};
+            const auto typeField = c.find("type");  // end() for anything but an object
+            if (typeField == c.end() || !typeField->is_string()) {
+                context.Error("a component needs a \"type\" name");
+                continue;
+            }
+            const std::string type = typeField->get<std::string>();
+            if (type == "Transform") {
+                context.Error("set position, rotation and scale on the object, not as a Transform component");
+                continue;
+            }
+            if (fromTemplate) {
+                auto& own = object.components();
+                auto it = std::find_if(own.begin(), own.end(),
+                                       [&](const auto& existing) { return existing->TypeName() == type; });
+                if (it != own.end()) {
+                    pending.push_back({it->get(), &c, name});
+                    continue;
+                }
+            }
+            std::unique_ptr<Component> component = TypeRegistry::Create(type);
+            if (!component) {
+                context.Error("unknown component type '" + type + "'");
+                continue;
+            }
+            pending.push_back({object.AddComponent(std::move(component)), &c, name});
+        }
+        context.fieldPath.clear();
+    }
+
+    void MakeChildren(const Json& children, Transform* parent) {
+        if (!children.is_array()) {
+            context.fieldPath = {"children"};
+            context.Error("expected a list of objects");
+            context.fieldPath.clear();
+            return;
+        }
+        for (const Json& child : children) MakeObject(child, parent);
     }
 
     void LoadFields() {

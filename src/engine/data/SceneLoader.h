@@ -16,7 +16,8 @@ struct LoadContext;
 //   { "id": "wp0", "name": "WP0", "layer": 29, "active": true,
 //     "position": [0,0,0], "rotation": [x,y,z] (Euler degrees), "scale": [1,1,1],
 //     "components": [ { "type": "Path", ...fields } ], "children": [ ... ] }
-// An entry may instead copy a template: { "template": {"tower": 3}, "position": [...] }. Its
+// An entry may instead copy a template: { "template": {"tower": 3}, "position": [...] } (in a
+// template file, only below the root: the copy becomes part of the new template). Its
 // "components" then add to the copy's root, except that a type the root already has sets fields
 // on that component (a level tuning the settings of a shared interface template).
 // Field values may refer to objects of the same file ("@id") or to templates ({"prefab": "Name"}

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/input/Input.h"
 
@@ -25,6 +29,12 @@ bool ReadVec2(const Json& entry, const char* key, glm::vec2& out, std::string& p
         problem = std::string("\"") + key + "\" must be a list of 2 numbers, found " + value.dump();
         return false;
     }
+    // Past a float's range the point would become infinite (and be written back as null).
+    for (const Json& number : value)
+        if (std::fabs(number.get<double>()) > std::numeric_limits<float>::max()) {
+            problem = std::string("\"") + key + "\" holds " + number.dump() + ", beyond the range of a float";
+            return false;
+        }
     out = {value[0].get<float>(), value[1].get<float>()};
     return true;
 }
@@ -34,11 +44,20 @@ bool ReadInt(const Json& entry, const char* key, int& out, std::string& problem)
         problem = std::string("needs \"") + key + "\"";
         return false;
     }
-    if (!entry[key].is_number_integer()) {
-        problem = std::string("\"") + key + "\" must be a whole number, found " + entry[key].dump();
+    const Json& value = entry[key];
+    if (!value.is_number_integer()) {
+        problem = std::string("\"") + key + "\" must be a whole number, found " + value.dump();
         return false;
     }
-    out = entry[key].get<int>();
+    // Checked before the cast, which would wrap 4294967297 round to 1.
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
+                          : value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX;
+    if (!fits) {
+        problem = std::string("\"") + key + "\" holds " + value.dump() + ", beyond the range of an int";
+        return false;
+    }
+    out = value.get<int>();
     return true;
 }
 

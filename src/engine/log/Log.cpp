@@ -21,8 +21,8 @@ LogState& State() {
 
 void WriteToStandardError(Log::Level level, std::string_view text) {
     const std::string_view name = Log::LevelName(level);
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(name.size()), name.data(),
-                 static_cast<int>(text.size()), text.data());
+    const std::string shown = Log::Printable(text, true);
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), shown.c_str());
 }
 
 }  // namespace
@@ -68,6 +68,23 @@ int Log::CountContaining(std::string_view substring) {
     return static_cast<int>(std::count_if(entries.begin(), entries.end(), [substring](const Entry& entry) {
         return entry.text.find(substring) != std::string::npos;
     }));
+}
+
+std::string Log::Printable(std::string_view text, bool keepLineBreaks) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && !(keepLineBreaks && c == '\n')) || byte == 0x7f) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 void Log::SetSink(Sink sink) {

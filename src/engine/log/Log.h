@@ -41,6 +41,11 @@ class Log {
     // Silences standard error (not a sink set with SetSink); entries are still recorded.
     static void SetQuiet(bool quiet);
 
+    // The text with control bytes (escape sequences, NUL, newlines) written as \xNN, so that a
+    // name from outside cannot drive the terminal it is shown on. Messages of several lines
+    // keep their line breaks.
+    static std::string Printable(std::string_view text, bool keepLineBreaks = false);
+
     // "INFO", "WARNING" or "ERROR": the prefix of a line on standard error.
     static std::string_view LevelName(Level level);
 };

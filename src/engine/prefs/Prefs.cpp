@@ -199,10 +199,11 @@ std::filesystem::path Prefs::DefaultStorePath() {
     if (const char* xdg = Environment("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
         return std::filesystem::path(xdg) / "vorn" / kFileName;
     }
-    if (const char* home = Environment("HOME")) {
+    if (const char* home = Environment("HOME"); home != nullptr && home[0] == '/') {
         return std::filesystem::path(home) / ".local" / "share" / "vorn" / kFileName;
     }
-    return kFileName;
+    // Never the current folder, which may be anybody's: the values live in memory only.
+    return {};
 }
 
 void Prefs::SetBackend(std::unique_ptr<PrefsBackend> backend) {

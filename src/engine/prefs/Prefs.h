@@ -14,7 +14,8 @@ namespace td::engine {
 // Every change is saved at once. The store is read on first use, or by Reload.
 //
 // Desktop keeps it in prefs.json under $TD_DATA_HOME, else $XDG_DATA_HOME/vorn, else
-// ~/.local/share/vorn; the folder is created on the first save. A store that cannot be read is
+// ~/.local/share/vorn; the folder is created on the first save. With none of them the values
+// live in memory only. A store that cannot be read is
 // reported once and starts empty; entries of other types (true, null, lists) are reported and
 // dropped. Main thread only.
 class Prefs {
@@ -39,7 +40,7 @@ class Prefs {
     static void SetStorePath(const std::filesystem::path& file);
     // The file in use; empty when a backend other than the file is installed.
     static std::filesystem::path StorePath();
-    // prefs.json in the folder the environment names (see above).
+    // prefs.json in the folder the environment names (see above); empty when it names none.
     static std::filesystem::path DefaultStorePath();
 
     // Installs another store (the browser's) and reads it.

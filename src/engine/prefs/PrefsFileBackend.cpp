@@ -1,8 +1,10 @@
 #include "engine/prefs/PrefsFileBackend.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +53,20 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+// The store is a file of the save folder: a link in its place may point anywhere, so the
+// resolved paths decide. A file that does not exist yet leads nowhere.
+bool LeadsOutsideItsFolder(const std::filesystem::path& file) {
+    std::error_code failure;
+    const std::filesystem::path resolved = std::filesystem::canonical(file, failure);
+    if (failure) return false;  // missing, or unreadable: the open reports it
+    const std::filesystem::path parent = file.parent_path().empty() ? "." : file.parent_path();
+    const std::filesystem::path folder = std::filesystem::canonical(parent, failure);
+    if (failure) return false;
+    const auto [folderEnd, inside] =
+        std::mismatch(folder.begin(), folder.end(), resolved.begin(), resolved.end());
+    return folderEnd != folder.end();
+}
+
 }  // namespace
 
 PrefsFileBackend::PrefsFileBackend(std::filesystem::path file) : file(std::move(file)) {}
@@ -61,10 +77,29 @@ std::string PrefsFileBackend::Describe() const {
 
 nlohmann::json PrefsFileBackend::Load() {
     keepUnreadableFile = false;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file.empty()) return nlohmann::json::object();
+    if (LeadsOutsideItsFolder(file)) {
+        ReportUnreadable("a link that leads outside the save folder");
+        return nlohmann::json::object();
+    }
+    // Not blocking: a FIFO in the file's place must not hang the start.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
         if (error != ENOENT) ReportUnreadable(ErrnoText(error));
+        return nlohmann::json::object();
+    }
+    struct stat info {};
+    std::string problem;
+    if (::fstat(fd, &info) != 0)
+        problem = ErrnoText(errno);
+    else if (!S_ISREG(info.st_mode))
+        problem = "not a regular file";
+    else if (info.st_size > kMaxFileBytes)
+        problem = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    if (!problem.empty()) {
+        ::close(fd);
+        ReportUnreadable(problem);
         return nlohmann::json::object();
     }
     std::string text;
@@ -80,6 +115,11 @@ nlohmann::json PrefsFileBackend::Load() {
             return nlohmann::json::object();
         }
         text.append(buffer, static_cast<std::size_t>(result));
+        if (text.size() > static_cast<std::size_t>(kMaxFileBytes)) {  // grew while being read
+            ::close(fd);
+            ReportUnreadable("larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+            return nlohmann::json::object();
+        }
     }
     ::close(fd);
 
@@ -98,6 +138,7 @@ nlohmann::json PrefsFileBackend::Load() {
 }
 
 bool PrefsFileBackend::Save(const nlohmann::json& values) {
+    if (file.empty()) return FailSave("there is no folder to save in: set TD_DATA_HOME or HOME");
     const std::filesystem::path folder = file.parent_path();
     if (!folder.empty()) {
         std::error_code error;
@@ -108,7 +149,10 @@ bool PrefsFileBackend::Save(const nlohmann::json& values) {
     // Strings that are not valid UTF-8 are written with replacement characters instead of failing.
     const std::string text = values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     const std::filesystem::path temporary = WithSuffix(file, ".tmp");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh file, never one found under that name: a link left there would be written through.
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT)
+        return FailSave("cannot remove the old " + temporary.string() + ": " + ErrnoText(errno));
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return FailSave("cannot create " + temporary.string() + ": " + ErrnoText(errno));
     bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
     int error = written ? 0 : errno;

@@ -11,8 +11,14 @@ namespace td::engine {
 // renames it over the file, so the file always holds either the previous or the new values.
 // A file that cannot be read is not overwritten blindly: the first save moves it aside to
 // "<file>.corrupt" so that it can still be looked at.
+// Only a regular file of at most kMaxFileBytes inside its folder is read: anything else in its
+// place (a FIFO, a link that leads out of the folder, a huge file) is reported, treated as
+// unreadable and kept aside the same way.
+// An empty path keeps the values in memory only (there is no folder to save in).
 class PrefsFileBackend final : public PrefsBackend {
   public:
+    static constexpr long long kMaxFileBytes = 4ll << 20;
+
     explicit PrefsFileBackend(std::filesystem::path file);
 
     std::string Describe() const override;

@@ -38,6 +38,11 @@ struct MeshMaterial {
     glm::vec2 textureScale{1.0f};
     bool lit = true;
     bool transparent = false;  // blended after opaque geometry, no depth writes
+    // Shadows: transparent surfaces never cast. A shadow-only draw is outside the view but may
+    // throw a shadow into it, so it goes to the shadow map and nowhere else.
+    bool castShadows = true;
+    bool receiveShadows = true;
+    bool shadowOnly = false;
 
     bool operator==(const MeshMaterial&) const = default;
 };
@@ -70,13 +75,42 @@ struct ScreenRect {
 struct DirectionalLight {
     glm::vec3 direction = glm::normalize(glm::vec3(-0.4f, -1.0f, 0.3f));  // the way the light travels
     glm::vec3 color{1.0f};
+    // Light from the surroundings: `ambient` on upright faces, plus `ambientTilt` on faces
+    // turned to the sky and minus it on faces turned to the ground (blended in between), so
+    // shaded sides keep their form instead of going flat.
     glm::vec3 ambient{0.35f};
+    glm::vec3 ambientTilt{0.0f};
+    // Where shadows fall, x and z (min x, min z, max x, max z): the part of the view that gets
+    // the shadow map's texels, and the only casters drawn into it. Empty: all the camera sees.
+    glm::vec4 shadowArea{0.0f};
+};
+
+// Distance fog: surfaces blend into `color` from `start` to `end` world units from the eye.
+// Off while end <= start.
+struct Fog {
+    glm::vec3 color{0.7f, 0.8f, 0.9f};
+    float start = 0.0f;
+    float end = 0.0f;
+
+    bool enabled() const { return end > start; }
+    bool operator==(const Fog&) const = default;
+};
+
+// What a device may spend on a frame: a shadow map for the sun, and multisampled edges
+// (samples 0 or 1 = off; devices clamp to what the context offers).
+struct RenderQuality {
+    bool shadows = false;
+    int samples = 0;
+
+    bool operator==(const RenderQuality&) const = default;
 };
 
 // Work of one rendered frame; draw calls is what batching keeps flat as object counts grow.
 struct FrameStats {
-    int drawCalls = 0;
-    int instances = 0;  // mesh instances drawn
+    int drawCalls = 0;  // every pass, the shadow map's included
+    int shadowDrawCalls = 0;
+    long long shadowTriangles = 0;  // drawn into the shadow map
+    int instances = 0;              // mesh instances drawn
     long long triangles = 0;
 };
 

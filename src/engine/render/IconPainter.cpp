@@ -65,6 +65,8 @@ bool InsideShape(IconShape shape, glm::vec2 p) {
                                              {-0.3f, -1.0f}, {0.6f, 0.15f},  {0.05f, 0.15f}};
     static const std::vector<glm::vec2> chevron{{0.0f, 0.85f}, {0.9f, -0.05f},  {0.9f, -0.55f},
                                                 {0.0f, 0.35f}, {-0.9f, -0.55f}, {-0.9f, -0.05f}};
+    static const std::vector<glm::vec2> heartPoint{{-0.88f, 0.12f}, {0.88f, 0.12f}, {0.0f, -0.9f}};
+    static const std::vector<glm::vec2> pennant{{-0.6f, 0.9f}, {0.85f, 0.45f}, {-0.6f, 0.0f}};
     switch (shape) {
         case IconShape::Disc:
             return glm::length(p) <= 0.9f;
@@ -103,6 +105,12 @@ bool InsideShape(IconShape shape, glm::vec2 p) {
         }
         case IconShape::Chevron:
             return InsidePolygon(p, chevron);
+        case IconShape::Heart:
+            return glm::distance(p, glm::vec2(-0.42f, 0.3f)) <= 0.5f ||
+                   glm::distance(p, glm::vec2(0.42f, 0.3f)) <= 0.5f || InsidePolygon(p, heartPoint);
+        case IconShape::Flag:
+            return (p.x >= -0.8f && p.x <= -0.55f && p.y >= -0.95f && p.y <= 0.9f) ||
+                   InsidePolygon(p, pennant);
     }
     return false;
 }
@@ -193,7 +201,9 @@ TextureData IconPainter::Symbol(const SymbolIcon& icon, int size) {
 
 SymbolIcon IconPainter::SymbolFor(std::string_view name) {
     const std::uint64_t hash = HashName(name);
-    constexpr int kShapes = EnumNames<IconShape>::count;
+    // The shapes up to the chevron: the ones added later stand for things (life, wave), and
+    // keeping the count keeps every name's picture as it was.
+    constexpr int kShapes = static_cast<int>(IconShape::Chevron) + 1;
     SymbolIcon icon;
     icon.shape = static_cast<IconShape>(hash % kShapes);
     const float hue = static_cast<float>((hash >> 16) % 360);

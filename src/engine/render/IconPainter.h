@@ -25,7 +25,9 @@ enum class IconShape {
     Shield,
     Bolt,
     Drop,
-    Chevron
+    Chevron,
+    Heart,
+    Flag
 };
 
 // A flat symbol on a rounded plate: the look of resource, ability and perk icons.
@@ -64,4 +66,4 @@ class IconPainter {
 }  // namespace td::engine
 
 TD_ENUM_NAMES(td::engine::IconShape, "Disc", "Ring", "Square", "Diamond", "Triangle", "Hexagon", "Star",
-              "Cross", "Shield", "Bolt", "Drop", "Chevron");
+              "Cross", "Shield", "Bolt", "Drop", "Chevron", "Heart", "Flag");

@@ -159,6 +159,15 @@ std::optional<MeshData> MeshData::FromName(std::string_view name) {
     if (name == "sphere") return Sphere();
     if (name == "cone") return Cone();
     if (name == "plane") return Plane();
+    if (name == "capsule") return Capsule();
+    if (name == "dome") return Dome();
+    if (name == "taper") return Taper();
+    if (name == "torus") return Torus();
+    if (name == "hexagon") return Prism(6);
+    if (name == "wedge") return Wedge();
+    if (name == "gem") return Gem();
+    if (name == "bevelBox") return BevelBox();
+    if (name == "rock") return Rock();
     return std::nullopt;
 }
 

@@ -35,8 +35,23 @@ struct MeshData {
     static MeshData Sphere(int segments = 24, int rings = 16);
     static MeshData Cone(int segments = 24);
     static MeshData Plane();
+    // Shapes for models: a pill (half-ellipsoid ends a quarter of the height each); a dome (half
+    // ellipsoid on a flat base at y = -0.5, apex at +0.5); a tapered cylinder (top radius given);
+    // a ring lying in x/z (outer radius 0.5, tube radius given); a prism of flat sides (a side
+    // facing +z); a wedge (unit-square floor, ridge along z at the top); a faceted crystal
+    // (points up and down); a box with bevelled edges; a faceted boulder with a flat underside.
+    static MeshData Capsule(int segments = 16);
+    static MeshData Dome(int segments = 16);
+    static MeshData Taper(int segments = 16, float topRadius = 0.32f);
+    static MeshData Torus(int segments = 20, float tubeRadius = 0.1f);
+    static MeshData Prism(int sides = 6);
+    static MeshData Wedge();
+    static MeshData Gem(int sides = 6);
+    static MeshData BevelBox(float bevel = 0.12f);
+    static MeshData Rock();
 
-    // "box", "cylinder", "sphere", "cone", "plane" (case-sensitive, as data files name them);
+    // "box", "cylinder", "sphere", "cone", "plane", "capsule", "dome", "taper", "torus",
+    // "hexagon", "wedge", "gem", "bevelBox", "rock" (case-sensitive, as data files name them);
     // nullopt for any other name so the caller can report it.
     static std::optional<MeshData> FromName(std::string_view name);
 

@@ -15,10 +15,11 @@ MeshData Quad() {
     return mesh;
 }
 
-// Scenes draw hundreds of copies of small shapes; 16 sides keep them round at game distances
-// with a third of the default's vertices (which a software rasteriser feels).
-constexpr int kSides = 16;
-constexpr int kRings = 12;
+// Scenes draw thousands of copies of small shapes (every unit and prop is a dozen of them); 12
+// sides keep them round at game distances with a fifth of the default's vertices, which a
+// software rasteriser and a phone both feel.
+constexpr int kSides = 12;
+constexpr int kRings = 8;
 
 MeshData Build(PrimitiveMesh mesh) {
     switch (mesh) {
@@ -34,6 +35,24 @@ MeshData Build(PrimitiveMesh mesh) {
             return MeshData::Plane();
         case PrimitiveMesh::Quad:
             return Quad();
+        case PrimitiveMesh::Capsule:
+            return MeshData::Capsule(kSides);
+        case PrimitiveMesh::Dome:
+            return MeshData::Dome(kSides);
+        case PrimitiveMesh::Taper:
+            return MeshData::Taper(kSides);
+        case PrimitiveMesh::Torus:
+            return MeshData::Torus(kSides);
+        case PrimitiveMesh::Hexagon:
+            return MeshData::Prism(6);
+        case PrimitiveMesh::Wedge:
+            return MeshData::Wedge();
+        case PrimitiveMesh::Gem:
+            return MeshData::Gem();
+        case PrimitiveMesh::BevelBox:
+            return MeshData::BevelBox();
+        case PrimitiveMesh::Rock:
+            return MeshData::Rock();
     }
     return MeshData::Box();
 }
@@ -41,7 +60,7 @@ MeshData Build(PrimitiveMesh mesh) {
 }  // namespace
 
 const MeshData& PrimitiveMeshData(PrimitiveMesh mesh) {
-    constexpr int kCount = static_cast<int>(PrimitiveMesh::Quad) + 1;
+    constexpr int kCount = kPrimitiveMeshCount;
     static const auto* meshes = [] {
         auto* all = new std::array<MeshData, kCount>();
         for (int i = 0; i < kCount; ++i) (*all)[i] = Build(static_cast<PrimitiveMesh>(i));

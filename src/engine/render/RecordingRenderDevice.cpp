@@ -7,14 +7,15 @@ namespace td::engine {
 
 int RecordingRenderDevice::Frame::InstanceCount() const {
     int count = 0;
-    for (const MeshCall& call : meshCalls) count += static_cast<int>(call.instances.size());
+    for (const MeshCall& call : meshCalls)
+        if (!call.material.shadowOnly) count += static_cast<int>(call.instances.size());
     return count;
 }
 
 int RecordingRenderDevice::Frame::InstanceCount(MeshHandle mesh) const {
     int count = 0;
     for (const MeshCall& call : meshCalls)
-        if (call.mesh == mesh) count += static_cast<int>(call.instances.size());
+        if (call.mesh == mesh && !call.material.shadowOnly) count += static_cast<int>(call.instances.size());
     return count;
 }
 
@@ -73,6 +74,8 @@ void RecordingRenderDevice::BeginFrame(glm::ivec2 framebufferSize, glm::vec4 cle
     frame_.framebufferSize = glm::max(framebufferSize, glm::ivec2(1));
     frame_.clearColor = clearColor;
     frame_.camera.viewportSize = glm::vec2(frame_.framebufferSize);
+    frame_.fog = fog_;
+    frame_.quality = quality_;
     clipStack_.clear();
 }
 
@@ -83,6 +86,17 @@ void RecordingRenderDevice::SetCamera(const ViewProjection& camera) {
 
 void RecordingRenderDevice::SetLight(const DirectionalLight& light) {
     frame_.light = light;
+}
+
+void RecordingRenderDevice::SetFog(const Fog& fog) {
+    fog_ = fog;
+    frame_.fog = fog;
+}
+
+void RecordingRenderDevice::SetQuality(const RenderQuality& quality) {
+    quality_ = quality;
+    if (quality_.samples < 2) quality_.samples = 0;
+    frame_.quality = quality_;
 }
 
 void RecordingRenderDevice::DrawSky(TextureHandle panorama, float rotationDegrees, glm::vec4 tint) {
@@ -167,10 +181,19 @@ void RecordingRenderDevice::PopClipRect() {
 FrameStats RecordingRenderDevice::Count() const {
     FrameStats stats;
     if (frame_.sky) ++stats.drawCalls;
+    if (frame_.quality.shadows) {
+        std::vector<MeshHandle> casters;
+        for (const MeshCall& call : frame_.meshCalls)
+            if (call.material.castShadows && !call.material.transparent &&
+                std::find(casters.begin(), casters.end(), call.mesh) == casters.end())
+                casters.push_back(call.mesh);
+        stats.shadowDrawCalls = static_cast<int>(casters.size());
+        stats.drawCalls += stats.shadowDrawCalls;
+    }
     for (bool transparent : {false, true}) {
         std::vector<std::pair<MeshHandle, MeshMaterial>> groups;
         for (const MeshCall& call : frame_.meshCalls) {
-            if (call.material.transparent != transparent) continue;
+            if (call.material.transparent != transparent || call.material.shadowOnly) continue;
             const auto key = std::pair(call.mesh, call.material);
             if (std::find(groups.begin(), groups.end(), key) == groups.end()) groups.push_back(key);
             const MeshData* mesh = Mesh(call.mesh);

@@ -11,8 +11,9 @@ namespace td::engine {
 // so tests (and headless runs) can read back the frame. Its FrameStats follow the batching rules
 // of the GL backend — one draw per distinct mesh and material in each of the opaque and
 // transparent passes, one per run of ribbons and sprites sharing a texture, one per run of
-// interface quads sharing a texture and clip rectangle, one for the sky — so counts measured
-// here are the draw calls a window would issue.
+// interface quads sharing a texture and clip rectangle, one for the sky, and with shadows on one
+// per mesh that casts — so counts measured here are the draw calls a window would issue.
+// Shadow-only draws count towards the shadow map alone, not towards instances or triangles.
 class RecordingRenderDevice final : public RenderDevice {
   public:
     struct MeshCall {
@@ -52,6 +53,8 @@ class RecordingRenderDevice final : public RenderDevice {
         glm::vec4 clearColor{0.0f};
         ViewProjection camera;
         DirectionalLight light;
+        Fog fog;
+        RenderQuality quality;
         std::optional<Sky> sky;
         std::vector<MeshCall> meshCalls;
         std::vector<Ribbon> ribbons;
@@ -59,8 +62,9 @@ class RecordingRenderDevice final : public RenderDevice {
         std::vector<WorldItem> worldOrder;
         std::vector<OverlayItem> overlay;
 
+        // Instances drawn in the view (shadow-only ones left out).
         int InstanceCount() const;
-        // Instances of one mesh across all calls.
+        // Instances of one mesh across all calls, in the view.
         int InstanceCount(MeshHandle mesh) const;
     };
 
@@ -72,6 +76,9 @@ class RecordingRenderDevice final : public RenderDevice {
     void BeginFrame(glm::ivec2 framebufferSize, glm::vec4 clearColor) override;
     void SetCamera(const ViewProjection& camera) override;
     void SetLight(const DirectionalLight& light) override;
+    void SetFog(const Fog& fog) override;
+    void SetQuality(const RenderQuality& quality) override;
+    const RenderQuality& Quality() const override { return quality_; }
     void DrawSky(TextureHandle panorama, float rotationDegrees, glm::vec4 tint = glm::vec4(1.0f)) override;
     void DrawMeshInstanced(MeshHandle mesh, const MeshMaterial& material,
                            std::span<const MeshInstance> instances) override;
@@ -114,6 +121,8 @@ class RecordingRenderDevice final : public RenderDevice {
     std::vector<StoredTexture> textures_;
     std::vector<ScreenRect> clipStack_;
     Frame frame_;
+    Fog fog_;
+    RenderQuality quality_;
     bool inFrame_ = false;
     int framesEnded_ = 0;
     FrameStats lastStats_;

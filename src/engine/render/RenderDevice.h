@@ -36,10 +36,11 @@ struct SpriteDraw {
 // for tests).
 //
 // A frame is BeginFrame, any number of draws, EndFrame. Draws only record requests; the device
-// orders them at EndFrame: opaque meshes, the sky behind them, transparent meshes, ribbons and
-// sprites (in submission order), then the interface overlay (in submission order). Mesh instances of the
-// same mesh and material are drawn together however many calls they came in, so the number of
-// draw calls depends on the variety of things drawn, not on their count.
+// orders them at EndFrame: the sun's shadow map (when the quality has shadows), opaque meshes,
+// the sky behind them, transparent meshes, ribbons and sprites (in submission order), then the
+// interface overlay (in submission order). Mesh instances of the same mesh and material are drawn
+// together however many calls they came in (in the shadow map, of the same mesh), so the number
+// of draw calls depends on the variety of things drawn, not on their count.
 //
 // Handles stay valid until deleted; drawing a deleted or unknown handle draws nothing (meshes)
 // or plain colour (textures).
@@ -56,6 +57,10 @@ class RenderDevice {
     // For the whole frame; the viewport is the framebuffer.
     virtual void SetCamera(const ViewProjection& camera) = 0;
     virtual void SetLight(const DirectionalLight& light) = 0;
+    virtual void SetFog(const Fog& fog) = 0;
+    // Kept across frames until changed.
+    virtual void SetQuality(const RenderQuality& quality) = 0;
+    virtual const RenderQuality& Quality() const = 0;
 
     // Equirectangular panorama (TextureData::SkyPanorama); rotation in degrees about +y, a
     // positive value moving sky features from +z towards +x.

@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMeshData.h"
@@ -26,6 +27,11 @@ namespace td::engine {
 namespace {
 
 constexpr const char* kDefaultSky = "sky";
+
+std::vector<SceneRenderer::PoseHook>& PoseHooks() {
+    static auto* hooks = new std::vector<SceneRenderer::PoseHook>();
+    return *hooks;
+}
 
 bool OnMask(int cullingMask, int layer) {
     return layer >= 0 && layer < 32 && (static_cast<unsigned>(cullingMask) >> layer & 1u) != 0;
@@ -59,7 +65,8 @@ std::size_t SceneRenderer::BatchKeyHash::operator()(const BatchKey& key) const {
     for (float f : {m.textureOffset.x, m.textureOffset.y, m.textureScale.x, m.textureScale.y})
         HashCombine(seed, HashFloat(f));
     HashCombine(seed, m.texture.id);
-    HashCombine(seed, (m.lit ? 1u : 0u) | (m.transparent ? 2u : 0u));
+    HashCombine(seed, (m.lit ? 1u : 0u) | (m.transparent ? 2u : 0u) | (m.castShadows ? 4u : 0u) |
+                          (m.receiveShadows ? 8u : 0u) | (m.shadowOnly ? 16u : 0u));
     return seed;
 }
 
@@ -92,7 +99,15 @@ void SceneRenderer::Detach() {
 MeshHandle SceneRenderer::MeshFor(PrimitiveMesh mesh) {
     const auto index = static_cast<std::size_t>(mesh);
     if (index >= meshes_.size()) return {};
-    if (!meshes_[index].valid()) meshes_[index] = device_.UploadMesh(PrimitiveMeshData(mesh));
+    if (!meshes_[index].valid()) {
+        const MeshData& data = PrimitiveMeshData(mesh);
+        meshes_[index] = device_.UploadMesh(data);
+        const MeshData::Bounds bounds = data.ComputeBounds();
+        Sphere& sphere = meshBounds_[index];
+        sphere.center = (bounds.min + bounds.max) * 0.5f;
+        for (const glm::vec3& p : data.positions)
+            sphere.radius = std::max(sphere.radius, glm::distance(p, sphere.center));
+    }
     return meshes_[index];
 }
 
@@ -132,17 +147,35 @@ MeshMaterial SceneRenderer::MaterialOf(const Material& material, glm::vec4 color
     return m;
 }
 
-void SceneRenderer::AddMesh(const MeshRenderer& renderer) {
-    const glm::vec4 color = renderer.drawColor();
-    if (!(color.w > 0.0f)) return;
-    const BatchKey key{MeshFor(renderer.mesh).id, MaterialOf(renderer.material, color)};
+void SceneRenderer::AddInstance(const BatchKey& key, const MeshInstance& instance) {
     auto [it, added] = batchIndex_.try_emplace(key, batchCount_);
     if (added) {
         if (batchCount_ == batches_.size()) batches_.emplace_back();
         batches_[batchCount_].first = key;
         ++batchCount_;
     }
-    batches_[it->second].second.push_back({renderer.transform()->localToWorldMatrix(), color});
+    batches_[it->second].second.push_back(instance);
+}
+
+void SceneRenderer::AddMesh(const MeshRenderer& renderer) {
+    const glm::vec4 color = renderer.drawColor();
+    if (!(color.w > 0.0f)) return;
+    const MeshHandle mesh = MeshFor(renderer.mesh);
+    const glm::mat4 model = renderer.transform()->localToWorldMatrix();
+    const Sphere bounds = TransformSphere(model, meshBounds_[static_cast<std::size_t>(renderer.mesh)]);
+    BatchKey key{mesh.id, MaterialOf(renderer.material, color)};
+    key.material.castShadows = renderer.castShadows && !key.material.transparent;
+    key.material.receiveShadows = renderer.receiveShadows;
+    // A shadow only matters where it falls within the map's box: elsewhere, casting is wasted.
+    const bool shades = shadows_ && key.material.castShadows && shadowView_.Covers(bounds);
+    if (!frustum_.Intersects(bounds)) {
+        // Out of sight, but its shadow may still fall where the camera looks.
+        if (!shades) return;
+        key.material.shadowOnly = true;
+    } else if (shadows_ && !shades) {
+        key.material.castShadows = false;
+    }
+    AddInstance(key, {model, color});
 }
 
 void SceneRenderer::DrawLine(const LineRenderer& line) {
@@ -266,8 +299,14 @@ void SceneRenderer::DrawInterface() {
     std::erase_if(layouts_, [this](const auto& entry) { return entry.second->lastUsed < frame_ - 1; });
 }
 
+void SceneRenderer::AddPoseHook(PoseHook hook) {
+    if (hook && std::find(PoseHooks().begin(), PoseHooks().end(), hook) == PoseHooks().end())
+        PoseHooks().push_back(hook);
+}
+
 void SceneRenderer::Render(glm::ivec2 framebufferSize) {
     ++frame_;
+    for (PoseHook hook : PoseHooks()) hook();
     const Camera* camera = Camera::main();
     device_.BeginFrame(framebufferSize, camera ? camera->backgroundColor : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     if (camera) {
@@ -275,8 +314,18 @@ void SceneRenderer::Render(glm::ivec2 framebufferSize) {
         view.viewportSize = glm::vec2(glm::max(framebufferSize, glm::ivec2(1)));
         device_.SetCamera(view);
         DirectionalLight frameLight = light;
-        frameLight.ambient = glm::vec3(RenderSettings::ambientLight());
+        if (const Light* sun = Light::main()) frameLight = sun->AsDirectional();
+        const glm::vec3 sky(RenderSettings::ambientLight()), ground(RenderSettings::groundAmbientLight());
+        frameLight.ambient = (sky + ground) * 0.5f;
+        frameLight.ambientTilt = (sky - ground) * 0.5f;
+        device_.SetFog(RenderSettings::fog());
+        frustum_ = Frustum(view.ViewProjectionMatrix());
+        shadows_ = device_.Quality().shadows;
+        frameLight.shadowArea = RenderSettings::shadowArea();
         device_.SetLight(frameLight);
+        if (shadows_)
+            shadowView_ =
+                FitShadowView(view, frameLight.direction, FitFor(frameLight, ShadowFit{}.resolution));
         DrawSky(*camera);
 
         for (auto& batch : batches_) batch.second.clear();

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "engine/render/DrawTypes.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/ShadowView.h"
 #include "engine/render/ViewProjection.h"
 
 namespace td::engine {
@@ -28,6 +30,10 @@ struct UiDrawCommand;
 // renderers on its culling mask, the sky, then the interface (UiDrawList). Drawing reads the
 // scene and changes nothing in it.
 //
+// - Culling: a mesh whose bounding sphere lies outside the camera's view is not drawn; with
+//   the device's shadows on, one that may still shade what the view shows goes to the shadow
+//   map only. Renderers with castShadows off (and transparent ones) never cast;
+//   receiveShadows off keeps a surface in full sun.
 // - MeshRenderer: its primitive at the object's world placement in renderer colour x material
 //   colour. Renderers of the same mesh and material go to the device as one batch, so a thousand
 //   copies of a template cost what one does. Transparent when the colour's alpha is below 1 or
@@ -45,7 +51,8 @@ struct UiDrawCommand;
 //   unknown name gets a generated icon).
 // - Sky: with the camera's clear flags on Skybox, RenderSettings::skybox() — its mainTexture
 //   (default "sky"), colour as tint, and "_Rotation" in degrees about the vertical.
-// - Light: one directional light; ambient from RenderSettings::ambientLight().
+// - Light: the scene's Light (Light::main()), else `light` below; ambient from the sky and the
+//   ground and the fog from RenderSettings.
 // - Interface: images as rectangles (radial fills as fans) and texts laid out with the font.
 //
 // Owns what it uploads and deletes it when destroyed; the device must outlive it.
@@ -65,6 +72,12 @@ class SceneRenderer {
     // One frame, BeginFrame to EndFrame.
     void Render(glm::ivec2 framebufferSize);
 
+    // Work that only matters to the picture (a walk's bob, a barrel's recoil), run at the start
+    // of every Render of every scene renderer and nowhere else, so headless runs skip it.
+    // Process-wide and kept across resets: register once, at start-up.
+    using PoseHook = void (*)();
+    static void AddPoseHook(PoseHook hook);
+
     RenderDevice& device() const { return device_; }
     const FrameStats& LastFrameStats() const { return device_.LastFrameStats(); }
     // Handles of uploaded data, made on first use.
@@ -74,7 +87,7 @@ class SceneRenderer {
     // A sprite by name; unknown names get a generated icon.
     TextureHandle SpriteFor(std::string_view name);
 
-    // Default light direction and colour; ambient comes from RenderSettings each frame.
+    // Direction and colour when the scene has no Light; ambient comes from RenderSettings.
     DirectionalLight light;
 
   private:
@@ -94,6 +107,7 @@ class SceneRenderer {
 
     MeshMaterial MaterialOf(const Material& material, glm::vec4 color);
     void AddMesh(const MeshRenderer& renderer);
+    void AddInstance(const BatchKey& key, const MeshInstance& instance);
     void DrawLine(const LineRenderer& line);
     void DrawTrail(const TrailRenderer& trail);
     void DrawSpriteRenderer(const SpriteRenderer& sprite);
@@ -107,7 +121,12 @@ class SceneRenderer {
     const Font* font_ = nullptr;
     TextureHandle fontAtlas_;
     int hookToken_ = 0;
-    std::array<MeshHandle, 6> meshes_{};
+    std::array<MeshHandle, kPrimitiveMeshCount> meshes_{};
+    std::array<Sphere, kPrimitiveMeshCount> meshBounds_{};
+    // This frame's view and, with shadows on, the sun's map.
+    Frustum frustum_;
+    bool shadows_ = false;
+    ShadowView shadowView_;
     std::unordered_map<std::string, CachedTexture> textures_;
     std::vector<std::string> reportedTextures_;
     bool reportedNoCamera_ = false;

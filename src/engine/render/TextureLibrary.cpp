@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/render/GroundTextures.h"
 #include "engine/render/IconPainter.h"
 
 namespace td::engine {
@@ -75,6 +76,24 @@ const std::vector<BuiltIn>& BuiltIns() {
              return TextureData::SkyPanorama(512, 256, {0.02f, 0.03f, 0.08f, 1}, {0.10f, 0.12f, 0.22f, 1},
                                              {0.04f, 0.04f, 0.05f, 1}, {0.6f, 0.65f, 0.9f, 0.4f}, 120.0f);
          }},
+        {"desert", TextureLibrary::kSkySampling,
+         [] {
+             return TextureData::SkyPanorama(512, 256, {0.25f, 0.48f, 0.8f, 1}, {0.93f, 0.84f, 0.7f, 1},
+                                             {0.55f, 0.42f, 0.3f, 1}, {1.0f, 0.9f, 0.65f, 0.8f}, 300.0f);
+         }},
+        {"frost", TextureLibrary::kSkySampling,
+         [] {
+             return TextureData::SkyPanorama(512, 256, {0.42f, 0.55f, 0.72f, 1}, {0.86f, 0.9f, 0.94f, 1},
+                                             {0.7f, 0.74f, 0.78f, 1}, {1.0f, 0.95f, 0.88f, 0.5f}, 60.0f);
+         }},
+        // Surfaces of the world, white enough for a material's colour to tint.
+        {"grass", {}, [] { return ground::Grass(128); }},
+        {"noise", {}, [] { return ground::Noise(128, 4, 0.8f, 7); }},
+        {"road", {}, [] { return ground::Road(64); }},
+        {"tile", {}, [] { return ground::Tile(64); }},
+        {"water", {}, [] { return ground::Water(128); }},
+        {"strata", {}, [] { return ground::Strata(128); }},
+        {"paving", {}, [] { return ground::Paving(64); }},
     };
     return *builtIns;
 }

@@ -17,7 +17,10 @@ namespace td::engine {
 //   "dash" (white then transparent along u: a dashed, scrolling route line); "chevron" (arrows
 //   pointing along u); "circle", "softCircle", "ring" (sprites, markers, range rings); "star"
 //   (a white five-pointed star with a dark rim: ratings);
-//   skies "sky" (day), "dusk", "night" (equirectangular panoramas; "sky" is the default sky).
+//   skies "sky" (day), "dusk", "night", "desert", "frost" (equirectangular panoramas; "sky" is
+//   the default sky); surfaces "grass", "noise", "road" (kerbs along both edges of u), "tile"
+//   (one raised build cell), "water", "strata" (cliff rock), "paving" (cobbles), near white so
+//   the material's colour sets the palette.
 // Process-wide; built-ins are generated on first use. Register adds a picture under any name
 // (the game's icons, say) or replaces one; every registration bumps the entry's revision so a
 // renderer that uploaded the old picture knows to replace it.

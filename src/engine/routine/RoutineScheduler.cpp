@@ -147,6 +147,15 @@ std::size_t RoutineScheduler::Count() {
     return entries_.size() - cancelled_;
 }
 
+void RoutineScheduler::ShiftGameWaits(double seconds) {
+    for (Entry& entry : entries_) {
+        if (entry.cancelled) continue;
+        Routine::Handle leaf = entry.routine.Leaf();
+        if (leaf && leaf.promise().wait.kind == RoutineWait::Kind::GameSeconds)
+            leaf.promise().wait.until -= seconds;
+    }
+}
+
 void RoutineScheduler::Clear() {
     for (const Entry& e : entries_)
         if (auto* owner = static_cast<Component*>(Object::FromSlot(e.ownerSlot, e.ownerGeneration)))

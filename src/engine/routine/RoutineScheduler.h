@@ -17,6 +17,8 @@ class RoutineScheduler {
     static void StopAll(const Component* owner);
     static void ResumeDue();
     static std::size_t Count();
+    // Waits for game time keep what is left of them when the game clock is set back by `seconds`.
+    static void ShiftGameWaits(double seconds);
     static void Clear();
 
   private:

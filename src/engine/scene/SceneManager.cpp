@@ -1,11 +1,11 @@
 #include "engine/scene/SceneManager.h"
 
-#include <filesystem>
-
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/log/Log.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 
 namespace td::engine {
 
@@ -34,16 +34,25 @@ std::string SceneManager::NameOfBuildIndex(int buildIndex) {
     return list[buildIndex];
 }
 
-bool SceneManager::SceneExists(std::string_view name) {
-    if (name.empty() || name.find('/') != std::string_view::npos) return false;
-    auto file = Resources::Resolve("scenes/" + std::string(name));
-    return file && std::filesystem::is_regular_file(*file);
+bool SceneManager::SceneExists(std::string_view name, std::string* why) {
+    const std::string shown = Log::Printable(name);
+    std::string error;
+    if (name.empty() || name.find('/') != std::string_view::npos || !Resources::IsSafePath(name)) {
+        error = "unknown scene '" + shown + "' (a scene name is a file name in data/scenes)";
+    } else if (name.size() > kMaxNameLength) {
+        error = "unknown scene '" + shown.substr(0, 40) + "...' (a scene name has at most " +
+                std::to_string(kMaxNameLength) + " characters)";
+    } else if (!Resources::Resolve("scenes/" + std::string(name), &error)) {
+        error = error.rfind("missing", 0) == 0
+                    ? "unknown scene '" + shown + "' (no data/scenes/" + shown + ".json)"
+                    : "unknown scene '" + shown + "': " + Log::Printable(error);
+    }
+    if (why) *why = error;
+    return error.empty();
 }
 
 bool SceneManager::LoadScene(std::string_view name) {
-    if (!SceneExists(name)) {
-        lastError_ =
-            "unknown scene '" + std::string(name) + "' (no data/scenes/" + std::string(name) + ".json)";
+    if (!SceneExists(name, &lastError_)) {
         Log::Error("SCENE: " + lastError_);
         return false;
     }
@@ -73,6 +82,9 @@ bool SceneManager::LoadNow(const std::string& name) {
         Log::Error("SCENE: " + error);
         return false;
     }
+    const SceneInfo next{name, BuildIndexOf(name)};
+    auto loading = loadingCallbacks_;  // a callback may unsubscribe
+    for (auto& [token, callback] : loading) callback(next);
     const int previous = World::activeSceneId();
     const int sceneId = World::BeginSceneLoad();
     auto result = SceneLoader::LoadObjects(*json, "scenes/" + name + ".json", false);
@@ -84,6 +96,11 @@ bool SceneManager::LoadNow(const std::string& name) {
     }
     World::UnloadScene(previous);
     active_ = {name, BuildIndexOf(name)};
+    // Every scene's game clock starts at zero, so a level plays the same whatever came before
+    // it; what outlives the load (persistent objects' waits) keeps its remaining time.
+    const double elapsed = Time::RestartGameClock();
+    RoutineScheduler::ShiftGameWaits(elapsed);
+    World::ShiftDestroyTimes(elapsed);
     World::FinishSceneLoad(sceneId);
     lastError_.clear();
     auto callbacks = callbacks_;  // a callback may unsubscribe
@@ -97,8 +114,15 @@ int SceneManager::AddSceneLoaded(LoadedCallback callback) {
     return token;
 }
 
+int SceneManager::AddSceneLoading(LoadedCallback callback) {
+    int token = nextToken_++;
+    loadingCallbacks_.emplace_back(token, std::move(callback));
+    return token;
+}
+
 void SceneManager::RemoveSceneLoaded(int token) {
     std::erase_if(callbacks_, [token](const auto& entry) { return entry.first == token; });
+    std::erase_if(loadingCallbacks_, [token](const auto& entry) { return entry.first == token; });
 }
 
 void SceneManager::ProcessPendingLoad() {
@@ -114,6 +138,7 @@ void SceneManager::Reset() {
     inFrame_ = false;
     lastError_.clear();
     callbacks_.clear();
+    loadingCallbacks_.clear();
 }
 
 }  // namespace td::engine

@@ -26,11 +26,17 @@ class SceneManager {
     static std::vector<std::string> BuildList();
     static int BuildIndexOf(std::string_view name);
     static std::string NameOfBuildIndex(int buildIndex);
-    static bool SceneExists(std::string_view name);
+    // False, with the reason in `why` (the name shown with control bytes escaped), for a name
+    // that is not a file name, too long, missing, or a file that cannot be read or leads
+    // outside the data folder.
+    static bool SceneExists(std::string_view name, std::string* why = nullptr);
+    static constexpr std::size_t kMaxNameLength = 128;
     static const std::string& LastError() { return lastError_; }
 
     using LoadedCallback = std::function<void(const SceneInfo&)>;
     static int AddSceneLoaded(LoadedCallback callback);  // returns a token
+    // Told of a scene about to load (its file is read, none of its objects exists yet).
+    static int AddSceneLoading(LoadedCallback callback);
     static void RemoveSceneLoaded(int token);
 
     // Called by the frame loop at the end of a frame.
@@ -47,6 +53,7 @@ class SceneManager {
     static inline bool inFrame_ = false;
     static inline std::string lastError_;
     static inline std::vector<std::pair<int, LoadedCallback>> callbacks_;
+    static inline std::vector<std::pair<int, LoadedCallback>> loadingCallbacks_;
     static inline int nextToken_ = 1;
 };
 

@@ -272,6 +272,7 @@ void World::RunPendingStarts() {
 void World::RunPhase(Component::Phase phase) {
     PhaseList& list = ListFor(phase);
     ++list.walking;
+    walkingPhase_ = phase;
     const std::size_t count = list.entries.size();
     // Two stages ahead of the walk: the start of a component far ahead, then (once that is at
     // hand) the rest of what its step reads, nearer.
@@ -295,6 +296,7 @@ void World::RunPhase(Component::Phase phase) {
         }
         Component* c = list.entries[i].component;
         if (!c || !c->started_) continue;
+        walkingOrder_ = list.entries[i].order;
         switch (phase) {
             case Component::kFixedUpdate:
                 c->FixedUpdate();
@@ -307,8 +309,14 @@ void World::RunPhase(Component::Phase phase) {
                 break;
         }
     }
+    walkingPhase_ = 0;
+    walkingOrder_ = 0;
     --list.walking;
     Settle(list);
+}
+
+void World::ShiftDestroyTimes(double seconds) {
+    for (PendingDestroy& d : destroys_) d.due -= seconds;
 }
 
 std::size_t World::PhaseListSize(Component::Phase phase) {

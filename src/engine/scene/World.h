@@ -87,6 +87,11 @@ class World {
     static void RunPendingStarts();
     static void RunPhase(Component::Phase phase);
     static void ProcessDestroys(bool endOfFrame = true);
+    // The phase being walked (0 between walks) and the ExecutionOrder of the component it runs.
+    static int walkingPhase() { return walkingPhase_; }
+    static int walkingOrder() { return walkingOrder_; }
+    // Delayed destroys keep their remaining delay when the game clock is set back by `seconds`.
+    static void ShiftDestroyTimes(double seconds);
 
     // Scene bookkeeping for the scene loader.
     static int activeSceneId() { return activeSceneId_; }
@@ -136,6 +141,8 @@ class World {
     // Objects created while a scene loads join it and stay dormant until it finishes.
     static constexpr int kNotLoading = -1000;
     static inline int loadingSceneId_ = kNotLoading;
+    static inline int walkingPhase_ = 0;
+    static inline int walkingOrder_ = 0;
 };
 
 inline GameObject* Instantiate(const GameObject* original, const glm::vec3& position,

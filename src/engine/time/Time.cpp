@@ -19,7 +19,7 @@ double Time::timePrecise() {
     return inFixedStep_ ? fixedTime_ : time_;
 }
 
-void Time::SetTimeScale(float scale) {
+void Time::SetTimeScale(double scale) {
     if (!(scale >= 0)) {
         Log::Warning("TIME: time scale must be zero or positive; keeping " + std::to_string(timeScale_));
         return;
@@ -27,7 +27,7 @@ void Time::SetTimeScale(float scale) {
     timeScale_ = scale;
 }
 
-void Time::SetFixedDeltaTime(float seconds) {
+void Time::SetFixedDeltaTime(double seconds) {
     if (!(seconds > 0)) {
         Log::Warning("TIME: fixed step must be positive; keeping " + std::to_string(fixedDeltaTime_));
         return;
@@ -35,8 +35,14 @@ void Time::SetFixedDeltaTime(float seconds) {
     fixedDeltaTime_ = seconds;
 }
 
-void Time::SetMaximumDeltaTime(float seconds) {
+void Time::SetMaximumDeltaTime(double seconds) {
     if (seconds > 0) maximumDeltaTime_ = seconds;
+}
+
+double Time::RestartGameClock() {
+    const double elapsed = time_;
+    time_ = fixedTime_ = 0;
+    return elapsed;
 }
 
 void Time::Reset() {

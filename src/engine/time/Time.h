@@ -10,10 +10,12 @@ class Time {
   public:
     static float deltaTime();          // scaled seconds of this frame, or the step length in a step
     static float unscaledDeltaTime();  // real seconds of this frame
+    static double unscaledDeltaTimePrecise() { return unscaledDeltaTime_; }
     static float fixedDeltaTime() { return static_cast<float>(fixedDeltaTime_); }
     static float time();  // game seconds since start (the step's time inside a step)
     static double timePrecise();
     static float fixedTime() { return static_cast<float>(fixedTime_); }
+    static double fixedTimePrecise() { return fixedTime_; }
     static float unscaledTime() { return static_cast<float>(realtime_); }
     static float realtimeSinceStartup() { return static_cast<float>(realtime_); }
     static double realtimePrecise() { return realtime_; }
@@ -21,11 +23,19 @@ class Time {
     static std::int64_t frameCount() { return frameCount_; }
     static bool inFixedStep() { return inFixedStep_; }
 
-    static void SetTimeScale(float scale);
-    static void SetFixedDeltaTime(float seconds);
+    static void SetTimeScale(double scale);
+    static void SetFixedDeltaTime(double seconds);
     // Longest real frame the simulation follows; a longer stall drops the excess time.
-    static void SetMaximumDeltaTime(float seconds);
+    static void SetMaximumDeltaTime(double seconds);
     static float maximumDeltaTime() { return static_cast<float>(maximumDeltaTime_); }
+    // The clock settings exactly as held (a record keeps them to set them again).
+    static double timeScalePrecise() { return timeScale_; }
+    static double fixedDeltaTimePrecise() { return fixedDeltaTime_; }
+    static double maximumDeltaTimePrecise() { return maximumDeltaTime_; }
+
+    // Sets game time and the simulation clock back to zero (a scene starts its own clock) and
+    // gives back how far they were set back. The real-time clock and the frame count go on.
+    static double RestartGameClock();
 
     static void Reset();
 

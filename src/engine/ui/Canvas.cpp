@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/Engine.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/render/Screen.h"
@@ -95,7 +96,9 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::LateUpdate() {
-    if (IsRootCanvas()) UiLayout::UpdateCanvas(*this);
+    // A frame that is not drawn (a replay catching up) is not laid out either; whoever draws
+    // after such frames lays the canvases out first (ForceUpdateCanvases).
+    if (IsRootCanvas() && Engine::Rendering()) UiLayout::UpdateCanvas(*this);
 }
 
 void Canvas::ForceUpdateCanvases() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <glm/glm.hpp>
 
 #include "engine/render/DrawTypes.h"
+#include "engine/ui/UiRect.h"
 
 namespace td::engine {
 
@@ -16,6 +18,11 @@ struct UiNodeState {
     bool blocksRaycasts = true;
     bool clipped = false;
     ScreenRect clip;
+    // The object's own placement, when it has a RectTransform (`placed`): own space → screen
+    // pixels and its rect, as RectTransform's queries give them, worked out on the way down.
+    bool placed = false;
+    glm::mat4 toScreen{1.0f};
+    UiRect rect;
 };
 
 // Visits a canvas's object and its active descendants in drawing order: parents before their

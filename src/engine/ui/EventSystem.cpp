@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -11,8 +12,13 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiParts.h"
 
 namespace td::engine {
+
+void EventSystem::Update() {
+    if (Engine::Rendering()) Process();
+}
 
 TD_REGISTER_COMPONENT(EventSystem);
 
@@ -82,18 +88,23 @@ bool EventSystem::IsPointerOverUI(int pointerId) {
 
 std::vector<GameObject*> EventSystem::RaycastAll(glm::vec2 screenPoint) {
     std::vector<GameObject*> hits;
+    // The graphic's rectangle is its object's, placed on the walk down.
+    auto hitBy = [&screenPoint](const Graphic* graphic, const UiNodeState& state) {
+        if (!graphic || !graphic->enabled() || !graphic->raycastTarget) return false;
+        return state.placed && RectTransform::Contains(state.toScreen, state.rect, screenPoint);
+    };
     CanvasTraversal::WalkAll([&](GameObject& object, const UiNodeState& state) {
         if (!state.blocksRaycasts) return;
         if (state.clipped && !state.clip.Contains(screenPoint)) return;
-        for (const auto& c : object.components()) {
-            const auto* graphic = ComponentCast<const Graphic>(c.get());
-            if (!graphic || !graphic->enabled() || !graphic->raycastTarget) continue;
-            const RectTransform* rt = graphic->rectTransform();
-            if (rt && rt->ContainsScreenPoint(screenPoint)) {
-                hits.push_back(&object);
-                return;
-            }
+        const UiParts& parts = UiParts::Of(object);
+        bool hit = false;
+        if (parts.complete) {
+            for (int i = 0; i < parts.graphicCount && !hit; ++i) hit = hitBy(parts.graphics[i], state);
+        } else {
+            for (const auto& c : object.components())
+                if (!hit) hit = hitBy(ComponentCast<const Graphic>(c.get()), state);
         }
+        if (hit) hits.push_back(&object);
     });
     std::reverse(hits.begin(), hits.end());
     return hits;

@@ -50,7 +50,8 @@ class EventSystem final : public ComponentT<EventSystem> {
     void Process();
 
     void Awake() override;
-    void Update() override { Process(); }
+    // Frames that are not drawn (a replay catching up) have nobody pointing at them.
+    void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
     int ExecutionOrder() const override { return -1000; }

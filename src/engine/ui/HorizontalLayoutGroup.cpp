@@ -5,6 +5,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiParts.h"
 
 namespace td::engine {
 
@@ -24,7 +25,7 @@ std::vector<RectTransform*> HorizontalLayoutGroup::LayoutChildren() const {
     for (Transform* child : transform()->children()) {
         GameObject* object = child->gameObject();
         if (!object->activeSelf() || LayoutElement::IgnoresLayout(object)) continue;
-        if (auto* rt = object->GetComponent<RectTransform>()) out.push_back(rt);
+        if (auto* rt = UiParts::Of(*object).rect) out.push_back(rt);
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiParts.h"
 
 namespace td::engine {
 
@@ -23,12 +24,13 @@ TD_REGISTER_COMPONENT(LayoutElement);
 LayoutElement::Sizes LayoutElement::Measure(const GameObject* object, int axis) {
     Sizes sizes;
     if (!object) return sizes;
-    if (const auto* group = object->GetComponent<HorizontalLayoutGroup>(); group && group->enabled()) {
+    const UiParts& parts = UiParts::Of(*object);
+    if (const auto* group = parts.group; group && group->enabled()) {
         sizes = group->Measure(axis);
-    } else if (const auto* text = object->GetComponent<Text>(); text && text->enabled()) {
+    } else if (const auto* text = parts.text; text && text->enabled()) {
         sizes.preferred = axis == 0 ? text->preferredWidth() : text->preferredHeight();
     }
-    if (const auto* element = object->GetComponent<LayoutElement>(); element && element->enabled()) {
+    if (const auto* element = parts.element; element && element->enabled()) {
         const float min = axis == 0 ? element->minWidth : element->minHeight;
         const float preferred = axis == 0 ? element->preferredWidth : element->preferredHeight;
         const float flexible = axis == 0 ? element->flexibleWidth : element->flexibleHeight;
@@ -41,7 +43,7 @@ LayoutElement::Sizes LayoutElement::Measure(const GameObject* object, int axis) 
 }
 
 bool LayoutElement::IgnoresLayout(const GameObject* object) {
-    const auto* element = object ? object->GetComponent<LayoutElement>() : nullptr;
+    const auto* element = object ? UiParts::Of(*object).element : nullptr;
     return element && element->enabled() && element->ignoreLayout;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiParts.h"
 
 namespace td::engine {
 
@@ -52,13 +53,13 @@ void RectTransform::SetAnchoredPosition(glm::vec2 position, const UiRect& parent
 
 RectTransform* RectTransform::parentRect() const {
     Transform* parent = transform() ? transform()->parent() : nullptr;
-    return parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
+    return parent ? UiParts::Of(*parent->gameObject()).rect : nullptr;
 }
 
 Canvas* RectTransform::canvas() const {
     Canvas* found = nullptr;
     for (Transform* t = transform(); t; t = t->parent())
-        if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) found = c;
+        if (Canvas* c = UiParts::Of(*t->gameObject()).canvas) found = c;
     return found;
 }
 
@@ -66,7 +67,7 @@ UiRect RectTransform::rect() const {
     const RectTransform* parent = parentRect();
     if (parent) return RectWithin(parent->rect());
     const glm::vec2 size = [this] {
-        const Canvas* own = gameObject() ? gameObject()->GetComponent<Canvas>() : nullptr;
+        const Canvas* own = gameObject() ? UiParts::Of(*gameObject()).canvas : nullptr;
         return own ? own->size() : sizeDelta;
     }();
     UiRect r;
@@ -138,7 +139,9 @@ void RectTransform::SetLocalPosition(const glm::vec3& local) {
         transform()->localPosition = local;
         return;
     }
-    SetAnchoredPosition(glm::vec2(local.x, local.y) - AnchorReference(parent->rect()));
+    // The parent's rect once: measuring it walks up to the canvas.
+    const UiRect within = parent->rect();
+    SetAnchoredPosition(glm::vec2(local.x, local.y) - AnchorReference(within), within);
 }
 
 glm::mat4 RectTransform::localToScreenMatrix() const {
@@ -151,21 +154,35 @@ glm::mat4 RectTransform::localToScreenMatrix() const {
 void RectTransform::ScreenPlacement(glm::mat4& toScreen, UiRect& own) const {
     const RectTransform* parent = parentRect();
     if (!parent) {
-        own = rect();
-        if (const Canvas* canvas = gameObject()->GetComponent<Canvas>())
-            toScreen = canvas->rootMatrix();
-        else
-            toScreen = transform()->localToWorldMatrix();
+        PlaceAsRoot(toScreen, own);
         return;
     }
     glm::mat4 parentToScreen;
     UiRect parentRect;
     parent->ScreenPlacement(parentToScreen, parentRect);
+    PlaceUnder(parentToScreen, parentRect, toScreen, own);
+}
+
+void RectTransform::PlaceAsRoot(glm::mat4& toScreen, UiRect& own) const {
+    own = rect();
+    if (const Canvas* canvas = UiParts::Of(*gameObject()).canvas)
+        toScreen = canvas->rootMatrix();
+    else
+        toScreen = transform()->localToWorldMatrix();
+}
+
+void RectTransform::PlaceUnder(const glm::mat4& parentToScreen, const UiRect& parentRect, glm::mat4& toScreen,
+                               UiRect& own) const {
     own = RectWithin(parentRect);
     const Transform* t = transform();
     const glm::vec2 p = AnchorReference(parentRect) + AnchoredPositionWithin(parentRect);
-    toScreen = parentToScreen * glm::translate(glm::mat4(1.0f), glm::vec3(p, t->localPosition.z)) *
-               glm::mat4_cast(t->localRotation) * glm::scale(glm::mat4(1.0f), t->localScale);
+    // Translation × rotation × scale, written out: the same numbers as the three products.
+    glm::mat4 local = glm::mat4_cast(t->localRotation);
+    local[0] *= t->localScale.x;
+    local[1] *= t->localScale.y;
+    local[2] *= t->localScale.z;
+    local[3] = glm::vec4(p, t->localPosition.z, 1.0f);
+    toScreen = parentToScreen * local;
 }
 
 glm::vec3 RectTransform::position() const {
@@ -182,22 +199,37 @@ void RectTransform::SetPosition(const glm::vec3& screen) {
     SetLocalPosition(glm::vec3(local));
 }
 
-std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
-    glm::mat4 m;
-    UiRect r;
-    ScreenPlacement(m, r);
+namespace {
+
+std::array<glm::vec3, 4> CornersOf(const glm::mat4& m, const UiRect& r) {
     auto at = [&m](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0.0f, 1.0f)); };
     return {at(r.min.x, r.min.y), at(r.min.x, r.max.y), at(r.max.x, r.max.y), at(r.max.x, r.min.y)};
 }
 
-ScreenRect RectTransform::GetScreenRect() const {
-    const auto corners = GetWorldCorners();
+}  // namespace
+
+std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
+    glm::mat4 m;
+    UiRect r;
+    ScreenPlacement(m, r);
+    return CornersOf(m, r);
+}
+
+ScreenRect RectTransform::ScreenRectOf(const glm::mat4& toScreen, const UiRect& own) {
+    const auto corners = CornersOf(toScreen, own);
     ScreenRect out{glm::vec2(corners[0]), glm::vec2(corners[0])};
     for (const glm::vec3& c : corners) {
         out.min = glm::min(out.min, glm::vec2(c));
         out.max = glm::max(out.max, glm::vec2(c));
     }
     return out;
+}
+
+ScreenRect RectTransform::GetScreenRect() const {
+    glm::mat4 m;
+    UiRect r;
+    ScreenPlacement(m, r);
+    return ScreenRectOf(m, r);
 }
 
 namespace {
@@ -223,7 +255,11 @@ bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
     glm::mat4 m;
     UiRect r;
     ScreenPlacement(m, r);
-    return r.Contains(ScreenToLocal(m, screen));
+    return Contains(m, r, screen);
+}
+
+bool RectTransform::Contains(const glm::mat4& toScreen, const UiRect& own, glm::vec2 screen) {
+    return own.Contains(ScreenToLocal(toScreen, screen));
 }
 
 void RectTransform::ApplyToTransform() {

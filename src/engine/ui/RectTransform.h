@@ -73,6 +73,16 @@ class RectTransform final : public ComponentT<RectTransform> {
     glm::vec2 ScreenToLocalPoint(glm::vec2 screen) const;
     bool ContainsScreenPoint(glm::vec2 screen) const;
 
+    // The same placement worked out top down, for walks that come down from the canvas: own
+    // space → screen pixels and the own rect, from the parent's (PlaceUnder) or, for an object
+    // whose parent has no RectTransform, on its own (PlaceAsRoot). The queries above walk up
+    // and give the same.
+    void PlaceUnder(const glm::mat4& parentToScreen, const UiRect& parentRect, glm::mat4& toScreen,
+                    UiRect& own) const;
+    void PlaceAsRoot(glm::mat4& toScreen, UiRect& own) const;
+    static ScreenRect ScreenRectOf(const glm::mat4& toScreen, const UiRect& own);
+    static bool Contains(const glm::mat4& toScreen, const UiRect& own, glm::vec2 screen);
+
     // Layout pass: takes in any move of the Transform, then writes the Transform's localPosition
     // from the anchors. Only the layout pass and the setters above need to call it.
     void ApplyToTransform();

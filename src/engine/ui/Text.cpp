@@ -31,12 +31,27 @@ float Text::WrapWidth() const {
     return rt ? std::max(rt->rect().width(), 0.0f) : 0.0f;
 }
 
+glm::vec2 Text::Measure(float wrap) const {
+    Measured& m = wrap > 0.0f ? wrapped_ : unwrapped_;
+    const float size = static_cast<float>(fontSize);
+    if (m.installs != TextMetrics::Installs() || m.size != size || m.wrap != wrap || m.richText != richText ||
+        m.text != text) {
+        m.installs = TextMetrics::Installs();
+        m.text = text;
+        m.size = size;
+        m.wrap = wrap;
+        m.richText = richText;
+        m.result = TextMetrics::Current().Measure(text, size, richText, wrap);
+    }
+    return m.result;
+}
+
 float Text::preferredWidth() const {
-    return TextMetrics::Current().Measure(text, static_cast<float>(fontSize), richText, 0.0f).x;
+    return Measure(0.0f).x;
 }
 
 float Text::preferredHeight() const {
-    return TextMetrics::Current().Measure(text, static_cast<float>(fontSize), richText, WrapWidth()).y;
+    return Measure(WrapWidth()).y;
 }
 
 void Text::Awake() {

@@ -38,6 +38,20 @@ class Text final : public ComponentT<Text, Graphic> {
     float WrapWidth() const;
 
     void Awake() override;
+
+  private:
+    // The last measure at no wrap and at a wrap width, with what it was of: the layout asks every
+    // frame and the text rarely changes.
+    struct Measured {
+        unsigned installs = ~0u;
+        std::string text;
+        float size = 0.0f;
+        float wrap = 0.0f;
+        bool richText = false;
+        glm::vec2 result{0.0f};
+    };
+    glm::vec2 Measure(float wrap) const;
+    mutable Measured unwrapped_, wrapped_;
 };
 
 }  // namespace td::engine

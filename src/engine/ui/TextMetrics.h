@@ -20,11 +20,17 @@ class TextMetrics {
 
     // The metrics interface text is measured with. Not owned: the caller keeps `metrics` alive
     // while installed; null goes back to the headless fallback.
-    static void SetCurrent(const TextMetrics* metrics) { current_ = metrics; }
+    static void SetCurrent(const TextMetrics* metrics) {
+        current_ = metrics;
+        ++installs_;
+    }
     static const TextMetrics& Current();
+    // Counts SetCurrent calls: a measure kept from before another install is out of date.
+    static unsigned Installs() { return installs_; }
 
   private:
     static inline const TextMetrics* current_ = nullptr;
+    static inline unsigned installs_ = 0;
 };
 
 }  // namespace td::engine

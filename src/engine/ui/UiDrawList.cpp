@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasTraversal.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -70,6 +71,23 @@ bool FillText(UiDrawCommand& command, const Text& text, const RectTransform& rt)
     command.anchor.x = r.min.x + r.Size().x * HorizontalFraction(text.alignment);
     command.anchor.y = r.max.y - (r.Size().y - blockHeight) * VerticalFractionFromTop(text.alignment);
     return true;
+}
+
+// The outline copies go before the text itself, so the text is drawn over them.
+void AddOutline(std::vector<UiDrawCommand>& out, const UiDrawCommand& text, const Outline& outline,
+                const Text& label, const RectTransform& rt) {
+    const glm::vec2 d = outline.effectDistance * ScreenScale(rt);
+    UiDrawCommand copy = text;
+    copy.text = label.GetParsedText();
+    copy.richText = false;
+    copy.color = outline.effectColor;
+    copy.outline = true;
+    if (!(copy.FinalColor().w > 0.0f)) return;
+    for (const glm::vec2 direction :
+         {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+        copy.anchor = text.anchor + direction * d;
+        out.push_back(copy);
+    }
 }
 
 }  // namespace
@@ -143,6 +161,8 @@ UiDrawList UiDrawList::Build() {
                     ApplyLinearFill(command);
                 } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
                     if (!FillText(command, *text, *rt)) continue;
+                    if (const auto* outline = object.GetComponent<Outline>(); outline && outline->enabled())
+                        AddOutline(list.commands, command, *outline, *text, *rt);
                 } else {
                     continue;
                 }
@@ -155,7 +175,7 @@ UiDrawList UiDrawList::Build() {
 
 const UiDrawCommand* UiDrawList::Find(const GameObject* object) const {
     for (const UiDrawCommand& command : commands)
-        if (command.object.get() == object) return &command;
+        if (command.object.get() == object && !command.outline) return &command;
     return nullptr;
 }
 

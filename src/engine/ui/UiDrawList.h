@@ -51,6 +51,7 @@ struct UiDrawCommand {
     UiAlignment alignment = UiAlignment::UpperLeft;
     TextAlignment horizontalAlignment = TextAlignment::Left;
     glm::vec2 anchor{0.0f};
+    bool outline = false;  // one of the copies an Outline draws behind the text
 
     // Colour to draw a rectangle with (the colour with the group alpha applied).
     glm::vec4 FinalColor() const { return {color.x, color.y, color.z, color.w * alpha}; }
@@ -70,7 +71,7 @@ struct UiDrawList {
 
     static UiDrawList Build();
 
-    // The first command drawn for an object's graphic, or null.
+    // The first command drawn for an object's graphic (outline copies aside), or null.
     const UiDrawCommand* Find(const GameObject* object) const;
     std::size_t size() const { return commands.size(); }
 };

@@ -12,6 +12,7 @@
 #include "engine/platform/desktop/GlfwInput.h"
 #include "engine/platform/desktop/OpenALAudioBackend.h"
 #include "engine/render/Font.h"
+#include "engine/render/GraphicsQuality.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/FontTextMetrics.h"
@@ -33,6 +34,7 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::Open(const DesktopRuntimeOptions
     if (!runtime->renderer_) return nullptr;
 
     runtime->options_ = options;
+    if (const std::optional<QualityLevel> saved = GraphicsQuality::Saved()) GraphicsQuality::Set(*saved);
     std::string fontError;
     runtime->font_ = Font::LoadDefault(options.fontBakeSize, fontError);
     if (runtime->font_) {
@@ -80,6 +82,7 @@ void DesktopRuntime::Frame(double realDeltaSeconds) {
     // With the window's input, Input polls the window at the start of the frame.
     if (!dynamic_cast<GlfwInput*>(Input::backend())) window_->PollEvents();
     SyncScreenSize();
+    renderer_->SetQuality(GraphicsQuality::For(GraphicsQuality::Level()));
     Engine::Tick(realDeltaSeconds);
 }
 

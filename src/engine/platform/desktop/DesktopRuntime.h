@@ -25,9 +25,10 @@ struct DesktopRuntimeOptions {
 };
 
 // The game on a desktop: a window with its GL renderer drawing the running scene every
-// Engine::Tick (SceneRenderer on a render hook), the window's input feeding Input (and through
-// it the interface), OpenAL sound (silent when no device opens), and interface text measured
-// and drawn with the DejaVu font.
+// Engine::Tick (SceneRenderer on a render hook) at the GraphicsQuality level (the saved choice
+// once Open has read it), the window's input feeding Input (and through it the interface),
+// OpenAL sound (silent when no device opens), and interface text measured and drawn with the
+// DejaVu font.
 //
 // Engine::ResetAll takes the hooks, the input and sound backends and the text metrics away;
 // Reinstall puts them back (tests that reset between scenes).

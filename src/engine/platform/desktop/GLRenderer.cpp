@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "engine/platform/desktop/GLShaderSources.h"
+#include "engine/render/ShadowView.h"
 
 namespace td::engine {
 
@@ -25,9 +26,23 @@ namespace {
 constexpr GLuint kInstanceFirstLocation = 3;  // model matrix columns 3..6, colour 7
 constexpr std::size_t kInstanceFloats = 20;
 
+// Enough texels over a board-sized shadow area for soft, steady edges, and a quarter of the fill
+// of 2048 on a software rasteriser.
+const int kShadowMapSize = ShadowFit{}.resolution;
+// Texels the shadow lookup moves out along the surface normal, so a face does not shade itself.
+constexpr float kShadowNormalOffsetTexels = 1.5f;
+constexpr GLint kShadowTextureUnit = 1;
+
 auto MaterialKey(const MeshMaterial& m) {
     return std::tuple(m.texture.id, m.textureOffset.x, m.textureOffset.y, m.textureScale.x, m.textureScale.y,
-                      m.lit, m.transparent);
+                      m.lit, m.transparent, m.castShadows, m.receiveShadows, m.shadowOnly);
+}
+
+// Within a mesh: casters drawn in the view, casters drawn only into the shadow map, then the rest,
+// so one shadow draw covers a mesh's casters and the view skips the shadow-only run.
+int CasterRank(const MeshMaterial& m) {
+    if (m.castShadows) return m.shadowOnly ? 1 : 0;
+    return 2;
 }
 
 void SetVertexLayout(std::initializer_list<std::pair<GLuint, GLint>> attributes, GLsizei stride) {
@@ -58,13 +73,19 @@ bool GLRenderer::Initialise(std::string& error) {
     dialect_ = epoxy_is_desktop_gl() ? ShaderDialect::Glsl330 : ShaderDialect::GlslEs300;
     for (auto [program, source] :
          {std::pair{&litShader_, &kLitMeshShader}, std::pair{&unlitShader_, &kUnlitShader},
-          std::pair{&skyShader_, &kSkyShader}, std::pair{&overlayShader_, &kOverlayShader}}) {
+          std::pair{&skyShader_, &kSkyShader}, std::pair{&overlayShader_, &kOverlayShader},
+          std::pair{&depthShader_, &kDepthShader}}) {
         *program = ShaderProgram::Build(dialect_, source->name, source->vertex, source->fragment, error);
         if (!*program) return false;
     }
 
     white_ = UploadTexture(TextureData(1, 1, glm::vec4(1.0f)), {true, false, false});
     glGenBuffers(1, &instanceBuffer_);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    // The lit shader always samples a shadow map; a one-texel one stands in until shadows are on.
+    glGenFramebuffers(1, &shadowFbo_);
+    glGenTextures(1, &shadowTexture_);
+    EnsureShadowMap(1);
 
     // One triangle covering the screen; the sky shader derives directions from its corners.
     const float skyCorners[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
@@ -106,6 +127,81 @@ GLRenderer::~GLRenderer() {
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteBuffers(1, &skyVbo_);
     glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTexture_);
+    ReleaseMultisampleTarget();
+}
+
+void GLRenderer::EnsureShadowMap(int size) {
+    if (shadowSize_ == size) return;
+    shadowSize_ = size;
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    // Comparison with linear filtering: each lookup is already a 2 x 2 blend of lit and shaded.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        std::fprintf(stderr, "RENDER: the shadow map framebuffer is incomplete; shadows are not drawn\n");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GLRenderer::EnsureMultisampleTarget(glm::ivec2 size, int samples) {
+    // Switching multisampling off keeps the target, so turning it back on costs nothing.
+    if (samples == 0 || samples == refusedSamples_ ||
+        (samples == msaaSamples_ && size == msaaSize_ && msaaFbo_))
+        return;
+    ReleaseMultisampleTarget();
+    msaaSamples_ = samples;
+    msaaSize_ = size;
+    if (samples == 0) return;
+    glGenFramebuffers(1, &msaaFbo_);
+    glGenRenderbuffers(1, &msaaColor_);
+    glGenRenderbuffers(1, &msaaDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        std::fprintf(stderr, "RENDER: no %d-sample framebuffer here; edges are drawn without multisampling\n",
+                     samples);
+        ReleaseMultisampleTarget();
+        refusedSamples_ = samples;  // asked once, not every frame
+    }
+}
+
+void GLRenderer::ReleaseMultisampleTarget() {
+    if (msaaFbo_) {
+        glDeleteFramebuffers(1, &msaaFbo_);
+        glDeleteRenderbuffers(1, &msaaColor_);
+        glDeleteRenderbuffers(1, &msaaDepth_);
+    }
+    msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+    msaaSamples_ = 0;
+}
+
+void GLRenderer::SetQuality(const RenderQuality& quality) {
+    quality_ = quality;
+    quality_.samples = quality.samples > 1 ? std::min(quality.samples, maxSamples_) : 0;
+    if (quality_.samples < 2) quality_.samples = 0;
+}
+
+void GLRenderer::SetFog(const Fog& fog) {
+    fog_ = fog;
 }
 
 MeshHandle GLRenderer::UploadMesh(const MeshData& mesh) {
@@ -427,17 +523,7 @@ void GLRenderer::FlushSky() {
     ++stats_.drawCalls;
 }
 
-void GLRenderer::FlushMeshes(bool transparent) {
-    std::vector<const MeshDraw*> draws;
-    for (const MeshDraw& draw : meshDraws_) {
-        if (draw.material.transparent == transparent) draws.push_back(&draw);
-    }
-    if (draws.empty()) return;
-    // Group by mesh and material; within a group, submission order is kept.
-    std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw* a, const MeshDraw* b) {
-        return std::tuple(a->mesh.id, MaterialKey(a->material)) <
-               std::tuple(b->mesh.id, MaterialKey(b->material));
-    });
+void GLRenderer::UploadInstances(std::span<const MeshDraw* const> draws) {
     instanceData_.clear();
     instanceData_.reserve(draws.size() * kInstanceFloats);
     for (const MeshDraw* draw : draws) {
@@ -449,29 +535,89 @@ void GLRenderer::FlushMeshes(bool transparent) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
                  instanceData_.data(), GL_STREAM_DRAW);
+}
 
+void GLRenderer::PrepareOpaque() {
+    opaque_.clear();
+    for (const MeshDraw& draw : meshDraws_) {
+        if (draw.material.transparent) continue;
+        if (draw.material.shadowOnly && !(shadowsThisFrame_ && draw.material.castShadows)) continue;
+        opaque_.push_back(&draw);
+    }
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const MeshDraw* a, const MeshDraw* b) {
+        return std::tuple(a->mesh.id, CasterRank(a->material), MaterialKey(a->material)) <
+               std::tuple(b->mesh.id, CasterRank(b->material), MaterialKey(b->material));
+    });
+    if (!opaque_.empty()) UploadInstances(opaque_);
+}
+
+void GLRenderer::FlushShadowMap() {
+    if (!shadowsThisFrame_) return;
+    EnsureShadowMap(kShadowMapSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(transparent ? GL_FALSE : GL_TRUE);
-    if (transparent) {
-        glEnable(GL_BLEND);
-    } else {
-        glDisable(GL_BLEND);
+    glDisable(GL_BLEND);
+    // Both faces: the game's thin plates and open shapes must still cast.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    depthShader_->Use();
+    depthShader_->Set("uLightViewProjection", shadowViewProjection_);
+    for (std::size_t first = 0; first < opaque_.size();) {
+        const MeshHandle mesh = opaque_[first]->mesh;
+        std::size_t end = first;
+        while (end < opaque_.size() && opaque_[end]->mesh == mesh && CasterRank(opaque_[end]->material) < 2)
+            ++end;
+        if (end > first) {
+            const GpuMesh& gpu = *meshes_[mesh.id - 1];
+            glBindVertexArray(gpu.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+            const std::size_t base = first * kInstanceFloats * sizeof(float);
+            for (GLuint column = 0; column < 5; ++column) {
+                glVertexAttribPointer(kInstanceFirstLocation + column, 4, GL_FLOAT, GL_FALSE,
+                                      static_cast<GLsizei>(kInstanceFloats * sizeof(float)),
+                                      reinterpret_cast<const void*>(base + column * 4 * sizeof(float)));
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(end - first));
+            ++stats_.drawCalls;
+            ++stats_.shadowDrawCalls;
+            stats_.shadowTriangles +=
+                static_cast<long long>(gpu.indexCount / 3) * static_cast<long long>(end - first);
+        }
+        while (end < opaque_.size() && opaque_[end]->mesh == mesh) ++end;
+        first = end;
     }
-    // Meshes wind counter-clockwise about their outward normals; the left-handed projection
-    // shows that as clockwise on screen.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
+void GLRenderer::UseLitShader() {
     litShader_->Use();
     litShader_->Set("uViewProjection", camera_.ViewProjectionMatrix());
     litShader_->Set("uLightDirection", light_.direction);
     litShader_->Set("uLightColor", light_.color);
     litShader_->Set("uAmbient", light_.ambient);
+    litShader_->Set("uAmbientTilt", light_.ambientTilt);
+    litShader_->Set("uEye", camera_.position);
+    litShader_->Set("uFogColor", fog_.color);
+    litShader_->Set("uFogRange", fog_.enabled() ? glm::vec2(fog_.start, fog_.end) : glm::vec2(0.0f));
+    litShader_->Set("uShadowViewProjection", shadowViewProjection_);
+    litShader_->Set("uShadowTexel", shadowTexel_ > 0.0f ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+    litShader_->Set("uShadowNormalOffset", shadowTexel_ * kShadowNormalOffsetTexels);
     litShader_->Set("uTexture", 0);
+    litShader_->Set("uShadowMap", kShadowTextureUnit);
+    glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
+}
 
+void GLRenderer::DrawMeshRuns(std::span<const MeshDraw* const> draws, std::size_t instanceBase) {
     for (std::size_t first = 0; first < draws.size();) {
         std::size_t end = first + 1;
         while (end < draws.size() && draws[end]->mesh == draws[first]->mesh &&
@@ -479,15 +625,21 @@ void GLRenderer::FlushMeshes(bool transparent) {
             ++end;
         }
         const MeshMaterial& material = draws[first]->material;
+        if (material.shadowOnly) {
+            first = end;
+            continue;
+        }
         const GpuMesh& mesh = *meshes_[draws[first]->mesh.id - 1];
         litShader_->Set("uTextureOffset", material.textureOffset);
         litShader_->Set("uTextureScale", material.textureScale);
         litShader_->Set("uLit", material.lit ? 1.0f : 0.0f);
         litShader_->Set("uTransparent", material.transparent ? 1.0f : 0.0f);
+        litShader_->Set("uShadowed",
+                        shadowsThisFrame_ && material.lit && material.receiveShadows ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, TextureId(material.texture));
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        const std::size_t base = first * kInstanceFloats * sizeof(float);
+        const std::size_t base = (instanceBase + first) * kInstanceFloats * sizeof(float);
         for (GLuint column = 0; column < 5; ++column) {
             glVertexAttribPointer(kInstanceFirstLocation + column, 4, GL_FLOAT, GL_FALSE,
                                   static_cast<GLsizei>(kInstanceFloats * sizeof(float)),
@@ -500,6 +652,63 @@ void GLRenderer::FlushMeshes(bool transparent) {
         stats_.triangles += static_cast<long long>(mesh.indexCount / 3) * instances;
         first = end;
     }
+}
+
+void GLRenderer::FlushOpaque() {
+    if (opaque_.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // Meshes wind counter-clockwise about their outward normals; the left-handed projection
+    // shows that as clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    UseLitShader();
+    DrawMeshRuns(opaque_, 0);
+}
+
+void GLRenderer::FlushTransparent() {
+    sorted_.clear();
+    for (const MeshDraw& draw : meshDraws_)
+        if (draw.material.transparent) sorted_.push_back(&draw);
+    if (sorted_.empty()) return;
+    // Grouped by mesh and material; within a group, submission order is kept.
+    std::stable_sort(sorted_.begin(), sorted_.end(), [](const MeshDraw* a, const MeshDraw* b) {
+        return std::tuple(a->mesh.id, MaterialKey(a->material)) <
+               std::tuple(b->mesh.id, MaterialKey(b->material));
+    });
+    UploadInstances(sorted_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    UseLitShader();
+    DrawMeshRuns(sorted_, 0);
+}
+
+void GLRenderer::BindWorldTarget() {
+    EnsureMultisampleTarget(framebufferSize_, quality_.samples);
+    multisampling_ = quality_.samples > 0 && msaaFbo_ != 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampling_ ? msaaFbo_ : 0);
+    glViewport(0, 0, framebufferSize_.x, framebufferSize_.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(clearColor_.x, clearColor_.y, clearColor_.z, clearColor_.w);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GLRenderer::ResolveWorldTarget() {
+    if (!multisampling_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, framebufferSize_.x, framebufferSize_.y, 0, 0, framebufferSize_.x,
+                      framebufferSize_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GLRenderer::FlushWorldBatches() {
@@ -559,20 +768,25 @@ void GLRenderer::FlushOverlay() {
 void GLRenderer::EndFrame() {
     if (!inFrame_) return;
     inFrame_ = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, framebufferSize_.x, framebufferSize_.y);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(clearColor_.x, clearColor_.y, clearColor_.z, clearColor_.w);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    shadowsThisFrame_ = quality_.shadows;
+    shadowTexel_ = 0.0f;
+    if (shadowsThisFrame_) {
+        const ShadowView shadow = FitShadowView(camera_, light_.direction, FitFor(light_, kShadowMapSize));
+        shadowViewProjection_ = shadow.viewProjection;
+        shadowTexel_ = shadow.texelSize;
+    }
     // Straight alpha for colour; destination alpha accumulates coverage.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    FlushMeshes(false);
+    PrepareOpaque();
+    FlushShadowMap();
+    BindWorldTarget();
+    FlushOpaque();
     // After the opaque meshes, so the depth test leaves the sky's per-pixel work to what shows.
     FlushSky();
-    FlushMeshes(true);
+    FlushTransparent();
     FlushWorldBatches();
+    ResolveWorldTarget();
     FlushOverlay();
     glBindVertexArray(0);
     ReportGlErrors("EndFrame");

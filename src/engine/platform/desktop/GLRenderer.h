@@ -20,12 +20,14 @@
 namespace td::engine {
 
 // OpenGL 3.3 core / OpenGL ES 3.0 renderer. Draw calls between BeginFrame and EndFrame only record
-// requests; EndFrame sorts them into batches and issues GL work in this order: opaque meshes
+// requests; EndFrame sorts them into batches and issues GL work in this order: with shadows on,
+// the sun's shadow map (one depth-only instanced draw per mesh that casts); opaque meshes
 // (one instanced draw per mesh and material, however many instances), the sky behind them (by
 // depth, so it shades only what shows), transparent meshes, ribbons and sprites (blended, in submission
-// order), then the interface overlay (in submission order, one draw per run of quads sharing a texture and
-// clip rectangle). Needs the GL context it was created in to be current for every call, including
-// destruction.
+// order) — into a multisampled target resolved onto the window when the quality asks for
+// samples — then the interface overlay (in submission order, one draw per run of quads sharing a
+// texture and clip rectangle). Needs the GL context it was created in to be current for every
+// call, including destruction.
 class GLRenderer final : public RenderDevice {
   public:
     // Builds the shaders for the context's dialect (desktop GL or ES, detected at run time).
@@ -46,6 +48,12 @@ class GLRenderer final : public RenderDevice {
     // For the whole frame; the viewport is forced to the framebuffer.
     void SetCamera(const ViewProjection& camera) override;
     void SetLight(const DirectionalLight& light) override;
+    void SetFog(const Fog& fog) override;
+    // Kept until changed; samples are clamped to what the context offers (GL_MAX_SAMPLES).
+    void SetQuality(const RenderQuality& quality) override;
+    const RenderQuality& Quality() const override { return quality_; }
+    // Samples the last frame was drawn with (0: straight into the window).
+    int ActiveSamples() const { return multisampling_ ? msaaSamples_ : 0; }
 
     // Equirectangular panorama (TextureData::SkyPanorama); rotation in degrees about +y, a
     // positive value moving sky features from +z towards +x.
@@ -137,20 +145,43 @@ class GLRenderer final : public RenderDevice {
     void AddOverlayTriangles(std::span<const OverlayVertex> vertices, std::span<const unsigned int> indices,
                              TextureHandle texture);
     void FlushSky();
-    void FlushMeshes(bool transparent);
+    // Opaque draws sorted by mesh, casters first, then material; one instance buffer for the
+    // shadow and opaque passes.
+    void PrepareOpaque();
+    void FlushShadowMap();
+    void FlushOpaque();
+    void FlushTransparent();
+    void DrawMeshRuns(std::span<const MeshDraw* const> draws, std::size_t instanceBase);
+    void UploadInstances(std::span<const MeshDraw* const> draws);
+    void UseLitShader();
+    void BindWorldTarget();
+    void ResolveWorldTarget();
+    void EnsureShadowMap(int size);
+    // Makes the multisampled target for `samples` > 0 at the size; 0 keeps the one there is.
+    void EnsureMultisampleTarget(glm::ivec2 size, int samples);
+    void ReleaseMultisampleTarget();
     void FlushWorldBatches();
     void FlushOverlay();
     void Upload(DynamicGeometry& geometry, const void* vertices, std::size_t vertexBytes,
                 const std::vector<unsigned int>& indices);
 
     ShaderDialect dialect_ = ShaderDialect::Glsl330;
-    std::unique_ptr<ShaderProgram> litShader_, unlitShader_, skyShader_, overlayShader_;
+    std::unique_ptr<ShaderProgram> litShader_, unlitShader_, skyShader_, overlayShader_, depthShader_;
     std::vector<std::unique_ptr<GpuMesh>> meshes_;  // index = handle id - 1; null once deleted
     std::vector<unsigned int> textures_;            // same indexing; 0 once deleted
     TextureHandle white_;
     unsigned int instanceBuffer_ = 0;
     unsigned int skyVao_ = 0, skyVbo_ = 0;
     DynamicGeometry world_, overlay_;
+    RenderQuality quality_;
+    int maxSamples_ = 0;
+    unsigned int shadowFbo_ = 0, shadowTexture_ = 0;
+    int shadowSize_ = 0;  // texels of the allocated map; 1 until shadows are first drawn
+    unsigned int msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    glm::ivec2 msaaSize_{0};
+    int msaaSamples_ = 0;
+    bool multisampling_ = false;  // this frame draws into the multisampled target
+    int refusedSamples_ = 0;      // a sample count the context could not make a target for
 
     // Frame state.
     bool inFrame_ = false;
@@ -158,11 +189,18 @@ class GLRenderer final : public RenderDevice {
     glm::vec4 clearColor_{0.0f};
     ViewProjection camera_;
     DirectionalLight light_;
+    Fog fog_;
+    bool shadowsThisFrame_ = false;
+    glm::mat4 shadowViewProjection_{1.0f};
+    float shadowTexel_ = 0.0f;
     bool hasSky_ = false;
     TextureHandle skyTexture_;
     float skyRotation_ = 0.0f;
     glm::vec4 skyTint_{1.0f};
     std::vector<MeshDraw> meshDraws_;
+    std::vector<const MeshDraw*> opaque_;  // sorted as PrepareOpaque says
+    std::size_t opaqueCasters_ = 0;        // the casters among them, counted per mesh below
+    std::vector<const MeshDraw*> sorted_;
     std::vector<WorldItem> worldItems_;
     std::vector<RibbonPoint> ribbonPoints_;
     std::vector<float> instanceData_;

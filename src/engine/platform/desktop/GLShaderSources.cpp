@@ -18,6 +18,7 @@ uniform vec2 uTextureScale;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vWorld;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     // The cofactor matrix is the inverse transpose up to a scale that normalising removes: it
@@ -29,28 +30,79 @@ void main() {
     vNormal = handedness * (cofactor * aNormal);
     vUv = aUv * uTextureScale + uTextureOffset;
     vColor = aColor;
-    gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
 }
 )",
                                     R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vWorld;
 uniform sampler2D uTexture;
+uniform highp sampler2DShadow uShadowMap;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uAmbientTilt;
 uniform float uLit;
 uniform float uTransparent;
+uniform float uShadowed;
+uniform mat4 uShadowViewProjection;
+uniform float uShadowTexel;
+uniform float uShadowNormalOffset;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
 layout(location = 0) out vec4 fragColor;
+
+// Share of the sun that reaches the point: four comparisons half a texel either side, each already
+// a 2 x 2 blend, so shadow edges come out soft rather than stepped.
+float SunShare(vec3 normal) {
+    vec4 clip = uShadowViewProjection * vec4(vWorld + normal * uShadowNormalOffset, 1.0);
+    vec3 coord = clip.xyz / clip.w * 0.5 + 0.5;
+    if (coord.x <= 0.0 || coord.y <= 0.0 || coord.x >= 1.0 || coord.y >= 1.0 || coord.z >= 1.0) return 1.0;
+    vec2 d = vec2(0.5 * uShadowTexel);
+    float lit = texture(uShadowMap, vec3(coord.xy + vec2(-d.x, -d.y), coord.z)) +
+                texture(uShadowMap, vec3(coord.xy + vec2(d.x, -d.y), coord.z)) +
+                texture(uShadowMap, vec3(coord.xy + vec2(-d.x, d.y), coord.z)) +
+                texture(uShadowMap, vec3(coord.xy + vec2(d.x, d.y), coord.z));
+    return 0.25 * lit;
+}
+
 void main() {
     vec4 texel = texture(uTexture, vUv);
     // Opaque: the texture's alpha masks it over the colour. Transparent: it is the alpha.
     vec3 opaqueColor = vColor.rgb * mix(vec3(1.0), texel.rgb, texel.a);
     vec4 base = mix(vec4(opaqueColor, vColor.a), vColor * texel, uTransparent);
-    float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);
-    vec3 lighting = mix(vec3(1.0), uAmbient + uLightColor * diffuse, uLit);
-    fragColor = vec4(base.rgb * lighting, base.a);
+    vec3 normal = normalize(vNormal);
+    float diffuse = max(dot(normal, -uLightDirection), 0.0);
+    if (uShadowed > 0.5 && diffuse > 0.0) diffuse *= SunShare(normal);
+    vec3 lighting = mix(vec3(1.0), uAmbient + uAmbientTilt * normal.y + uLightColor * diffuse, uLit);
+    vec3 color = base.rgb * lighting;
+    if (uFogRange.y > uFogRange.x) {
+        float fog = clamp((distance(vWorld, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+        color = mix(color, uFogColor, fog);
+    }
+    fragColor = vec4(color, base.a);
+}
+)"};
+
+const GLShaderSource kDepthShader{"shadow depth",
+                                  R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+}
+)",
+                                  R"(
+void main() {
 }
 )"};
 

@@ -13,6 +13,8 @@ struct GLShaderSource {
 // Instanced meshes: per-vertex position (0), normal (1), uv (2); per-instance model matrix
 // columns (3..6) and colour (7).
 extern const GLShaderSource kLitMeshShader;
+// Depth only, for the sun's shadow map; instanced like the lit mesh.
+extern const GLShaderSource kDepthShader;
 // Ribbons and sprites, vertices already in world space: position (0), uv (1), colour (2).
 extern const GLShaderSource kUnlitShader;
 // Full-screen triangle sampling an equirectangular sky panorama: position (0).

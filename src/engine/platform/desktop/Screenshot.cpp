@@ -2,6 +2,8 @@
 
 #include <stb_image_write.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -19,9 +21,31 @@ bool SavePng(const std::string& path, const TextureData& image, std::string& err
                     image.pixels.data() + static_cast<std::size_t>(image.height - 1 - y) * rowBytes,
                     rowBytes);
     }
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, topDown.data(),
-                        static_cast<int>(rowBytes))) {
-        error = "RENDER: Cannot write screenshot " + path;
+    // Written through our own file so that a failing write or close (a full disk, /dev/full)
+    // is noticed: stb's own writer does not check them.
+    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = "RENDER: Cannot write screenshot '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    struct Sink {
+        std::FILE* file;
+        int failure = 0;  // errno of the first failed write
+    } sink{file};
+    auto write = [](void* context, void* data, int size) {
+        auto* s = static_cast<Sink*>(context);
+        if (s->failure == 0 &&
+            std::fwrite(data, 1, static_cast<std::size_t>(size), s->file) != static_cast<std::size_t>(size))
+            s->failure = errno != 0 ? errno : EIO;
+    };
+    const bool encoded = stbi_write_png_to_func(write, &sink, image.width, image.height, 4, topDown.data(),
+                                                static_cast<int>(rowBytes)) != 0;
+    int failure = sink.failure;
+    if (std::fflush(file) != 0 && failure == 0) failure = errno;
+    if (std::fclose(file) != 0 && failure == 0) failure = errno;
+    if (!encoded || failure != 0) {
+        error = "RENDER: Cannot write screenshot '" + path +
+                "': " + (encoded ? std::strerror(failure) : "encoding failed");
         return false;
     }
     return true;

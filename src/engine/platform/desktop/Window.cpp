@@ -93,6 +93,10 @@ bool Window::ShouldClose() const {
 void Window::RequestClose() {
     glfwSetWindowShouldClose(window_, GLFW_TRUE);
 }
+bool Window::Focused() const {
+    return glfwGetWindowAttrib(window_, GLFW_FOCUSED) != 0;
+}
+
 void Window::PollEvents() {
     glfwPollEvents();
 }

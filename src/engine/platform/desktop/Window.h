@@ -40,6 +40,8 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     bool ShouldClose() const;
+    // The window has the keyboard focus (the player is on it, not on another program).
+    bool Focused() const;
     void RequestClose();
     void PollEvents();
     void SwapBuffers();

@@ -16,7 +16,8 @@ void ResumePageAudio();
 // Returns the buffer size.
 glm::ivec2 FitCanvasToPage(Window& window, const char* canvasSelector = "#canvas");
 
-// The value of ?name=value in the page's address; empty when absent.
-std::string PageQueryParameter(const std::string& name);
+// The value of ?name=value in the page's address; empty when absent. A parameter given more
+// than once or holding a NUL byte has no one meaning: it reads as empty, with `refused` set.
+std::string PageQueryParameter(const std::string& name, bool* refused = nullptr);
 
 }  // namespace td::engine
