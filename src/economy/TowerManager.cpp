@@ -372,6 +372,10 @@ void TowerManager::GetUnitsWithinRange(const glm::vec3& pos, float range, std::v
         [&](const UnitGrid::Item& item) { return glm::distance(pos, item.pos) < range + item.radius; }, out);
 }
 
+bool TowerManager::RangeQueriesUseGrid() {
+    return instance && instance->gridTrusted_;
+}
+
 TD_REGISTER_COMPONENT(TowerManager);
 
 TD_PROCESS_RESET(ResetTowerManager) {

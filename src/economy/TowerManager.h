@@ -139,6 +139,8 @@ class TowerManager : public engine::ComponentT<TowerManager> {
     static std::vector<Unit*> GetUnitsWithinRange(const glm::vec3& pos, float range);
     // Into the caller's list, so that a warm step allocates nothing.
     static void GetUnitsWithinRange(const glm::vec3& pos, float range, std::vector<Unit*>& out);
+    // False while range queries walk the list because the grid cannot hold every listed tower.
+    static bool RangeQueriesUseGrid();
 
   private:
     void BuildBuildableList();

@@ -438,6 +438,10 @@ void SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float range, int tg
         out);
 }
 
+bool SpawnManager::RangeQueriesUseGrid() {
+    return instance && instance->gridTrust_.trusted;
+}
+
 std::vector<Unit*> SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float range, int tgtGroup) {
     std::vector<Unit*> out;
     GetUnitsWithinRange(pos, range, tgtGroup, out);

@@ -75,6 +75,8 @@ class SpawnManager : public engine::ComponentT<SpawnManager> {
     static std::vector<Unit*> GetUnitsWithinRange(const Unit* srcUnit, float range, int tgtGroup = 0);
     static std::vector<Unit*> GetUnitsWithinRange(const glm::vec3& pos, float range, int tgtGroup = 0);
     static void GetUnitsWithinRange(const glm::vec3& pos, float range, int tgtGroup, std::vector<Unit*>& out);
+    // False while range queries walk the list because the grid cannot hold every listed creep.
+    static bool RangeQueriesUseGrid();
 
     static void CreepDestroyed(UnitCreep* creep, bool reachDest);
     static void SubUnitSpawned(UnitCreep* creep);

@@ -158,6 +158,7 @@ TEST_F(RangeQueryTest, CreepQueriesMatchTheWalkThroughSpawnsMovesDeathsAndPoolin
             else if (pick < 0.25f)
                 creep->transform()->SetPosition({4.0f, 0, Between(0, 30)});
         }
+        ASSERT_TRUE(SpawnManager::RangeQueriesUseGrid()) << "round " << round;
         ExpectCreepQueriesMatch(6, "after spawning and moving");
 
         // Deaths (the brutes and the colossi leave smaller creeps behind), arrivals and creeps
@@ -203,6 +204,7 @@ TEST_F(RangeQueryTest, CreepQueriesMatchTheWalkWhenTheGridCannotHoldEveryCreep) 
             SpawnManager::instance->AddActiveUnit(odd);
         }
         engine::Engine::Tick(0.3);
+        EXPECT_FALSE(SpawnManager::RangeQueriesUseGrid()) << c.what;
         odd->transform()->SetPosition({3, 0, 3});
         std::vector<Unit*> grid;
         SpawnManager::GetUnitsWithinRange(glm::vec3(3, 0, 3), 1.0f, 0, grid);
@@ -219,6 +221,7 @@ TEST_F(RangeQueryTest, CreepQueriesMatchTheWalkWhenTheGridCannotHoldEveryCreep) 
     // Once the list is empty again the grid answers again, and as the walk does.
     for (int i = 0; i < 8; ++i) Spawn(kCreeps[i]);
     engine::Engine::Tick(0.5);
+    EXPECT_TRUE(SpawnManager::RangeQueriesUseGrid());
     ExpectCreepQueriesMatch(5, "after the list emptied");
 }
 
@@ -246,6 +249,7 @@ TEST_F(RangeQueryTest, TowerQueriesMatchTheWalkThroughBuildsAndRemovals) {
             tower = nullptr;
         }
         engine::Engine::Tick(0.02);
+        ASSERT_TRUE(TowerManager::RangeQueriesUseGrid()) << "round " << round;
         for (int i = 0; i < 40; ++i) {
             const glm::vec3 pos(Between(-10, 10), Between(-1, 1), Between(-10, 10));
             for (float range : kRanges) {
