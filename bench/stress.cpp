@@ -9,7 +9,8 @@
 //
 // Reports ms per step (the time of an iteration) and heap allocations per step (counted by the
 // replaced operator new below), after a warm-up that finishes construction and fills the pools
-// (TD_STRESS_WARMUP=N steps instead of the default).
+// (TD_STRESS_WARMUP=N steps instead of the default); and the same over the warm steps only, those
+// in which no object was made.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 
@@ -333,13 +334,25 @@ void BM_StressStep(benchmark::State& state) {
         table.recording = true;
     }
     const long long before = allocations;
+    // Steps in which the world made objects (a pool making a copy for more creeps of a kind in
+    // play than ever before) are still warming up; the others show what a warm step costs.
+    long long warmAllocations = 0;
+    int warmSteps = 0;
     for (auto _ : state) {
+        const std::size_t objects = engine::World::ObjectCount(true);
+        const long long start = allocations;
         engine::Engine::Tick(0.02);
         TopUp(s);
+        if (engine::World::ObjectCount(true) == objects) {
+            warmAllocations += allocations - start;
+            ++warmSteps;
+        }
     }
     const double steps = static_cast<double>(state.iterations());
     if (siteCount) sites->Print(std::atoi(siteCount), steps);
     state.counters["allocsPerStep"] = static_cast<double>(allocations - before) / steps;
+    state.counters["warmSteps"] = warmSteps;
+    state.counters["allocsPerWarmStep"] = warmSteps ? static_cast<double>(warmAllocations) / warmSteps : -1;
     state.counters["creepsInPlay"] = static_cast<double>(SpawnManager::GetActiveUnitCount());
     state.counters["towers"] = static_cast<double>(TowerManager::GetActiveTowerList().size());
     ResetProcessState();
