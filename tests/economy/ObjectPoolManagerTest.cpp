@@ -284,7 +284,8 @@ TEST_F(ObjectPoolManagerTest, VisualObjectShowsItsEffectThroughThePool) {
         ASSERT_NE(shown, nullptr);
         Pool& pool = PoolOf(effect.obj.get());
         Engine::RunFor(0.5);
-        EXPECT_EQ(Contains(pool.inactiveList(), shown), c.backAfterDuration) << "autoDestroy " << c.autoDestroy;
+        EXPECT_EQ(Contains(pool.inactiveList(), shown), c.backAfterDuration)
+            << "autoDestroy " << c.autoDestroy;
     }
     VisualObject none;
     EXPECT_EQ(none.Spawn({0, 0, 0}), nullptr);

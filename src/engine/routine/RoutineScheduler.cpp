@@ -120,8 +120,8 @@ void RoutineScheduler::ResumeDue() {
         leaf.promise().wait = {};
         leaf.resume();  // may start routines (entries_ may grow): index again afterwards
         if (entries_[i].routine.done())
-            Cancel(entries_[i],
-                   static_cast<Component*>(Object::FromSlot(entries_[i].ownerSlot, entries_[i].ownerGeneration)));
+            Cancel(entries_[i], static_cast<Component*>(
+                                    Object::FromSlot(entries_[i].ownerSlot, entries_[i].ownerGeneration)));
     }
     --resumeDepth_;
     Prune();
