@@ -12,10 +12,6 @@ Component::~Component() {
     RoutineScheduler::StopAll(this);
 }
 
-Transform* Component::transform() const {
-    return gameObject_ ? gameObject_->transform() : nullptr;
-}
-
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;

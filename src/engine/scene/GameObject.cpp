@@ -36,7 +36,11 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     c->gameObject_ = this;
     c->sequence_ = World::nextSequence_++;
     components_.push_back(std::move(component));
-    if (auto* t = dynamic_cast<Transform*>(c)) transform_ = t;
+    if (auto* t = dynamic_cast<Transform*>(c)) {
+        transform_ = t;
+        for (const auto& other : components_) other->transform_ = t;
+    }
+    c->transform_ = transform_;
     World::RefreshComponent(c, activeInHierarchy());
     return c;
 }
