@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/Event.h"
+#include "core/UnitGrid.h"
 #include "economy/SelectInfo.h"
 #include "engine/data/Reflection.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "units/UnitGrid.h"
 
 namespace td {
 

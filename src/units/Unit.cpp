@@ -7,6 +7,7 @@
 #include "combat/DamageTable.h"
 #include "combat/EffectDB.h"
 #include "combat/ShootObject.h"
+#include "core/UnitGrid.h"
 #include "economy/RscDB.h"
 #include "economy/RscManager.h"
 #include "engine/data/TypeRegistry.h"
@@ -17,7 +18,6 @@
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "perks/PerkManager.h"
-#include "units/UnitGrid.h"
 
 namespace td {
 

@@ -78,21 +78,14 @@ int GameRank(const std::string& subsystem) {
 constexpr int kSceneKnot = 2;
 int EngineRank(const std::string& module) {
     static const std::map<std::string, int> kRanks = {
-        {"log", 0},
-        {"math", 1},
-        {"random", 1},
-        {"time", 1},
-        {"scene", kSceneKnot},
-        {"data", kSceneKnot},
-        {"routine", kSceneKnot},
-        {"prefs", 3},
-        {"physics", 3},
-        {"input", 3},
-        {"audio", 3},
-        {"render", 4},
-        {"ui", 5},
-        {"view", 6},
-        {"", 7},
+        {"log", 0},           {"memory", 0},
+        {"math", 1},          {"random", 1},
+        {"time", 1},          {"scene", kSceneKnot},
+        {"data", kSceneKnot}, {"routine", kSceneKnot},
+        {"prefs", 3},         {"physics", 3},
+        {"input", 3},         {"audio", 3},
+        {"render", 4},        {"ui", 5},
+        {"view", 6},          {"", 7},
         {"platform", 8},
     };
     const auto it = kRanks.find(module);
