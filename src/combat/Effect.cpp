@@ -5,34 +5,6 @@
 
 namespace td {
 
-namespace {
-
-// The stats that effect combination touches, each once. Resource lists, armour and damage
-// types and the on-hit lists are left alone.
-constexpr float Stats::*kCombinedStats[] = {
-    &Stats::hp,
-    &Stats::sh,
-    &Stats::shRegen,
-    &Stats::shStagger,
-    &Stats::hpRate,
-    &Stats::shRate,
-    &Stats::speed,
-    &Stats::damageMin,
-    &Stats::damageMax,
-    &Stats::attackRange,
-    &Stats::aoeRange,
-    &Stats::cooldown,
-    &Stats::hit,
-    &Stats::dodge,
-    &Stats::critChance,
-    &Stats::critMultiplier,
-    &Stats::dmgReduc,
-    &Stats::critReduc,
-    &Stats::effectOnHitChance,
-};
-
-}  // namespace
-
 void Effect::Fields(engine::FieldList<Effect>& f) {
     f.Include<TDItem>();
     f.Add("ID", &Effect::ID);
@@ -84,18 +56,77 @@ Effect Effect::ModifyWithPerk() const {
 void Effect::ApplyModifier(const Effect& effMod) {
     stun |= effMod.stun;
     duration += effMod.duration;
-    for (float Stats::*field : kCombinedStats) stats.*field += effMod.stats.*field;
+    for (const FloatStat& stat : kFloatStats)
+        if (stat.combinedByEffects) stats.*stat.member += effMod.stats.*stat.member;
 }
 
 void Effect::ApplyMultiplier(const Effect& effMul) {
     duration *= effMul.duration;
-    for (float Stats::*field : kCombinedStats) stats.*field *= effMul.stats.*field;
+    for (const FloatStat& stat : kFloatStats)
+        if (stat.combinedByEffects) stats.*stat.member *= effMul.stats.*stat.member;
 }
 
 Effect Effect::Clone() const {
-    Effect copy = *this;
-    copy.durationRemain = Effect{}.durationRemain;
+    static const float kFreshRemain = Effect{}.durationRemain;
+    Effect copy = EffectPool::Copy(*this);
+    copy.durationRemain = kFreshRemain;
     return copy;
+}
+
+namespace {
+
+// Bounded, so that one mass clear-out does not keep its storage for the rest of the run.
+constexpr std::size_t kMostSpareEffects = 8192;
+constexpr std::size_t kMostSpareLists = 1024;
+
+std::vector<Effect>& SpareEffects() {
+    static auto* spare = new std::vector<Effect>();
+    return *spare;
+}
+std::vector<std::vector<Effect>>& SpareLists() {
+    static auto* spare = new std::vector<std::vector<Effect>>();
+    return *spare;
+}
+
+}  // namespace
+
+Effect EffectPool::Copy(const Effect& source) {
+    std::vector<Effect>& spare = SpareEffects();
+    if (spare.empty()) {
+        // A new copy gets room for any description of the databases, so that whatever effect
+        // it is copied over later fits.
+        Effect copy = source;
+        copy.desp.reserve(96);
+        return copy;
+    }
+    Effect copy = std::move(spare.back());
+    spare.pop_back();
+    copy = source;
+    return copy;
+}
+
+void EffectPool::Recycle(Effect&& effect) {
+    std::vector<Effect>& spare = SpareEffects();
+    if (spare.size() < kMostSpareEffects) spare.push_back(std::move(effect));
+}
+
+void EffectPool::Recycle(std::vector<Effect>& list) {
+    for (Effect& effect : list) Recycle(std::move(effect));
+    list.clear();
+}
+
+std::vector<Effect> EffectPool::TakeList() {
+    std::vector<std::vector<Effect>>& spare = SpareLists();
+    if (spare.empty()) return {};
+    std::vector<Effect> list = std::move(spare.back());
+    spare.pop_back();
+    return list;
+}
+
+void EffectPool::RecycleList(std::vector<Effect>&& list) {
+    Recycle(list);
+    std::vector<std::vector<Effect>>& spare = SpareLists();
+    if (list.capacity() > 0 && spare.size() < kMostSpareLists) spare.push_back(std::move(list));
 }
 
 }  // namespace td

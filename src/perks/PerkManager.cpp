@@ -13,6 +13,8 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "engine/scene/SceneSingleton.h"
+#include "engine/time/Time.h"
 #include "perks/PerkDB.h"
 
 namespace td {
@@ -24,18 +26,6 @@ namespace {
 template <class T>
 T EntryOr(const std::vector<T>& list, std::size_t idx, T neutral) {
     return idx < list.size() ? list[idx] : neutral;
-}
-
-std::vector<float>& ApplyGain(std::vector<float>& list, int reasonMod, const std::vector<int>& reasonModList,
-                              float reasonMul, const std::vector<float>& reasonMulList) {
-    if (!PerkManager::IsEnabled()) return list;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        list[i] +=
-            PerkManager::GetGlobalRscGainMod(static_cast<int>(i)) + reasonMod + EntryOr(reasonModList, i, 0);
-    for (std::size_t i = 0; i < list.size(); ++i)
-        list[i] *= reasonMul * EntryOr(reasonMulList, i, 1.0f) *
-                   PerkManager::GetGlobalRscGainMul(static_cast<int>(i));
-    return list;
 }
 
 bool Contains(const std::vector<int>& list, int id) {
@@ -54,11 +44,8 @@ void PerkManager::Fields(engine::FieldList<PerkManager>& f) {
 }
 
 void PerkManager::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("PERKS: Multiple PerkManager in scene!");
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "PERKS", "Multiple PerkManager in scene!")) return;
+    UnitQueriesChanged();
     uPIDList.clear();
     aPIDList.clear();
     ePIDList.clear();
@@ -100,22 +87,19 @@ void PerkManager::ResetModifiers(int rscCount) {
     const std::size_t count = rscCount > 0 ? static_cast<std::size_t>(rscCount) : 0;
     defaultRsclistMod.assign(count, 0.0f);
     defaultRsclistMul.assign(count, 1.0f);
-    rscGainModList.assign(count, 0);
-    rscGainModCreepKilledList.assign(count, 0);
-    rscGainModWaveClearedList.assign(count, 0);
-    rscGainModRscTowerList.assign(count, 0);
-    rscGainMulList.assign(count, 1.0f);
-    rscGainMulCreepKilledList.assign(count, 1.0f);
-    rscGainMulWaveClearedList.assign(count, 1.0f);
-    rscGainMulRscTowerList.assign(count, 1.0f);
+    for (GainModifier& row : gainModifiers) {
+        row.mod = 0;
+        row.modList.assign(count, 0);
+        row.mul = 1.0f;
+        row.mulList.assign(count, 1.0f);
+    }
     pPIDList.clear();
-    rscGainMod = rscGainModCreepKilled = rscGainModWaveCleared = rscGainModRscTower = 0;
-    rscGainMul = rscGainMulCreepKilled = rscGainMulWaveCleared = rscGainMulRscTower = 1.0f;
     lifeGainOnWaveClearedMod = abRscGainOnWaveClearedMod = 0;
     lifeGainOnWaveClearedMul = abRscGainOnWaveClearedMul = 1.0f;
 }
 
 void PerkManager::ClearLevelState() {
+    UnitQueriesChanged();
     instance.reset();
     ResetModifiers(0);
     uPIDList.clear();
@@ -132,6 +116,7 @@ void PerkManager::ClearCache() {
 TD_PROCESS_RESET(ResetPerkManagerState) {
     PerkManager::ClearLevelState();
     PerkManager::ClearCache();
+    PerkManager::waveIndexReader = nullptr;
 }
 
 bool PerkManager::IsEnabled() {
@@ -168,10 +153,9 @@ const std::vector<int>& PerkManager::GetPurchasedPrefabIDList() {
 int PerkManager::GetPurchasedPerkCount() {
     return static_cast<int>(GetPurchasedPrefabIDList().size());
 }
-std::vector<Perk>& PerkManager::GetPerkList() {
-    static std::vector<Perk> none;
-    none.clear();  // a caller may have written to it
-    return instance ? instance->perkList : none;
+std::span<Perk> PerkManager::GetPerkList() {
+    if (!instance) return {};
+    return instance->perkList;
 }
 Perk* PerkManager::GetPerkFromList(int idx) {
     PerkManager* manager = instance.get();
@@ -207,6 +191,7 @@ bool PerkManager::_PurchasePerk(int idx, bool useRsc) {
         return false;
     }
     perk->Purchase(useRsc);
+    UnitQueriesChanged();
     AddToBoughtList(perk->prefabID);
     if (useRsc) AudioManager::OnPerkPurchased();
     return true;
@@ -247,6 +232,7 @@ std::vector<int>& PerkManager::_VerifyPerkPrereq(std::vector<int>& prereq) const
 }
 
 void PerkManager::AddUnitPerkID(int id) {
+    UnitQueriesChanged();
     uPIDList.push_back(id);
 }
 void PerkManager::AddAbilityPerkID(int id) {
@@ -259,78 +245,34 @@ void PerkManager::AddPerkPerkID(int id) {
     pPIDList.push_back(id);
 }
 
-void PerkManager::AddRscGainMod(int val) {
-    rscGainMod += val;
+void PerkManager::AddGainModList(_GainType type, const std::vector<float>& list) {
+    RscManager::ApplyModifier(GainModifierOf(type).modList, list);
 }
-void PerkManager::AddRscGainModCreepKilled(int val) {
-    rscGainModCreepKilled += val;
-}
-void PerkManager::AddRscGainModWaveCleared(int val) {
-    rscGainModWaveCleared += val;
-}
-void PerkManager::AddRscGainModRscTower(int val) {
-    rscGainModRscTower += val;
-}
-void PerkManager::AddRscGainModList(const std::vector<float>& list) {
-    RscManager::ApplyModifier(rscGainModList, list);
-}
-void PerkManager::AddRscGainModCreepKilledList(const std::vector<float>& list) {
-    RscManager::ApplyModifier(rscGainModCreepKilledList, list);
-}
-void PerkManager::AddRscGainModWaveClearedList(const std::vector<float>& list) {
-    RscManager::ApplyModifier(rscGainModWaveClearedList, list);
-}
-void PerkManager::AddRscGainModRscTowerList(const std::vector<float>& list) {
-    RscManager::ApplyModifier(rscGainModRscTowerList, list);
-}
-void PerkManager::AddRscGainMul(float val) {
-    rscGainMul *= val;
-}
-void PerkManager::AddRscGainMulCreepKilled(float val) {
-    rscGainMulCreepKilled *= val;
-}
-void PerkManager::AddRscGainMulWaveCleared(float val) {
-    rscGainMulWaveCleared *= val;
-}
-void PerkManager::AddRscGainMulRscTower(float val) {
-    rscGainMulRscTower *= val;
-}
-void PerkManager::AddRscGainMulList(const std::vector<float>& list) {
-    RscManager::ApplyMultiplier(rscGainMulList, list);
-}
-void PerkManager::AddRscGainMulCreepKilledList(const std::vector<float>& list) {
-    RscManager::ApplyMultiplier(rscGainMulCreepKilledList, list);
-}
-void PerkManager::AddRscGainMulWaveClearedList(const std::vector<float>& list) {
-    RscManager::ApplyMultiplier(rscGainMulWaveClearedList, list);
-}
-void PerkManager::AddRscGainMulRscTowerList(const std::vector<float>& list) {
-    RscManager::ApplyMultiplier(rscGainMulRscTowerList, list);
+void PerkManager::AddGainMulList(_GainType type, const std::vector<float>& list) {
+    RscManager::ApplyMultiplier(GainModifierOf(type).mulList, list);
 }
 
 float PerkManager::GetGlobalRscGainMod(int idx) {
-    const int listMod = idx >= 0 ? EntryOr(rscGainModList, static_cast<std::size_t>(idx), 0) : 0;
-    return static_cast<float>(rscGainMod + listMod);
+    const GainModifier& every = GainModifierOf(_GainType::Generic);
+    const int listMod = idx >= 0 ? EntryOr(every.modList, static_cast<std::size_t>(idx), 0) : 0;
+    return static_cast<float>(every.mod + listMod);
 }
 float PerkManager::GetGlobalRscGainMul(int idx) {
-    const float listMul = idx >= 0 ? EntryOr(rscGainMulList, static_cast<std::size_t>(idx), 1.0f) : 1.0f;
-    return rscGainMul * listMul;
+    const GainModifier& every = GainModifierOf(_GainType::Generic);
+    const float listMul = idx >= 0 ? EntryOr(every.mulList, static_cast<std::size_t>(idx), 1.0f) : 1.0f;
+    return every.mul * listMul;
 }
 
-std::vector<float>& PerkManager::ApplyRscGain(std::vector<float>& list) {
-    return ApplyGain(list, 0, {}, 1.0f, {});
-}
-std::vector<float>& PerkManager::ApplyRscGainCreepKilled(std::vector<float>& list) {
-    return ApplyGain(list, rscGainModCreepKilled, rscGainModCreepKilledList, rscGainMulCreepKilled,
-                     rscGainMulCreepKilledList);
-}
-std::vector<float>& PerkManager::ApplyRscGainWaveCleared(std::vector<float>& list) {
-    return ApplyGain(list, rscGainModWaveCleared, rscGainModWaveClearedList, rscGainMulWaveCleared,
-                     rscGainMulWaveClearedList);
-}
-std::vector<float>& PerkManager::ApplyRscGainRscTower(std::vector<float>& list) {
-    return ApplyGain(list, rscGainModRscTower, rscGainModRscTowerList, rscGainMulRscTower,
-                     rscGainMulRscTowerList);
+std::vector<float>& PerkManager::ApplyGain(std::vector<float>& list, _GainType type) {
+    if (!IsEnabled()) return list;
+    // The Generic row is already the global part; as a reason of its own it adds nothing more.
+    static const GainModifier kNoReason;
+    const GainModifier& reason = type == _GainType::Generic ? kNoReason : GainModifierOf(type);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i] += GetGlobalRscGainMod(static_cast<int>(i)) + reason.mod + EntryOr(reason.modList, i, 0);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i] *= reason.mul * EntryOr(reason.mulList, i, 1.0f) * GetGlobalRscGainMul(static_cast<int>(i));
+    return list;
 }
 
 int PerkManager::GetLifeGainOnWaveCleared(int gain) {
@@ -358,20 +300,30 @@ float PerkManager::ProductOver(const std::vector<int>& ids, ValueSlot slot, int 
 }
 // A missing list, or one of another length than the resource types, is skipped.
 std::vector<float> PerkManager::ListSumOver(const std::vector<int>& ids, ListSlot slot, int prefabID) {
-    std::vector<float> result = defaultRsclistMod;
-    for (int id : ids)
-        if (const Perk* perk = GetPerk(id))
-            if (const std::vector<float>* list = (perk->*slot)(prefabID))
-                RscManager::ApplyModifier(result, *list);
+    std::vector<float> result;
+    ListSumOver(ids, slot, prefabID, result);
     return result;
 }
 std::vector<float> PerkManager::ListProductOver(const std::vector<int>& ids, ListSlot slot, int prefabID) {
-    std::vector<float> result = defaultRsclistMul;
+    std::vector<float> result;
+    ListProductOver(ids, slot, prefabID, result);
+    return result;
+}
+void PerkManager::ListSumOver(const std::vector<int>& ids, ListSlot slot, int prefabID,
+                              std::vector<float>& out) {
+    out = defaultRsclistMod;
     for (int id : ids)
         if (const Perk* perk = GetPerk(id))
             if (const std::vector<float>* list = (perk->*slot)(prefabID))
-                RscManager::ApplyMultiplier(result, *list);
-    return result;
+                RscManager::ApplyModifier(out, *list);
+}
+void PerkManager::ListProductOver(const std::vector<int>& ids, ListSlot slot, int prefabID,
+                                  std::vector<float>& out) {
+    out = defaultRsclistMul;
+    for (int id : ids)
+        if (const Perk* perk = GetPerk(id))
+            if (const std::vector<float>* list = (perk->*slot)(prefabID))
+                RscManager::ApplyMultiplier(out, *list);
 }
 
 float PerkManager::GetPerkCostMul(int prefabID, float value) {
@@ -384,33 +336,58 @@ std::vector<float> PerkManager::GetPerkCost(int prefabID) {
     return result;
 }
 
+float PerkManager::UnitQuery(int query, ValueSlot slot, bool product, int prefabID, float value) {
+    // Only the neutral start is kept (a start of -0 adds differently from 0).
+    const bool neutral = product ? value == 1.0f : (value == 0.0f && !std::signbit(value));
+    constexpr int kKeptPrefabIDs = 4096;
+    if (!neutral || !instance || prefabID < 0 || prefabID >= kKeptPrefabIDs)
+        return product ? ProductOver(uPIDList, slot, prefabID, value)
+                       : SumOver(uPIDList, slot, prefabID, value);
+    if (unitQueryAnswers_.size() <= static_cast<std::size_t>(prefabID))
+        unitQueryAnswers_.resize(prefabID + 1);
+    UnitQueryAnswers& answers = unitQueryAnswers_[prefabID];
+    const std::int64_t frame = engine::Time::frameCount();
+    if (answers.generation != unitQueryGeneration_ || answers.frame != frame) {
+        answers.generation = unitQueryGeneration_;
+        answers.frame = frame;
+        answers.known = 0;
+    }
+    const std::uint64_t bit = std::uint64_t{1} << query;
+    if (!(answers.known & bit)) {
+        answers.values[query] =
+            product ? ProductOver(uPIDList, slot, prefabID, value) : SumOver(uPIDList, slot, prefabID, value);
+        answers.known |= bit;
+    }
+    return answers.values[query];
+}
+
 // clang-format off
-#define TD_UNIT_QUERY(Name, SlotName) \
-    float PerkManager::GetModUnit##Name(int prefabID, float value) { return SumOver(uPIDList, &Perk::GetMod##SlotName, prefabID, value); } \
-    float PerkManager::GetMulUnit##Name(int prefabID, float value) { return ProductOver(uPIDList, &Perk::GetMul##SlotName, prefabID, value); }
+#define TD_UNIT_QUERY(Name, SlotName, Index) \
+    float PerkManager::GetModUnit##Name(int prefabID, float value) { return UnitQuery(2 * Index, &Perk::GetMod##SlotName, false, prefabID, value); } \
+    float PerkManager::GetMulUnit##Name(int prefabID, float value) { return UnitQuery(2 * Index + 1, &Perk::GetMul##SlotName, true, prefabID, value); }
 #define TD_ABILITY_QUERY(Name, SlotName) \
     float PerkManager::GetModAbility##Name(int prefabID, float value) { return SumOver(aPIDList, &Perk::GetMod##SlotName, prefabID, value); } \
     float PerkManager::GetMulAbility##Name(int prefabID, float value) { return ProductOver(aPIDList, &Perk::GetMul##SlotName, prefabID, value); }
 // clang-format on
 
-TD_UNIT_QUERY(BuildDur, BuildDur)
-TD_UNIT_QUERY(SellDur, SellDur)
-TD_UNIT_QUERY(HP, HP)
-TD_UNIT_QUERY(SH, SH)
-TD_UNIT_QUERY(SHRegen, SHRegen)
-TD_UNIT_QUERY(SHStagger, SHStagger)
-TD_UNIT_QUERY(DmgMin, DmgMin)
-TD_UNIT_QUERY(DmgMax, DmgMax)
-TD_UNIT_QUERY(AttackRange, Range)
-TD_UNIT_QUERY(AOE, AOE)
-TD_UNIT_QUERY(CD, CD)
-TD_UNIT_QUERY(Hit, Hit)
-TD_UNIT_QUERY(Dodge, Dodge)
-TD_UNIT_QUERY(Crit, Crit)
-TD_UNIT_QUERY(CritMul, CritMul)
-TD_UNIT_QUERY(DmgReduc, DmgReduc)
-TD_UNIT_QUERY(CritReduc, CritReduc)
-TD_UNIT_QUERY(EffOnHitChance, EffOnHitChance)
+TD_UNIT_QUERY(BuildDur, BuildDur, 0)
+TD_UNIT_QUERY(SellDur, SellDur, 1)
+TD_UNIT_QUERY(HP, HP, 2)
+TD_UNIT_QUERY(SH, SH, 3)
+TD_UNIT_QUERY(SHRegen, SHRegen, 4)
+TD_UNIT_QUERY(SHStagger, SHStagger, 5)
+TD_UNIT_QUERY(DmgMin, DmgMin, 6)
+TD_UNIT_QUERY(DmgMax, DmgMax, 7)
+TD_UNIT_QUERY(AttackRange, Range, 8)
+TD_UNIT_QUERY(AOE, AOE, 9)
+TD_UNIT_QUERY(CD, CD, 10)
+TD_UNIT_QUERY(Hit, Hit, 11)
+TD_UNIT_QUERY(Dodge, Dodge, 12)
+TD_UNIT_QUERY(Crit, Crit, 13)
+TD_UNIT_QUERY(CritMul, CritMul, 14)
+TD_UNIT_QUERY(DmgReduc, DmgReduc, 15)
+TD_UNIT_QUERY(CritReduc, CritReduc, 16)
+TD_UNIT_QUERY(EffOnHitChance, EffOnHitChance, 17)
 
 TD_ABILITY_QUERY(Cost, Cost)
 TD_ABILITY_QUERY(DmgMin, DmgMin)
@@ -440,6 +417,12 @@ std::vector<float> PerkManager::GetModUnitRscGain(int prefabID) {
 }
 std::vector<float> PerkManager::GetMulUnitRscGain(int prefabID) {
     return ListProductOver(uPIDList, &Perk::GetMulRscGain, prefabID);
+}
+void PerkManager::GetModUnitRscGain(int prefabID, std::vector<float>& out) {
+    ListSumOver(uPIDList, &Perk::GetModRscGain, prefabID, out);
+}
+void PerkManager::GetMulUnitRscGain(int prefabID, std::vector<float>& out) {
+    ListProductOver(uPIDList, &Perk::GetMulRscGain, prefabID, out);
 }
 std::vector<float> PerkManager::GetModAbilityCostRsc(int prefabID) {
     return ListSumOver(aPIDList, &Perk::GetModCostRsc, prefabID);
@@ -487,10 +470,21 @@ std::optional<std::vector<int>> PerkManager::GetAbilityAppendOnHitEff(int prefab
 
 Effect& PerkManager::ModifyEffect(Effect& eff) {
     if (ePIDList.empty()) return eff;
-    Effect effMod;
-    effMod.SetAsModifier(true);
-    Effect effMul;
-    effMul.SetAsMultiplier(true);
+    // Only the combined numbers of the two sums are read: kept between calls and copied over
+    // from neutral ones, so that modifying the effect of every hit allocates nothing.
+    static const Effect neutralMod = [] {
+        Effect e;
+        e.SetAsModifier(true);
+        return e;
+    }();
+    static const Effect neutralMul = [] {
+        Effect e;
+        e.SetAsMultiplier(true);
+        return e;
+    }();
+    static Effect effMod, effMul;
+    effMod = neutralMod;
+    effMul = neutralMul;
     for (int id : ePIDList) {
         const Perk* perk = GetPerk(id);
         if (!perk || !perk->CheckID(eff.prefabID)) continue;

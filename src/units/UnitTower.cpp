@@ -12,6 +12,7 @@
 #include "economy/TowerManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
+#include "engine/memory/ScratchList.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -147,7 +148,7 @@ UnitTower* UnitTower::Upgrade(int upgradeIdx) {
         case 0:
             // The price is paid now; the level rises when the construction completes.
             if (!RscManager::SpendRsc(GetUpgradeCost(0))) {
-                engine::Log::Warning("TOWER: Insufficient resources to upgrade " + Describe(level));
+                engine::Log::Warning("UNITS: Insufficient resources to upgrade " + Describe(level));
                 return nullptr;
             }
             Build(true);
@@ -155,13 +156,13 @@ UnitTower* UnitTower::Upgrade(int upgradeIdx) {
         case 1: {
             UnitTower* target = GetUpgradeTower(upgradeIdx);
             if (!target) {
-                engine::Log::Warning("TOWER: " + Describe(level) + " has no upgrade option " +
+                engine::Log::Warning("UNITS: " + Describe(level) + " has no upgrade option " +
                                      std::to_string(upgradeIdx));
                 return nullptr;
             }
             // The tower is replaced only once its successor can be paid for.
             if (!RscManager::HasSufficientRsc(target->GetCost(-1))) {
-                engine::Log::Warning("TOWER: Insufficient resources to convert " + Describe(level));
+                engine::Log::Warning("UNITS: Insufficient resources to convert " + Describe(level));
                 return nullptr;
             }
             BuildPlatform* platform = buildPlatform.get();
@@ -278,20 +279,23 @@ void UnitTower::TowerFunction() {
 
     const int group = static_cast<int>(targetGroup);
     switch (towerType) {
-        case _TowerType::Resource:
-            RscManager::GainRsc(GetRscGain(), _GainType::RscTower);
+        case _TowerType::Resource: {
+            engine::ScratchList<float> gain;
+            GetRscGain(*gain);
+            RscManager::GainRsc(*gain, _GainType::RscTower);
             cooldown = GetCooldown();
             break;
+        }
         case _TowerType::AOE: {
-            const std::vector<Unit*> creeps =
-                SpawnManager::GetUnitsWithinRange(this, GetAttackRange(), group);
-            if (creeps.empty()) {
+            engine::ScratchList<Unit*> creeps;
+            SpawnManager::GetUnitsWithinRange(GetPos(), GetAttackRange(), group, *creeps);
+            if (creeps->empty()) {
                 cooldown = kRescanSeconds;
                 break;
             }
             cooldown = GetCooldown();
             Vorn::OnAttackFired(_AttackKind::Area, GetPos());
-            for (Unit* creep : creeps) {
+            for (Unit* creep : *creeps) {
                 AttackInfo attack(this, creep, true);
                 creep->ApplyAttack(attack);
                 Vorn::OnAttackHit(creep, _AttackKind::Area, creep->GetPos());
@@ -300,13 +304,13 @@ void UnitTower::TowerFunction() {
         }
         case _TowerType::Mine: {
             cooldown = kRescanSeconds;
-            const std::vector<Unit*> creeps =
-                SpawnManager::GetUnitsWithinRange(this, TowerManager::GetGridSize() * 0.25f, group);
-            if (creeps.empty()) break;
-            AttackInfo attack(this, creeps.front(), true);
+            engine::ScratchList<Unit*> creeps;
+            SpawnManager::GetUnitsWithinRange(GetPos(), TowerManager::GetGridSize() * 0.25f, group, *creeps);
+            if (creeps->empty()) break;
+            AttackInfo attack(this, creeps->front(), true);
             Vorn::OnAttackFired(_AttackKind::Mine, GetPos());
-            creeps.front()->ApplyAttack(attack);
-            Vorn::OnAttackHit(creeps.front(), _AttackKind::Mine, creeps.front()->GetPos());
+            creeps->front()->ApplyAttack(attack);
+            Vorn::OnAttackHit(creeps->front(), _AttackKind::Mine, creeps->front()->GetPos());
             Destroyed(true);
             break;
         }
@@ -336,21 +340,23 @@ void UnitTower::Destroyed(bool spawnEffDestroyed) {
 
 void UnitTower::SupportBuffTower(UnitTower* tower) {
     if (!IsSupport()) {
-        engine::Log::Warning("TOWER: calling non support tower to buff?");
+        engine::Log::Warning("UNITS: calling non support tower to buff?");
         return;
     }
     if (!tower) return;
     supportTgtList.emplace_back(tower);
     tower->supportSrcList.emplace_back(this);
-    for (Effect& effect : GetEffectOnHit()) {
+    std::vector<Effect> effects = GetEffectOnHit();
+    for (Effect& effect : effects) {
         effect.duration = std::numeric_limits<float>::infinity();
-        tower->ApplyEffect(std::move(effect));
+        tower->ApplyEffect(effect);
     }
+    EffectPool::RecycleList(std::move(effects));
 }
 
 void UnitTower::SupportUnbuffTower(UnitTower* tower, bool removeFromList) {
     if (!IsSupport()) {
-        engine::Log::Warning("TOWER: calling non support tower to unbuff?");
+        engine::Log::Warning("UNITS: calling non support tower to unbuff?");
         return;
     }
     if (!tower) return;
