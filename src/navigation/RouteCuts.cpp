@@ -26,7 +26,7 @@ class Steps {
     int Count() const { return count_; }
     bool Valid(int id) const { return id >= 0 && id < count_; }
     bool Blocked(int id, int extra) const { return id == extra || blocked_[id]; }
-    const std::vector<int>& Neighbours(int id) const { return graph_[id].neighbourNode; }
+    const std::vector<int>& Neighbours(int id) const { return graph_[id].GetNeighbourNode(); }
     bool Diagonal(int u, int n) const { return diagonal_ && AStar::IsDiagonal(graph_[u].pos, graph_[n].pos); }
     bool IsCorner(int m, int n) const { return glm::distance(graph_[m].pos, graph_[n].pos) < cornerReach_; }
 
