@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
@@ -107,10 +108,10 @@ void UIOverlayHP::Fields(FieldList<UIOverlayHP>& f) {
 }
 
 void UIOverlayHP::Awake() {
-    instance = this;
+    engine::ClaimSingleton(instance, *this, "INTERFACE");
 }
 void UIOverlayHP::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIOverlayHP::OnEnable() {
@@ -128,7 +129,7 @@ void UIOverlayHP::BuildPool() {
     if (!overlayItemList.empty()) return;
     GameObject* tmpl = rootOverlayItem.get();
     if (!tmpl) {
-        Log::Warning("UI: UIOverlayHP has no rootOverlayItem; no hit-point bars are shown");
+        Log::Warning("INTERFACE: UIOverlayHP has no rootOverlayItem; no hit-point bars are shown");
         return;
     }
     UIHPOverlayItem first;
@@ -192,10 +193,10 @@ void UIOverlayText::Fields(FieldList<UIOverlayText>& f) {
 }
 
 void UIOverlayText::Awake() {
-    instance = this;
+    engine::ClaimSingleton(instance, *this, "INTERFACE");
 }
 void UIOverlayText::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIOverlayText::OnEnable() {
@@ -214,7 +215,7 @@ void UIOverlayText::Start() {
     }
     GameObject* tmpl = rootOverlayItem.get();
     if (!tmpl) {
-        Log::Warning("UI: UIOverlayText has no rootOverlayItem; no floating texts are shown");
+        Log::Warning("INTERFACE: UIOverlayText has no rootOverlayItem; no floating texts are shown");
         SetEnabled(false);
         return;
     }

@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "navigation/BuildPlatform.h"
@@ -24,16 +25,11 @@ void AStar::Fields(engine::FieldList<AStar>& f) {
 }
 
 void AStar::Awake() {
-    if (!instance) {
-        instance = this;
-    } else if (instance.get() != this) {
-        engine::Log::Warning("NAVIGATION: a second AStar settings object ('" + gameObject()->name +
-                             "') is ignored");
-    }
+    engine::ClaimSingleton(instance, *this, "NAVIGATION");
 }
 
 void AStar::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    engine::ReleaseSingleton(instance, *this);
 }
 
 bool AStar::EnableFlyingBypass() {

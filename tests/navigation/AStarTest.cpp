@@ -74,7 +74,7 @@ TEST_F(AStarTest, FirstSettingsObjectIsUsedAndASearchCreatesADefaultOne) {
     AStar* first = Settings(false, true, _Smoothing::None);
     Settings(true, false, _Smoothing::Free);
     EXPECT_EQ(AStar::instance.get(), first);
-    EXPECT_TRUE(engine::Log::Contains("NAVIGATION: a second AStar settings object"));
+    EXPECT_TRUE(engine::Log::Contains("NAVIGATION: a second AStar ("));
 
     ResetProcessState();
     EXPECT_TRUE(AStar::EnableFlyingBypass());
