@@ -350,6 +350,72 @@ TEST_F(SceneWindowTest, TheSunsShadowDarkensTheGroundBehindATallTowerOnlyWithSha
     }
 }
 
+// Two towers on grey ground under the sun from the west. Standing still they settle into a kept
+// shadow map; one that then moves must take its shadow along, and the one that stays must keep
+// its own while only the mover is redrawn.
+TEST_F(SceneWindowTest, ShadowsOfStillTowersAreKeptAndAMovingTowerTakesItsShadowAlong) {
+    FreshScene();
+    GraphicsQuality::Set(QualityLevel::High);
+    Camera* camera = MakeCamera({0, 14, -12}, {48, 0, 0});
+    GameObject* ground = World::CreateGameObject("Ground");
+    ground->transform()->localScale = {40, 1, 40};
+    auto* plane = ground->AddComponent<MeshRenderer>();
+    plane->mesh = PrimitiveMesh::Plane;
+    plane->color = {0.6f, 0.6f, 0.6f, 1};
+    const auto makeTower = [](glm::vec3 at) {
+        GameObject* tower = World::CreateGameObject("Tower");
+        tower->transform()->localPosition = at;
+        tower->transform()->localScale = {1, 6, 1};
+        tower->AddComponent<MeshRenderer>()->color = {0.7f, 0.3f, 0.2f, 1};
+        return tower;
+    };
+    makeTower({0, 3, 0});
+    GameObject* mover = makeTower({0, 3, 4});
+    GameObject* sun = World::CreateGameObject("Sun");
+    sun->transform()->localRotation = Euler(45, 90, 0);
+    sun->AddComponent<Light>();
+
+    // Shadows fall three units east of a tower's foot; the ground west of the first is open.
+    const auto expectShade = [&](const TextureData& image, std::initializer_list<float> shadedZ,
+                                 std::initializer_list<float> litZ) {
+        const float open = Brightness(image, camera->WorldToScreenPoint({-3, 0, 0}));
+        for (float z : shadedZ)
+            EXPECT_LT(Brightness(image, camera->WorldToScreenPoint({3, 0, z})), open * 0.6f)
+                << "shaded at z " << z;
+        for (float z : litZ)
+            EXPECT_NEAR(Brightness(image, camera->WorldToScreenPoint({3, 0, z})), open, 2.0f / 255.0f)
+                << "lit at z " << z;
+    };
+
+    {
+        SCOPED_TRACE("first frame");
+        expectShade(Frame(), {0, 4}, {-4});
+    }
+    const long long everyCaster = runtime_->renderer().LastFrameStats().shadowTriangles;
+    {
+        SCOPED_TRACE("after standing still");
+        expectShade(Frame(40), {0, 4}, {-4});
+    }
+    {
+        SCOPED_TRACE("the second tower moved to the other side");
+        mover->transform()->localPosition = {0, 3, -4};
+        expectShade(Frame(), {0, -4}, {4});
+    }
+    for (int step = 1; step <= 5; ++step) {
+        SCOPED_TRACE("moving, step " + std::to_string(step));
+        mover->transform()->localPosition.z = -4.0f + 0.1f * static_cast<float>(step);
+        expectShade(Frame(), {0, mover->transform()->localPosition.z}, {4});
+        const long long drawn = runtime_->renderer().LastFrameStats().shadowTriangles;
+        EXPECT_GT(drawn, 0);
+        EXPECT_LT(drawn, everyCaster) << "the still tower and the ground are not drawn again";
+    }
+    {
+        SCOPED_TRACE("the camera panned, so the sun's view moved with it");
+        camera->transform()->localPosition.z += 2.0f;
+        expectShade(Frame(), {0, mover->transform()->localPosition.z}, {4});
+    }
+}
+
 // A dark tower tilted against a plain sky: multisampled, its slanted edges are drawn in blends of
 // the two colours; without it every pixel is one or the other.
 TEST_F(SceneWindowTest, MultisampledEdgesOfATowerBlendIntoTheSky) {

@@ -13,7 +13,9 @@ namespace td::engine {
 // of the GL backend — one draw per distinct mesh and material in each of the opaque and
 // transparent passes, one per run of ribbons and sprites sharing a texture, one per run of
 // interface quads sharing a texture and clip rectangle, one for the sky, and with shadows on one
-// per mesh that casts — so counts measured here are the draw calls a window would issue.
+// per mesh that casts — so counts measured here are the draw calls a window would issue. (A
+// window keeps the shadows of casters that stand still from frame to frame, so once they have
+// settled it draws fewer shadow calls than counted here.)
 // Shadow-only draws count towards the shadow map alone, not towards instances or triangles.
 class RecordingRenderDevice final : public RenderDevice {
   public:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -32,6 +33,22 @@ const int kShadowMapSize = ShadowFit{}.resolution;
 // Texels the shadow lookup moves out along the surface normal, so a face does not shade itself.
 constexpr float kShadowNormalOffsetTexels = 1.5f;
 constexpr GLint kShadowTextureUnit = 1;
+// Frames a caster must stand unchanged before it moves into the settled map: long enough that a
+// tower turning in bursts does not make the map redrawn every few frames.
+constexpr int kSettleFrames = 30;
+
+// Identifies a caster by its mesh and placement, so one that has not moved is recognised.
+std::uint64_t CasterKey(MeshHandle mesh, const glm::mat4& model) {
+    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ mesh.id;
+    const float* values = glm::value_ptr(model);
+    for (int i = 0; i < 16; ++i) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, values + i, sizeof bits);
+        hash = (hash ^ bits) * 0x100000001b3ull;
+        hash ^= hash >> 29;
+    }
+    return hash;
+}
 
 auto MaterialKey(const MeshMaterial& m) {
     return std::tuple(m.texture.id, m.textureOffset.x, m.textureOffset.y, m.textureScale.x, m.textureScale.y,
@@ -83,9 +100,12 @@ bool GLRenderer::Initialise(std::string& error) {
     glGenBuffers(1, &instanceBuffer_);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
     // The lit shader always samples a shadow map; a one-texel one stands in until shadows are on.
-    glGenFramebuffers(1, &shadowFbo_);
-    glGenTextures(1, &shadowTexture_);
-    EnsureShadowMap(1);
+    glGenBuffers(1, &shadowInstanceBuffer_);
+    for (ShadowMap* map : {&movingMap_, &settledMap_}) {
+        glGenFramebuffers(1, &map->fbo);
+        glGenTextures(1, &map->texture);
+    }
+    EnsureShadowMaps(1);
 
     // One triangle covering the screen; the sky shader derives directions from its corners.
     const float skyCorners[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
@@ -127,31 +147,41 @@ GLRenderer::~GLRenderer() {
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteBuffers(1, &skyVbo_);
     glDeleteBuffers(1, &instanceBuffer_);
-    glDeleteFramebuffers(1, &shadowFbo_);
-    glDeleteTextures(1, &shadowTexture_);
+    glDeleteBuffers(1, &shadowInstanceBuffer_);
+    for (ShadowMap* map : {&movingMap_, &settledMap_}) {
+        glDeleteFramebuffers(1, &map->fbo);
+        glDeleteTextures(1, &map->texture);
+    }
     ReleaseMultisampleTarget();
 }
 
-void GLRenderer::EnsureShadowMap(int size) {
+void GLRenderer::EnsureShadowMaps(int size) {
     if (shadowSize_ == size) return;
     shadowSize_ = size;
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
-    // Comparison with linear filtering: each lookup is already a 2 x 2 blend of lit and shaded.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        std::fprintf(stderr, "RENDER: the shadow map framebuffer is incomplete; shadows are not drawn\n");
+    settledValid_ = false;
+    for (ShadowMap* map : {&movingMap_, &settledMap_}) {
+        glBindTexture(GL_TEXTURE_2D, map->texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        // Comparison with linear filtering: each lookup is already a 2 x 2 blend of lit and shaded.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, map->fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map->texture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            std::fprintf(stderr, "RENDER: the shadow map framebuffer is incomplete; shadows are not drawn\n");
+        // Far everywhere: a map nothing was drawn into shades nothing.
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -544,14 +574,95 @@ void GLRenderer::PrepareOpaque() {
     if (!opaque_.empty()) UploadInstances(opaque_);
 }
 
+void GLRenderer::SortCasters() {
+    nextCasterAge_.clear();
+    for (const MeshDraw* draw : opaque_) {
+        if (CasterRank(draw->material) >= 2) continue;
+        const std::uint64_t key = CasterKey(draw->mesh, draw->model);
+        const auto seen = casterAge_.find(key);
+        nextCasterAge_[key] = seen == casterAge_.end() ? 1 : seen->second + 1;
+    }
+    casterAge_.swap(nextCasterAge_);
+
+    // The settled map stands while the sun's view is the same and everything drawn into it is
+    // still there, unmoved; it is redrawn when that fails or when more casters have settled.
+    bool redraw = !settledValid_ || settledViewProjection_ != shadowViewProjection_;
+    for (std::size_t i = 0; !redraw && i < settledKeys_.size(); ++i)
+        redraw = casterAge_.find(settledKeys_[i]) == casterAge_.end();
+    for (auto it = casterAge_.begin(); !redraw && it != casterAge_.end(); ++it)
+        redraw = it->second >= kSettleFrames && !settledSet_.contains(it->first);
+    if (redraw) {
+        settledKeys_.clear();
+        settledSet_.clear();
+        for (const auto& [key, age] : casterAge_) {
+            if (age < kSettleFrames) continue;
+            settledKeys_.push_back(key);
+            settledSet_.insert(key);
+        }
+        settledViewProjection_ = shadowViewProjection_;
+        settledValid_ = true;
+    }
+    redrawSettled_ = redraw;
+
+    settledCasters_.clear();
+    movingCasters_.clear();
+    for (const MeshDraw* draw : opaque_) {
+        if (CasterRank(draw->material) >= 2) continue;
+        const bool settled = settledSet_.contains(CasterKey(draw->mesh, draw->model));
+        if (!settled) {
+            movingCasters_.push_back(draw);
+        } else if (redraw) {
+            settledCasters_.push_back(draw);
+        }
+    }
+}
+
+void GLRenderer::DrawCasters(std::span<const MeshDraw* const> casters, std::size_t instanceBase) {
+    for (std::size_t first = 0; first < casters.size();) {
+        const MeshHandle mesh = casters[first]->mesh;
+        std::size_t end = first + 1;
+        while (end < casters.size() && casters[end]->mesh == mesh) ++end;
+        const GpuMesh& gpu = *meshes_[mesh.id - 1];
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowInstanceBuffer_);
+        const std::size_t base = (instanceBase + first) * kInstanceFloats * sizeof(float);
+        for (GLuint column = 0; column < 5; ++column) {
+            glVertexAttribPointer(kInstanceFirstLocation + column, 4, GL_FLOAT, GL_FALSE,
+                                  static_cast<GLsizei>(kInstanceFloats * sizeof(float)),
+                                  reinterpret_cast<const void*>(base + column * 4 * sizeof(float)));
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(end - first));
+        ++stats_.drawCalls;
+        ++stats_.shadowDrawCalls;
+        stats_.shadowTriangles +=
+            static_cast<long long>(gpu.indexCount / 3) * static_cast<long long>(end - first);
+        first = end;
+    }
+}
+
 void GLRenderer::FlushShadowMap() {
     if (!shadowsThisFrame_) return;
-    EnsureShadowMap(kShadowMapSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    EnsureShadowMaps(kShadowMapSize);
+    SortCasters();
+    // Both lists in one buffer: settled casters first (only when their map is redrawn).
+    instanceData_.clear();
+    for (const auto* list : {&settledCasters_, &movingCasters_}) {
+        for (const MeshDraw* draw : *list) {
+            const float* model = glm::value_ptr(draw->model);
+            instanceData_.insert(instanceData_.end(), model, model + 16);
+            instanceData_.insert(instanceData_.end(),
+                                 {draw->color.x, draw->color.y, draw->color.z, draw->color.w});
+        }
+    }
+    if (!instanceData_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, shadowInstanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
+                     instanceData_.data(), GL_STREAM_DRAW);
+    }
     glViewport(0, 0, shadowSize_, shadowSize_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -561,31 +672,21 @@ void GLRenderer::FlushShadowMap() {
     glPolygonOffset(1.5f, 3.0f);
     depthShader_->Use();
     depthShader_->Set("uLightViewProjection", shadowViewProjection_);
-    for (std::size_t first = 0; first < opaque_.size();) {
-        const MeshHandle mesh = opaque_[first]->mesh;
-        std::size_t end = first;
-        while (end < opaque_.size() && opaque_[end]->mesh == mesh && CasterRank(opaque_[end]->material) < 2)
-            ++end;
-        if (end > first) {
-            const GpuMesh& gpu = *meshes_[mesh.id - 1];
-            glBindVertexArray(gpu.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-            const std::size_t base = first * kInstanceFloats * sizeof(float);
-            for (GLuint column = 0; column < 5; ++column) {
-                glVertexAttribPointer(kInstanceFirstLocation + column, 4, GL_FLOAT, GL_FALSE,
-                                      static_cast<GLsizei>(kInstanceFloats * sizeof(float)),
-                                      reinterpret_cast<const void*>(base + column * 4 * sizeof(float)));
-            }
-            glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(end - first));
-            ++stats_.drawCalls;
-            ++stats_.shadowDrawCalls;
-            stats_.shadowTriangles +=
-                static_cast<long long>(gpu.indexCount / 3) * static_cast<long long>(end - first);
-        }
-        while (end < opaque_.size() && opaque_[end]->mesh == mesh) ++end;
-        first = end;
+    if (redrawSettled_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, settledMap_.fbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawCasters(settledCasters_, 0);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, movingMap_.fbo);
+    if (settledKeys_.empty()) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        // The settled casters' depths, then the moving ones over them: one map for the lit shader.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, settledMap_.fbo);
+        glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    DrawCasters(movingCasters_, settledCasters_.size());
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -606,7 +707,7 @@ void GLRenderer::UseLitShader() {
     litShader_->Set("uTexture", 0);
     litShader_->Set("uShadowMap", kShadowTextureUnit);
     glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, movingMap_.texture);
     glActiveTexture(GL_TEXTURE0);
 }
 

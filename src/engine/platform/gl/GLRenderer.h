@@ -7,6 +7,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/platform/gl/ShaderProgram.h"
@@ -149,6 +151,10 @@ class GLRenderer final : public RenderDevice {
     // Opaque draws sorted by mesh, casters first, then material; one instance buffer for the
     // shadow and opaque passes.
     void PrepareOpaque();
+    // Ages the casters and splits them: settled ones (unmoved for a while) go to a map kept across
+    // frames, the rest to one drawn every frame.
+    void SortCasters();
+    void DrawCasters(std::span<const MeshDraw* const> casters, std::size_t instanceBase);
     void FlushShadowMap();
     void FlushOpaque();
     void FlushTransparent();
@@ -157,7 +163,7 @@ class GLRenderer final : public RenderDevice {
     void UseLitShader();
     void BindWorldTarget();
     void ResolveWorldTarget();
-    void EnsureShadowMap(int size);
+    void EnsureShadowMaps(int size);
     // Makes the multisampled target for `samples` > 0 at the size; 0 keeps the one there is.
     void EnsureMultisampleTarget(glm::ivec2 size, int samples);
     void ReleaseMultisampleTarget();
@@ -176,8 +182,22 @@ class GLRenderer final : public RenderDevice {
     DynamicGeometry world_, overlay_;
     RenderQuality quality_;
     int maxSamples_ = 0;
-    unsigned int shadowFbo_ = 0, shadowTexture_ = 0;
-    int shadowSize_ = 0;  // texels of the allocated map; 1 until shadows are first drawn
+    struct ShadowMap {
+        unsigned int fbo = 0, texture = 0;
+    };
+    // Casters that have stood still are drawn into a map of their own, again only when they or the
+    // sun's view change; each frame copies it into the map the lit shader reads and draws the
+    // moving casters over it.
+    ShadowMap movingMap_, settledMap_;
+    unsigned int shadowInstanceBuffer_ = 0;
+    int shadowSize_ = 0;  // texels of the allocated maps; 1 until shadows are first drawn
+    std::unordered_map<std::uint64_t, int> casterAge_, nextCasterAge_;  // frames seen unmoved
+    std::vector<std::uint64_t> settledKeys_;                            // what the settled map holds
+    std::unordered_set<std::uint64_t> settledSet_;
+    glm::mat4 settledViewProjection_{1.0f};
+    bool settledValid_ = false;
+    bool redrawSettled_ = false;  // this frame
+    std::vector<const MeshDraw*> settledCasters_, movingCasters_;
     unsigned int msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     glm::ivec2 msaaSize_{0};
     int msaaSamples_ = 0;
