@@ -14,7 +14,10 @@ GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
 
 GameObject::~GameObject() {
     // Components go first, the transform last, so that OnDestroy code can still read placement.
-    for (auto it = components_.rbegin(); it != components_.rend(); ++it) it->reset();
+    for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
+        ++componentsVersion_;
+        it->reset();
+    }
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -41,6 +44,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     c->gameObject_ = this;
     c->sequence_ = World::nextSequence_++;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     if (auto* t = dynamic_cast<Transform*>(c)) transform_ = t;
     World::RefreshComponent(c, activeInHierarchy());
     return c;
@@ -307,6 +311,7 @@ void World::DestroyComponentNow(Component* c) {
     auto& list = owner->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
+    ++owner->componentsVersion_;
 }
 
 void World::DestroyImmediate(GameObject* object) {
@@ -400,6 +405,7 @@ GameObject* World::CloneHierarchy(const GameObject* original, Transform* parent,
         raw->gameObject_ = copy;
         raw->sequence_ = nextSequence_++;
         copy->components_.push_back(std::move(clone));
+        ++copy->componentsVersion_;
         if (auto* t = dynamic_cast<Transform*>(raw)) copy->transform_ = t;
         remap[c->SlotIndex()] = raw;
     }

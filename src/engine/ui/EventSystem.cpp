@@ -93,7 +93,7 @@ std::vector<GameObject*> EventSystem::RaycastAll(glm::vec2 screenPoint) {
         if (!graphic || !graphic->enabled() || !graphic->raycastTarget) return false;
         return state.placed && RectTransform::Contains(state.toScreen, state.rect, screenPoint);
     };
-    CanvasTraversal::WalkAll([&](GameObject& object, const UiNodeState& state) {
+    CanvasTraversal::WalkAllFor(screenPoint, [&](GameObject& object, const UiNodeState& state) {
         if (!state.blocksRaycasts) return;
         if (state.clipped && !state.clip.Contains(screenPoint)) return;
         const UiParts& parts = UiParts::Of(object);

@@ -68,12 +68,13 @@ LayoutElement::Sizes HorizontalLayoutGroup::Measure(int axis) const {
 }
 
 void HorizontalLayoutGroup::SetLayout() {
-    const RectTransform* own = GetComponent<RectTransform>();
-    if (!own) return;
+    if (const RectTransform* own = GetComponent<RectTransform>()) SetLayout(own->rect());
+}
+
+void HorizontalLayoutGroup::SetLayout(const UiRect& ownRect) {
     const auto children = LayoutChildren();
     if (children.empty()) return;
     // Sizing the children leaves this rect as it is.
-    const UiRect ownRect = own->rect();
     const glm::vec2 size = ownRect.size();
     const float alignX = HorizontalFraction(childAlignment);
     const float alignDown = VerticalFractionFromTop(childAlignment);

@@ -43,6 +43,8 @@ class HorizontalLayoutGroup final : public ComponentT<HorizontalLayoutGroup> {
     LayoutElement::Sizes Measure(int axis) const;
     // Arranges the children now; the layout pass calls it before laying out the children.
     void SetLayout();
+    // The same where the caller knows this object's rect.
+    void SetLayout(const UiRect& ownRect);
 
   private:
     // `ownRect`, when given, is this object's rect, so a child's is not measured from the top.
