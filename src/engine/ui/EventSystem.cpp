@@ -170,7 +170,7 @@ void EventSystem::Process() {
     // A handler that starts another pass (through a scripted Engine::Tick) would see half-updated state.
     if (processing_) return;
     processing_ = true;
-    Canvas::ForceUpdateCanvases();
+    Canvas::UpdateCanvasesNotLaidOut();
     frame_.clear();
     ReadPointers(frame_);
 
