@@ -42,9 +42,20 @@ bool OverlayView::Take() {
     return true;
 }
 
-void PlaceOverWorldPoint(RectTransform& rectT, const glm::vec3& world, const OverlayView& view) {
+void PlaceOverWorldPoint(RectTransform& rectT, const glm::vec3& world, OverlayView& view) {
     const glm::vec3 screen = view.toScreen(world);
-    rectT.SetLocalPosition(glm::vec3(screen.x, screen.y, 0.0f) * view.scale);
+    const glm::vec3 local = glm::vec3(screen.x, screen.y, 0.0f) * view.scale;
+    const RectTransform* parent = rectT.parentRect();
+    if (!parent) {
+        rectT.SetLocalPosition(local);
+        return;
+    }
+    // Placing an item leaves its parent's rect as it is.
+    if (parent != view.parent) {
+        view.parent = parent;
+        view.parentRect = parent->rect();
+    }
+    rectT.SetLocalPosition(local, view.parentRect);
 }
 
 namespace {
@@ -84,7 +95,7 @@ void UIHPOverlayItem::Update() {
     Update(view.Take() ? &view : nullptr);
 }
 
-void UIHPOverlayItem::Update(const OverlayView* view) {
+void UIHPOverlayItem::Update(OverlayView* view) {
     Unit* u = unit.get();
     GameObject* obj = thisObj.get();
     if (!obj) return;
@@ -183,7 +194,7 @@ void UIOverlayHP::LateUpdate() {
     // Bars only follow their units on frames that are drawn (not while a replay catches up).
     if (!engine::Engine::Rendering()) return;
     OverlayView view;
-    const OverlayView* placing = view.Take() ? &view : nullptr;
+    OverlayView* placing = view.Take() ? &view : nullptr;
     for (UIHPOverlayItem& item : overlayItemList)
         if (item.unit.get() || (item.thisObj.get() && item.thisObj->activeSelf())) item.Update(placing);
 }

@@ -29,7 +29,7 @@ struct UIHPOverlayItem {
     void SetUnit(Unit* newUnit);
     void Update();
     // The same with the frame's camera view taken already (none: the bar is not moved).
-    void Update(const OverlayView* view);
+    void Update(OverlayView* view);
 };
 
 }  // namespace td

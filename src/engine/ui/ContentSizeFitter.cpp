@@ -16,15 +16,21 @@ TD_REGISTER_COMPONENT(ContentSizeFitter);
 void ContentSizeFitter::SetLayout() {
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
-    const RectTransform* parent = rt->parentRect();
-    SetLayout(*rt, parent ? parent->rect() : UiRect{});
+    const FitMode modes[2] = {horizontalFit, verticalFit};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (modes[axis] == FitMode::Unconstrained) continue;
+        const LayoutElement::Sizes sizes = LayoutElement::Measure(gameObject(), axis);
+        rt->SetSizeWithCurrentAnchors(axis, modes[axis] == FitMode::MinSize ? sizes.min : sizes.preferred);
+    }
 }
 
 void ContentSizeFitter::SetLayout(RectTransform& own, const UiRect& parentRect) {
     const FitMode modes[2] = {horizontalFit, verticalFit};
     for (int axis = 0; axis < 2; ++axis) {
         if (modes[axis] == FitMode::Unconstrained) continue;
-        const LayoutElement::Sizes sizes = LayoutElement::Measure(gameObject(), axis);
+        // Measured in the rect as the last axis left it.
+        const LayoutElement::Sizes sizes =
+            LayoutElement::Measure(gameObject(), axis, own.RectWithin(parentRect));
         const float size = modes[axis] == FitMode::MinSize ? sizes.min : sizes.preferred;
         // What SetSizeWithCurrentAnchors does, from the parent's rect at hand.
         own.sizeDelta[axis] = size - parentRect.size()[axis] * (own.anchorMax[axis] - own.anchorMin[axis]);

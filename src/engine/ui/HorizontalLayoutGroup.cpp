@@ -45,10 +45,18 @@ LayoutElement::Sizes HorizontalLayoutGroup::ChildSizes(const RectTransform* chil
 }
 
 LayoutElement::Sizes HorizontalLayoutGroup::Measure(int axis) const {
+    return Measure(axis, nullptr);
+}
+
+LayoutElement::Sizes HorizontalLayoutGroup::Measure(int axis, const UiRect& ownRect) const {
+    return Measure(axis, &ownRect);
+}
+
+LayoutElement::Sizes HorizontalLayoutGroup::Measure(int axis, const UiRect* ownRect) const {
     const auto children = LayoutChildren();
     LayoutElement::Sizes total;
     for (const RectTransform* child : children) {
-        const LayoutElement::Sizes s = ChildSizes(child, axis);
+        const LayoutElement::Sizes s = ChildSizes(child, axis, ownRect);
         if (axis == 0) {
             total.min += s.min;
             total.preferred += s.preferred;

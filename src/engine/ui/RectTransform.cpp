@@ -140,8 +140,12 @@ void RectTransform::SetLocalPosition(const glm::vec3& local) {
         return;
     }
     // The parent's rect once: measuring it walks up to the canvas.
-    const UiRect within = parent->rect();
-    SetAnchoredPosition(glm::vec2(local.x, local.y) - AnchorReference(within), within);
+    SetLocalPosition(local, parent->rect());
+}
+
+void RectTransform::SetLocalPosition(const glm::vec3& local, const UiRect& parentRect) {
+    transform()->localPosition.z = local.z;
+    SetAnchoredPosition(glm::vec2(local.x, local.y) - AnchorReference(parentRect), parentRect);
 }
 
 glm::mat4 RectTransform::localToScreenMatrix() const {
