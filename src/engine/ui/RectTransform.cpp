@@ -273,12 +273,13 @@ void RectTransform::ApplyToTransform() {
 }
 
 void RectTransform::ApplyToTransform(const UiRect& parentRect) {
+    Transform* t = transform();
     anchoredPosition_ = AnchoredPositionWithin(parentRect);
     const glm::vec2 local = AnchorReference(parentRect) + anchoredPosition_;
-    transform()->localPosition.x = local.x;
-    transform()->localPosition.y = local.y;
+    t->localPosition.x = local.x;
+    t->localPosition.y = local.y;
     writtenLocal_ = local;
-    writtenParent_ = transform()->parent();
+    writtenParent_ = t->parent();
     written_ = true;
 }
 
