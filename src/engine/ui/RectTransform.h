@@ -97,6 +97,7 @@ class RectTransform final : public ComponentT<RectTransform> {
   private:
     glm::vec2 AnchorReference(const UiRect& parentRect) const;
     glm::vec2 AnchoredPositionWithin(const UiRect& parentRect) const;
+    glm::vec2 AnchoredPositionWithin(const UiRect& parentRect, const Transform& t) const;
     // Own space → screen pixels and the own rect, in one walk up: each level needs its
     // parent's rect, which a walk per level would measure again and again.
     void ScreenPlacement(glm::mat4& toScreen, UiRect& own) const;
