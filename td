@@ -12,8 +12,9 @@ packages=(build-essential cmake ninja-build pkg-config
   xvfb xauth libgl1-mesa-dri)
 
 # The browser build (./td web) and its test (part of ./td test): Emscripten with the JavaScript
-# parser its optimiser needs, and a browser to run the page in.
-web_packages=(emscripten node-acorn chromium)
+# parser its optimiser needs, fonttools to cut the font down to the glyphs the game draws, and a
+# browser to run the page in.
+web_packages=(emscripten node-acorn fonttools chromium)
 
 missing_packages() { # package...
   local p out=()
@@ -61,11 +62,15 @@ build_web() {
 }
 
 web_sizes() {
-  local f
-  for f in td.wasm td.js td.data; do
+  local f size gz total=0
+  for f in index.html td.js td.wasm td.data sw.js manifest.webmanifest icon-192.png; do
     [ -f "build/web/$f" ] || continue
-    printf '  %-8s %8d bytes, %8d gzipped\n' "$f" "$(stat -c %s "build/web/$f")" "$(gzip -9c "build/web/$f" | wc -c)"
+    size="$(stat -c %s "build/web/$f")"
+    gz="$(gzip -9c "build/web/$f" | wc -c)"
+    total=$((total + gz))
+    printf '  %-22s %8d bytes, %8d gzipped\n' "$f" "$size" "$gz"
   done
+  printf '  %-22s %8s        %8d gzipped\n' "together" "" "$total"
 }
 
 # The browser test, when the web toolchain and a browser are there; npm fetches playwright-core
@@ -220,7 +225,7 @@ case "$cmd" in
       esac
       shift
     done
-    ensure_packages "${packages[@]}" emscripten node-acorn
+    ensure_packages "${packages[@]}" emscripten node-acorn fonttools
     build_web
     echo "td: built build/web (index.html, td.js, td.wasm, td.data)"
     web_sizes

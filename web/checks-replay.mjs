@@ -19,7 +19,11 @@ export async function checkResume(page, origin, h) {
   await tapAt(page, nodes.state.buildNodes[0].screen);
   const bar = await waitForState(page, (s) => s.buildButtons.some((b) => b.active && b.tappable && b.interactable), 5000);
   must(bar.ok, 'a tap on a build node opens the build buttons');
-  await tapAt(page, centre(bar.state.buildButtons.find((b) => b.active && b.tappable && b.interactable).rect));
+  // A finger's first tap on a build button shows its card; the second builds.
+  const build = centre(bar.state.buildButtons.find((b) => b.active && b.tappable && b.interactable).rect);
+  await tapAt(page, build);
+  await waitForState(page, (s) => s.screens?.card, 3000);
+  await tapAt(page, build);
   must((await waitForState(page, (s) => s.towers === 1, 5000)).ok, 'a tower is built');
   await page.waitForTimeout(500);
   must(await tapButton(page, 'ButtonPause'), 'the HUD has a tappable pause button');

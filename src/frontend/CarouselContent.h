@@ -6,9 +6,9 @@
 
 namespace td {
 
-// Slides the carousel's pages with its scrollbar: at value v the row of pages sits moved left by
-// v x (pages - 1) x pageSpacing (times the content's own scale), so value 0 centres the first
-// page and 1 the last.
+// Slides the carousel's pages with its scrollbar: at value v page i sits at
+// (i - v x (pages - 1)) x pageSpacing from the content's centre, so value 0 centres the first
+// page and 1 the last. The content itself stays put, so a mask on it frames the middle page.
 class CarouselContent : public engine::ComponentT<CarouselContent> {
   public:
     static void Fields(engine::FieldList<CarouselContent>& f);

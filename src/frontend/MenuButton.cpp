@@ -37,14 +37,18 @@ void CarouselContent::Fields(engine::FieldList<CarouselContent>& f) {
 
 void CarouselContent::Update() {
     engine::Slider* bar = scrollbar.get();
-    auto* rect = gameObject()->GetComponent<engine::RectTransform>();
     const int pages = transform()->childCount();
-    if (!bar || !rect || pages < 2) return;
-    const float span = static_cast<float>(pages - 1) * pageSpacing;
-    // The first page's centre sits at the content's origin; the row starts half a row to the right.
-    // The row is laid out in the content's own units, which its scale enlarges.
-    const float scale = transform()->localScale.x;
-    rect->SetAnchoredPosition({(span / 2 - bar->value() * span) * scale, rect->anchoredPosition().y});
+    if (!bar || pages < 2) return;
+    // The pages slide inside the content, which stays where the layout put it: a mask on the
+    // content frames the page in the middle. At value v page i sits (i - v x (pages - 1)) page
+    // spacings from the content's centre, in the content's own units.
+    const float shift = bar->value() * static_cast<float>(pages - 1);
+    for (int i = 0; i < pages; ++i) {
+        auto* page = transform()->GetChild(i)->gameObject()->GetComponent<engine::RectTransform>();
+        if (page)
+            page->SetAnchoredPosition(
+                {(static_cast<float>(i) - shift) * pageSpacing, page->anchoredPosition().y});
+    }
 }
 
 }  // namespace td

@@ -47,14 +47,18 @@ void LayoutPlacement::Apply() const {
 }
 
 void ScreenLayout::Fields(engine::FieldList<ScreenLayout>& f) {
+    f.Add("screenClasses", &ScreenLayout::screenClasses);
     f.Add("minAspect", &ScreenLayout::minAspect);
     f.Add("maxAspect", &ScreenLayout::maxAspect);
     f.Add("referenceResolution", &ScreenLayout::referenceResolution);
     f.Add("placements", &ScreenLayout::placements);
 }
 
-bool ScreenLayout::Fits(int screenWidth, int screenHeight) const {
-    const float aspect = static_cast<float>(screenWidth) / static_cast<float>(std::max(screenHeight, 1));
+bool ScreenLayout::Fits(const ScreenShape& shape) const {
+    if (!screenClasses.empty())
+        return std::find(screenClasses.begin(), screenClasses.end(), ClassifyScreen(shape)) !=
+               screenClasses.end();
+    const float aspect = shape.pixels.x / std::max(shape.pixels.y, 1.0f);
     return aspect >= minAspect && aspect <= maxAspect;
 }
 
@@ -94,14 +98,22 @@ void MenuLayout::Refresh() {
     auto* canvas = gameObject()->GetComponent<engine::Canvas>();
     if (!canvas || !captured_) return;
     const int width = engine::Screen::width(), height = engine::Screen::height();
+    const ScreenShape shape = ScreenShape::Current();
     int chosen = -1;
     for (std::size_t i = 0; i < layouts.size() && chosen < 0; ++i)
-        if (layouts[i].Fits(width, height)) chosen = static_cast<int>(i);
+        if (layouts[i].Fits(shape)) chosen = static_cast<int>(i);
 
-    const glm::vec2 reference =
-        chosen < 0 ? wideReference_ : layouts[static_cast<std::size_t>(chosen)].referenceResolution;
-    canvas->referenceResolution = reference;
-    if (fitInside) {
+    const ScreenLayout* layout = chosen < 0 ? nullptr : &layouts[static_cast<std::size_t>(chosen)];
+    glm::vec2 reference = layout ? layout->referenceResolution : wideReference_;
+    if (layout && !layout->screenClasses.empty()) {
+        // One unit a CSS pixel: the placements say how big things are on the glass.
+        reference = {ReferenceWidthFor(shape, reference.x), reference.y};
+        canvas->referenceResolution = reference;
+        canvas->matchWidthOrHeight = 0.0f;
+    } else {
+        canvas->referenceResolution = reference;
+    }
+    if (fitInside && !(layout && !layout->screenClasses.empty())) {
         const float screenAspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
         canvas->matchWidthOrHeight = screenAspect > reference.x / reference.y ? 1.0f : 0.0f;
     }

@@ -42,6 +42,7 @@ void CameraControl::Fields(FieldList<CameraControl>& f) {
     f.Add("minRotateAngle", &CameraControl::minRotateAngle);
     f.Add("maxRotateAngle", &CameraControl::maxRotateAngle);
     f.Add("showGizmo", &CameraControl::showGizmo);
+    f.Add("frameAtStart", &CameraControl::frameAtStart);
 }
 
 Camera* CameraControl::GetMainCam() {
@@ -57,6 +58,11 @@ void CameraControl::InitMainCamera() {
 bool CameraControl::IsCursorOnUI(int inputID) {
     if (!EventSystem::current()) return false;
     return EventSystem::IsPointerOverUI(inputID);
+}
+
+bool CameraControl::TakesFingers() const {
+    // A phone's resting pointer is no mouse in a corner: fingers never edge-scroll the map.
+    return useTouchInput || Input::PointerIsFinger();
 }
 
 float CameraControl::GetdeltaT() {
@@ -80,11 +86,19 @@ void CameraControl::Start() {
         Log::Warning("UI: CameraControl has no camera child; zoom is off");
     }
     lastMousePos = Input::mousePosition();
+    FrameForScreen();
+}
+
+void CameraControl::FrameForScreen() {
+    if (!frameAtStart || !camT.get()) return;
+    framedScreen = {Screen::width(), Screen::height()};
+    framing = CameraFraming::Apply(*this);
 }
 
 void CameraControl::Update() {
     RenderSettings::skybox().SetFloat("_Rotation", 2.0f * Time::time());
-    if (useTouchInput)
+    if (!movedByPlayer && glm::vec2(Screen::width(), Screen::height()) != framedScreen) FrameForScreen();
+    if (TakesFingers())
         TouchInput();
     else
         MouseKeyboardInput();
@@ -103,12 +117,14 @@ glm::vec3 SignedEuler(const glm::quat& q) {
 }  // namespace
 
 void CameraControl::Orbit(float dPitch, float dYaw) {
+    movedByPlayer = true;
     const glm::vec3 e = SignedEuler(transform()->localRotation);
     const float pitch = std::clamp(e.x + dPitch, minRotateAngle, maxRotateAngle);
     transform()->localRotation = Euler(pitch, e.y + dYaw, 0.0f);
 }
 
 void CameraControl::Pan(float dx, float dz) {
+    movedByPlayer = true;
     const float yaw = SignedEuler(transform()->rotation()).y;
     const glm::quat heading = Euler(0.0f, yaw, 0.0f);
     const glm::vec3 right = heading * glm::vec3(1, 0, 0);
@@ -167,8 +183,10 @@ void CameraControl::MouseKeyboardInput() {
 
     if (enableZoom) {
         const float wheel = Input::GetAxis("Mouse ScrollWheel");
-        if (wheel != 0)
+        if (wheel != 0) {
+            movedByPlayer = true;
             currentZoom = std::clamp(currentZoom + wheel * zoomSpeed, -maxZoomDistance, -minZoomDistance);
+        }
         ApplyZoom();
     }
 }
@@ -196,6 +214,7 @@ void CameraControl::TouchInput() {
         const bool closeAngle = twoFingers && glm::length(q0) > 0 && glm::length(q1) > 0 &&
                                 Angle(glm::vec3(q0, 0.0f), glm::vec3(q1, 0.0f)) < 15.0f;
         if (closeAngle) {
+            movedByPlayer = true;
             const float change = glm::distance(q0, q1) - glm::distance(t0.position, t1.position);
             currentZoom =
                 std::clamp(currentZoom + change * zoomSpeed * 0.1f, -maxZoomDistance, -minZoomDistance);

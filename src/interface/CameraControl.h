@@ -4,6 +4,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "interface/CameraFraming.h"
 
 namespace td {
 
@@ -40,6 +41,12 @@ class CameraControl : public engine::ComponentT<CameraControl> {
     glm::vec3 lastMousePos{0.0f}, mouseDeltaPos{0.0f};
     bool dragRotating = false, dragScrolling = false;
     bool showGizmo = true;
+    // Frame the level at start (CameraFraming.h). Until the player moves the camera, it is
+    // framed again when the screen changes (a phone turned round).
+    bool frameAtStart = true;
+    CameraFraming framing;         // run-time: the last framing
+    bool movedByPlayer = false;    // run-time
+    glm::vec2 framedScreen{0.0f};  // run-time: the screen size of the last framing
 
     static inline engine::Ref<engine::Camera> mainCam;
     static inline engine::Ref<CameraControl> instance;
@@ -48,6 +55,10 @@ class CameraControl : public engine::ComponentT<CameraControl> {
     static void InitMainCamera();
     static bool IsCursorOnUI(int inputID);
     static float GetdeltaT();
+    // Finger gestures or mouse and keys: the scene's setting, or fingers whenever the player's
+    // pointer is a finger (Input::PointerIsFinger), so a laptop with a touch screen follows
+    // whichever it is given.
+    bool TakesFingers() const;
 
     void Awake() override;
     void Start() override;
@@ -60,6 +71,7 @@ class CameraControl : public engine::ComponentT<CameraControl> {
     void Pan(float dx, float dz);
     void Orbit(float dPitch, float dYaw);
     void ApplyZoom();
+    void FrameForScreen();
 };
 
 }  // namespace td

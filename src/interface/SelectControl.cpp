@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "interface/RangeIndicator.h"
+#include "interface/UIControl.h"
 #include "navigation/BuildPlatform.h"
 #include "navigation/NodeTD.h"
 #include "units/Unit.h"
@@ -69,6 +70,9 @@ void SelectControl::SelectNode(BuildPlatform* platform, int nodeID) {
     if (!node) return;
     marker->transform()->SetPosition(node->GetPos());
     marker->transform()->SetRotation(platform->transform()->rotation());
+    // A finger covers the cell it taps: the marker's beacon stands up out of it, above the finger.
+    if (Transform* beacon = marker->transform()->Find("Beacon"))
+        beacon->gameObject()->SetActive(UIControl::InTouchMode());
     marker->SetActive(true);
 }
 

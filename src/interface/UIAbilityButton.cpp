@@ -111,12 +111,13 @@ void UIAbilityButton::AddButton(int idx, const Ability& ability) {
     if (cooldownSlider.size() <= i) cooldownSlider.resize(i + 1);
     cooldownSlider[i] = FirstChildSlider(button.rootObj.get());
     Ref<UIAbilityButton> self(this);
+    // A finger's enter and exit come with its tap: in touch mode the tap's own card stays.
     button.SetCallback(
         [self](GameObject* o) {
-            if (self.get()) self->OnHoverButton(o);
+            if (self.get() && !UIControl::InTouchMode()) self->OnHoverButton(o);
         },
         [self](GameObject* o) {
-            if (self.get()) self->OnExitButton(o);
+            if (self.get() && !UIControl::InTouchMode()) self->OnExitButton(o);
         },
         [self](GameObject* o, int id) {
             if (self.get()) self->OnAbilityButton(o, id);

@@ -12,16 +12,22 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRow.h"
 #include "engine/ui/Text.h"
 #include "interface/CameraControl.h"
+#include "interface/CameraFraming.h"
+#include "interface/PieFit.h"
+#include "interface/ScreenClass.h"
 #include "interface/SelectControl.h"
 #include "interface/UI.h"
 #include "interface/UIControl.h"
@@ -152,25 +158,24 @@ void UIBuildButton::AddBuildButton(int idx, UnitTower* tower) {
     UIButton& button = buildButtons[static_cast<std::size_t>(idx)];
     SetButtonLook(button, tower);
     Ref<UIBuildButton> self(this);
-    if (UIControl::InTouchMode() && UIControl::UsePointNBuildMode()) {
-        button.SetCallback(
-            nullptr, nullptr,
-            [self](GameObject* o, int id) {
-                if (self.get()) self->OnBuildButton(o, id);
-            },
-            nullptr);
-    } else {
-        button.SetCallback(
-            [self](GameObject* o) {
-                if (self.get()) self->OnHoverBuildButton(o);
-            },
-            [self](GameObject* o) {
-                if (self.get()) self->OnExitBuildButton(o);
-            },
-            [self](GameObject* o, int id) {
-                if (self.get()) self->OnBuildButton(o, id);
-            },
-            nullptr);
+    // Every handler is there whatever the pointer: touch mode follows the pointer in use, and
+    // the handlers look at it when they are called.
+    button.SetCallback(
+        [self](GameObject* o) {
+            if (self.get() && !UIControl::InTouchMode()) self->OnHoverBuildButton(o);
+        },
+        [self](GameObject* o) {
+            if (self.get() && !UIControl::InTouchMode()) self->OnExitBuildButton(o);
+        },
+        [self](GameObject* o, int id) {
+            if (self.get()) self->OnPressBuildButton(o, id);
+        },
+        nullptr);
+    if (Button* b = button.button.get()) {
+        Ref<GameObject> obj = button.rootObj;
+        b->onClick.AddListener([self, obj] {
+            if (self.get()) self->OnTapBuildButton(obj.get());
+        });
     }
 }
 
@@ -233,7 +238,8 @@ void UIBuildButton::ClearTouchModeSelect() {
         if (Image* hl = buildButtons[static_cast<std::size_t>(touchModeButtonIdx)].imgHighlight.get())
             hl->gameObject()->SetActive(false);
     touchModeButtonIdx = -1;
-    // The first tap showed a preview and no pointer exit will take it away.
+    // The first tap showed a card and a preview, and no pointer exit will take them away.
+    UITooltip::Hide();
     if (UIControl::UsePointNBuildMode()) TowerManager::HideSampleTower();
 }
 
@@ -242,6 +248,9 @@ void UIBuildButton::OnHoverBuildButton(GameObject* butObj) {
     const int idx = ButtonIndex(butObj);
     UnitTower* tower = TowerOf(idx);
     if (!tower) return;
+    if (UIControl::UsePointNBuildMode() && sInfo)
+        if (const Camera* cam = CameraControl::GetMainCam())
+            UITooltip::KeepClearOf(glm::vec2(cam->WorldToScreenPoint(sInfo->GetPos())));
     if (UIControl::UsePointNBuildMode() && UIControl::UsePieMenuForBuild())
         UITooltip::Show(tower);
     else
@@ -255,16 +264,93 @@ void UIBuildButton::OnExitBuildButton(GameObject*) {
     if (UIControl::UsePointNBuildMode()) TowerManager::HideSampleTower();
 }
 
+void UIBuildButton::OnPressBuildButton(GameObject* butObj, int pointerID) {
+    if (!UIControl::InTouchMode()) {
+        OnBuildButton(butObj, pointerID);
+        return;
+    }
+    // A finger on a drag-and-drop button: the tower follows once the finger heads for the map;
+    // a sideways move swipes the tray, and a tap shows the card (OnTapBuildButton).
+    if (UIControl::UseDragNDropMode() && Time::time() > showTime) {
+        pendingDrag_ = {ButtonIndex(butObj), pointerID, PointerPosition(pointerID)};
+    }
+}
+
+void UIBuildButton::OnTapBuildButton(GameObject* butObj) {
+    if (!UIControl::InTouchMode() || pendingDrag_.idx == -2) return;
+    pendingDrag_ = {};
+    if (const ScrollRow* tray = Tray(); tray && tray->Swiped()) return;
+    if (UIControl::UsePointNBuildMode()) {
+        OnBuildButton(butObj, 0);
+        return;
+    }
+    // Drag-and-drop: a tap only shows the card; a second tap puts it away.
+    const int idx = ButtonIndex(butObj);
+    if (touchModeButtonIdx == idx) {
+        ClearTouchModeSelect();
+        return;
+    }
+    SelectForTouch(idx);
+}
+
+void UIBuildButton::SelectForTouch(int idx) {
+    ClearTouchModeSelect();
+    touchModeButtonIdx = idx;
+    if (Image* hl = buildButtons[static_cast<std::size_t>(idx)].imgHighlight.get())
+        hl->gameObject()->SetActive(true);
+    OnHoverBuildButton(buildButtons[static_cast<std::size_t>(idx)].rootObj.get());
+}
+
+ScrollRow* UIBuildButton::Tray() const {
+    Transform* parent = transform()->parent();
+    return parent ? parent->gameObject()->GetComponent<ScrollRow>() : nullptr;
+}
+
+glm::vec2 UIBuildButton::PointerPosition(int pointerID) {
+    if (pointerID < 0) return glm::vec2(Input::mousePosition());
+    for (int i = 0; i < Input::touchCount(); ++i)
+        if (Input::GetTouch(i).fingerId == pointerID) return Input::GetTouch(i).position;
+    return glm::vec2(-1.0f);
+}
+
+void UIBuildButton::FollowPendingDrag() {
+    if (pendingDrag_.idx < 0) return;
+    bool held = pendingDrag_.pointer < 0 ? Input::GetMouseButton(0) : false;
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const Touch t = Input::GetTouch(i);
+        if (t.fingerId == pendingDrag_.pointer)
+            held = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+    }
+    const ScrollRow* tray = Tray();
+    if (!held || (tray && tray->Swiped())) {
+        if (!held) pendingDrag_ = {};
+        return;
+    }
+    const glm::vec2 moved = PointerPosition(pendingDrag_.pointer) - pendingDrag_.start;
+    if (glm::length(moved) < kDragStartPixels) return;
+    // Up (within 60 degrees of straight up) takes the tower out; any other way it stays.
+    if (moved.y < 0.58f * std::abs(moved.x)) {
+        pendingDrag_ = {};
+        return;
+    }
+    const int idx = pendingDrag_.idx;
+    // The release that ends this drag is the drop, not a tap on the button.
+    pendingDrag_.idx = -2;
+    ClearTouchModeSelect();
+    OnBuildButton(buildButtons[static_cast<std::size_t>(idx)].rootObj.get(), pendingDrag_.pointer);
+    if (UnitTower* tower = TowerOf(idx)) {
+        UITooltip::KeepClearOf(PointerPosition(pendingDrag_.pointer));
+        UITooltip::Show(tower, UI::GetCorner(buildButtons[static_cast<std::size_t>(idx)].rectT.get(), 1), 0,
+                        glm::vec3(0, 0.25f, 0));
+    }
+}
+
 void UIBuildButton::OnBuildButton(GameObject* butObj, int) {
     if (Time::time() <= showTime) return;
     const int idx = ButtonIndex(butObj);
     if (UIControl::InTouchMode() && UIControl::UsePointNBuildMode()) {
         if (touchModeButtonIdx != idx) {
-            ClearTouchModeSelect();
-            touchModeButtonIdx = idx;
-            if (Image* hl = buildButtons[static_cast<std::size_t>(idx)].imgHighlight.get())
-                hl->gameObject()->SetActive(true);
-            OnHoverBuildButton(butObj);
+            SelectForTouch(idx);
             return;
         }
         ClearTouchModeSelect();
@@ -325,12 +411,36 @@ void UIBuildButton::UpdatePieMenu() {
     // The positions are interface units from the screen's corner; placing them on the screen keeps
     // the fan round the point wherever the bar itself is anchored.
     if (!(scale > 0.0f)) return;
+    // On a touch screen the fan's sizes are interface units, like its buttons: in screen pixels,
+    // as on the desktop, a screen of two or three pixels to the point would crowd them together.
+    const bool touch = ClassifyScreen(ScreenShape::Current()) != ScreenClass::Desktop;
+    const float spread = touch ? 1.0f / scale : 1.0f;
+    std::vector<glm::vec2> points;
     for (std::size_t i = 0; i < offsets.size() && i < buildButtons.size(); i++)
-        if (RectTransform* rt = buildButtons[i].rectT.get()) rt->SetPosition((p + offsets[i]) / scale);
+        points.push_back(glm::vec2(p) / scale + glm::vec2(offsets[i]) / scale * spread);
+    if (points.empty()) return;
+    const RectTransform* first = buildButtons[0].rectT.get();
+    const glm::vec2 button = first ? first->rect().size() / scale : glm::vec2(0.0f);
+    points = FitPieInside(points, glm::vec2(p) / scale, button, PieRoom());
+    for (std::size_t i = 0; i < points.size(); i++)
+        if (RectTransform* rt = buildButtons[i].rectT.get()) rt->SetPosition(glm::vec3(points[i], 0.0f));
+}
+
+ScreenRect UIBuildButton::PieRoom() {
+    // Clear of the HUD on a touch screen (the part it leaves for the map); within the screen on
+    // the desktop.
+    const glm::vec2 screen(Screen::width(), Screen::height());
+    const ScreenClass screenClass = ClassifyScreen(ScreenShape::Current());
+    if (screenClass == ScreenClass::Desktop) return {glm::vec2(0.0f), screen};
+    const float units = UIControl::GetScaleReferenceWidth();
+    const glm::vec4 view = CameraFraming::FreeView(screenClass, {units, units * screen.y / screen.x});
+    return {glm::vec2(view.x, view.z) * screen, glm::vec2(view.y, view.w) * screen};
 }
 
 void UIBuildButton::Update() {
     UpdatePieMenu();
+    FollowPendingDrag();
+    CancelOnTapElsewhere();
     // Number keys pick the buttons in order, as a press on them would.
     if (UI::IsHUDCovered()) return;
     for (int k = 0; k < 9 && static_cast<std::size_t>(k) < buildButtons.size(); k++) {
@@ -339,6 +449,22 @@ void UIBuildButton::Update() {
         if (!button.IsActive()) continue;
         if (Button* b = button.button.get(); b && !b->interactable) continue;
         OnBuildButton(button.rootObj.get(), -1);
+    }
+}
+
+void UIBuildButton::CancelOnTapElsewhere() {
+    if (touchModeButtonIdx < 0 || static_cast<std::size_t>(touchModeButtonIdx) >= buildButtons.size()) return;
+    const GameObject* selected = buildButtons[static_cast<std::size_t>(touchModeButtonIdx)].rootObj.get();
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const Touch t = Input::GetTouch(i);
+        if (t.phase != TouchPhase::Began) continue;
+        const GameObject* hit = EventSystem::Raycast(t.position);
+        const bool onSelected =
+            hit && selected && (hit == selected || hit->transform()->IsChildOf(selected->transform()));
+        // A tap on the tray may be the start of a swipe: the selection stays until it is a tap elsewhere.
+        const ScrollRow* tray = Tray();
+        const bool onTray = hit && tray && hit->transform()->IsChildOf(tray->transform());
+        if (!onSelected && !onTray) ClearTouchModeSelect();
     }
 }
 

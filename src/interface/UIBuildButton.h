@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Event.h"
+#include "engine/render/DrawTypes.h"
 #include "interface/UIButton.h"
 #include "interface/UIControl.h"
 #include "interface/UIScreen.h"
@@ -12,7 +13,8 @@ namespace td {
 
 namespace engine {
 class HorizontalLayoutGroup;
-}
+class ScrollRow;
+}  // namespace engine
 class SelectInfo;
 class UnitTower;
 
@@ -61,12 +63,30 @@ class UIBuildButton : public engine::ComponentT<UIBuildButton, UIScreen> {
     static constexpr glm::vec4 kDimmedIcon{0.45f, 0.45f, 0.45f, 0.6f};
     static constexpr glm::vec4 kUnaffordablePrice{1.0f, 0.32f, 0.28f, 1.0f};
 
+    // A finger moving this far from a drag-and-drop button, upwards, takes the tower out (screen
+    // pixels); sideways it leaves the tower where it is.
+    static constexpr float kDragStartPixels = 16.0f;
+
   private:
     void AddBuildButton(int idx, UnitTower* tower);
+    // Press and tap (a click: released where it was pressed). The mouse acts on the press; in
+    // touch mode the tap acts (the two-step), and a press on a drag-and-drop button waits to
+    // see whether the finger takes the tower out or swipes the tray.
+    void OnPressBuildButton(engine::GameObject* butObj, int pointerID);
+    void OnTapBuildButton(engine::GameObject* butObj);
+    void SelectForTouch(int idx);
+    void FollowPendingDrag();
+    // In touch mode a tap outside the selected button ends the selection (the build bar's
+    // tray excepted: a press there may become a swipe).
+    void CancelOnTapElsewhere();
+    engine::ScrollRow* Tray() const;
+    static glm::vec2 PointerPosition(int pointerID);
     void SetButtonLook(UIButton& button, UnitTower* tower);
     void UpdateDisplay();
     void ClearTouchModeSelect();
     void UpdatePieMenu();
+    // Where the pie menu's buttons may go, screen pixels.
+    static engine::ScreenRect PieRoom();
     int ButtonIndex(engine::GameObject* butObj) const;
     UnitTower* TowerOf(int idx) const;
     Subscription newTowerSub;
@@ -78,6 +98,12 @@ class UIBuildButton : public engine::ComponentT<UIBuildButton, UIScreen> {
     int pricedWithPerks_ = -1;
     glm::vec4 priceColor_{-1.0f};  // the prefab's price colour, taken from the first button
     bool started = false;
+    struct PendingDrag {
+        int idx = -1;  // -1 none; -2 a drag taken out, whose release is not a tap
+        int pointer = -1;
+        glm::vec2 start{0.0f};
+    };
+    PendingDrag pendingDrag_;
 };
 
 }  // namespace td

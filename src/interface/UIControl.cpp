@@ -11,6 +11,10 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "interface/CameraControl.h"
+#include "interface/CameraFraming.h"
+#include "interface/FingerPick.h"
+#include "interface/ScreenClass.h"
 #include "interface/SelectControl.h"
 #include "interface/UI.h"
 #include "interface/UIAbilityButton.h"
@@ -90,7 +94,9 @@ bool UIControl::IsGameScene() {
     return Current() && Current()->isGameScene;
 }
 bool UIControl::InTouchMode() {
-    return Current() && Current()->touchMode;
+    // Fingers always get the two-step (a tap shows, the next acts); a mouse keeps the level's
+    // own setting.
+    return Current() && (Current()->touchMode || Input::PointerIsFinger());
 }
 bool UIControl::UsePointNBuildMode() {
     return Current() && Current()->buildMode == _BuildMode::PointNBuild;
@@ -114,7 +120,7 @@ bool UIControl::ShowTextOverlay() {
     return Current() && Current()->showTextOverlay;
 }
 float UIControl::GetScaleReferenceWidth() {
-    return Current() ? Current()->scaleReferenceWidth : 1366.0f;
+    return ReferenceWidthFor(ScreenShape::Current(), Current() ? Current()->scaleReferenceWidth : 1366.0f);
 }
 bool UIControl::InTargetSelectionMode() {
     return AbilityManager::InTargetSelectionMode() || pendingAbilityIdx >= 0;
@@ -137,13 +143,13 @@ void UIControl::SelectAbility(int idx) {
 
 engine::Routine UIControl::SelectNDeployRoutine(int idx) {
     // The release that ends the tap on the ability button must not fire the ability.
-    while (!Input::GetMouseButtonUp(0)) co_await NextFrame();
+    while (!Input::PointerReleased()) co_await NextFrame();
     co_await NextFrame();
     pendingAbilityIdx = idx;
 }
 
 void UIControl::OnCursorDownAbilityTargetMode(int idx) {
-    glm::vec3 cursor = Input::mousePosition();
+    glm::vec3 cursor = Input::pointerPosition();
     const TargetingInfo info = AbilityManager::OnCursorDown(cursor, idx);
     if (!info.valid) {
         Log::Info("UI: target not valid");
@@ -205,7 +211,7 @@ void UIControl::Update() {
     if (!isGameScene) return;
     RunPanelAndExport();
     FollowDrag();
-    if (AbilityManager::InTargetSelectionMode()) AbilityManager::MoveTargetMarker(Input::mousePosition());
+    if (AbilityManager::InTargetSelectionMode()) AbilityManager::MoveTargetMarker(Input::pointerPosition());
     if (TowerManager::InDragNDropPhase()) return;
 
     const bool touching = Input::touchCount() > 0;
@@ -214,7 +220,7 @@ void UIControl::Update() {
         Input::GetMouseButtonDown(0) || (touching && Input::GetTouch(0).phase == TouchPhase::Began);
     if (pressed && !UI::IsCursorOnUI(inputID) && !InTargetSelectionMode()) OnCursorDown();
 
-    if (Input::GetMouseButtonUp(0) && !wasCursorOnUI) {
+    if (Input::PointerReleased() && !wasCursorOnUI) {
         if (AbilityManager::InTargetSelectionMode()) {
             OnCursorDownAbilityTargetMode(-1);
         } else if (pendingAbilityIdx >= 0) {
@@ -236,8 +242,11 @@ void UIControl::Update() {
 
 void UIControl::OnCursorDown() {
     glm::vec3 cursor = Input::mousePosition();
-    if (Input::touchCount() > 0) cursor = glm::vec3(Input::GetTouch(0).position, 0.0f);
-    std::shared_ptr<const SelectInfo> info = TowerManager::GetSelectInfo(cursor, -1, 1.0f);
+    std::shared_ptr<const SelectInfo> info;
+    if (Input::touchCount() > 0)
+        info = PickNearFinger(Input::GetTouch(0).position, FingerRadiusPixels());
+    else
+        info = TowerManager::GetSelectInfo(cursor, -1, 1.0f);
 
     bool towerSelected = false;
     if (info && info->HasValidPoint()) {
@@ -246,6 +255,8 @@ void UIControl::OnCursorDown() {
             UITowerSelect::Show(tower, false);
             towerSelected = true;
         } else if (UsePointNBuildMode() && info->AvailableForBuild()) {
+            if (CameraControl* camera = CameraControl::instance.get())
+                CameraFraming::BringIntoView(*camera, info->GetPos());
             UIBuildButton::Show(info, false);
             SelectControl::SelectNode(info->platform.get(), info->nodeID);
             SelectControl::ClearUnit();

@@ -27,8 +27,6 @@ TD_REGISTER_COMPONENT(UIPerkScreen);
 
 namespace {
 
-constexpr int kItemsPerRow = 8;
-
 void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
     if (engine::Text* t = label.get()) t->text = text;
 }

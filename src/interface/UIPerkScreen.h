@@ -33,6 +33,8 @@ class UIPerkScreen : public engine::ComponentT<UIPerkScreen, UIScreen> {
     int selectedIdx = -1;  // run-time
 
     static inline engine::Ref<UIPerkScreen> instance;
+    // Automatic layout: items in rows of this many, 8 units apart.
+    static constexpr int kItemsPerRow = 8;
 
     void Awake() override;
     void Start() override;

@@ -10,8 +10,10 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -19,6 +21,8 @@
 #include "interface/RscIcons.h"
 #include "interface/TowerFigures.h"
 #include "interface/UI.h"
+#include "interface/UICoach.h"
+#include "interface/UIControl.h"
 #include "units/UnitTower.h"
 
 namespace td {
@@ -120,14 +124,57 @@ void UITooltip::SetAbilityRscPrice(int cost) {
     SetText(rscItemList[0].lbMain, std::to_string(cost));
 }
 
+void UITooltip::KeepClearOf(glm::vec2 screenPoint) {
+    if (UITooltip* self = instance.get()) self->keepClear_ = screenPoint;
+}
+
+bool UITooltip::PickCardSpot(glm::vec3& pos, int& pivotCorner) {
+    const std::optional<glm::vec2> keep = keepClear_;
+    keepClear_.reset();
+    RectTransform* r = rectT.get();
+    const Canvas* canvas = r ? r->canvas() : nullptr;
+    if (!canvas || cardSpots.empty() || !UIControl::InTouchMode()) return false;
+    const float scale = canvas->ScaleFactor();
+    const glm::vec2 screen(Screen::width(), Screen::height());
+    const glm::vec2 size = glm::vec2(r->rect().width(), GetHeight()) * scale;
+    // A coach's hint is read beside the card, never through it: a spot under the hint moves
+    // clear of it, away from the edge the spot hangs from.
+    std::optional<ScreenRect> hint;
+    if (const UICoach* coach = UICoach::instance.get(); coach && coach->IsShowing())
+        if (const auto* rect = coach->GetComponent<RectTransform>()) hint = rect->GetScreenRect();
+    for (const CardSpot& spot : cardSpots) {
+        glm::vec2 at = spot.anchor * screen + spot.offset * scale;
+        const glm::vec2 pivot = PivotOfCorner(spot.pivotCorner);
+        glm::vec2 low = at - pivot * size;
+        if (hint && low.x < hint->max.x && hint->min.x < low.x + size.x && low.y < hint->max.y &&
+            hint->min.y < low.y + size.y) {
+            const float gap = 8 * scale;
+            low.y = pivot.y > 0.5f ? hint->min.y - gap - size.y : hint->max.y + gap;
+            at.y = low.y + pivot.y * size.y;
+        }
+        const bool offScreen = low.y < 0 || low.y + size.y > screen.y;
+        const bool covers = keep && keep->x >= low.x && keep->y >= low.y && keep->x <= low.x + size.x &&
+                            keep->y <= low.y + size.y;
+        if ((covers || offScreen) && &spot != &cardSpots.back()) continue;
+        pos = glm::vec3(at, 0.0f);
+        pivotCorner = spot.pivotCorner;
+        return true;
+    }
+    return false;
+}
+
 void UITooltip::Present(const std::string& name, const std::string& desp, float minimum, const glm::vec3& pos,
                         int pivotCorner, const glm::vec3& offset) {
     minHeight = minimum;
     SetText(labelName, name);
     SetText(labelDesp, desp);
+    UpdateHeight();
+    glm::vec3 at = pos + offset;
+    int corner = pivotCorner;
+    PickCardSpot(at, corner);
     if (RectTransform* r = rectT.get()) {
-        r->pivot = PivotOfCorner(pivotCorner);
-        r->SetPosition(pos + offset);
+        r->pivot = PivotOfCorner(corner);
+        r->SetPosition(at);
     }
     UpdateHeight();
     if (CanvasGroup* group = canvasGroup.get()) group->alpha = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,18 @@ class UITooltip : public engine::ComponentT<UITooltip, UIScreen> {
     float minHeight = -1;               // run-time; no minimum when 0 or less
     std::vector<UIObject> rscItemList;  // the scene holds the first; the rest are copies of it
 
+    // Where a touch screen shows the card, instead of beside the button that asked for it (the
+    // finger on the button would hide it there): a point of the screen (anchor, 0..1 of its
+    // width and height) plus an offset in canvas units, and the card's corner put there. The
+    // first spot that leaves the point given to KeepClearOf in view is used. Set by the HUD's
+    // layout; empty keeps every card beside its button.
+    struct CardSpot {
+        glm::vec2 anchor{0.0f};
+        glm::vec2 offset{0.0f};
+        int pivotCorner = 0;
+    };
+    std::vector<CardSpot> cardSpots;  // run-time
+
     // Height around the name and the description: margins and the price row.
     static constexpr float kPadding = 43;
 
@@ -48,6 +61,8 @@ class UITooltip : public engine::ComponentT<UITooltip, UIScreen> {
     static void Show(const Ability* ability, const glm::vec3& pos, int pivotCorner, const glm::vec3& offset);
     static void Hide();
     static bool IsShowing();
+    // The next card shown at a card spot keeps this screen point (a build point) uncovered.
+    static void KeepClearOf(glm::vec2 screenPoint);
 
     static glm::vec2 PivotOfCorner(int corner);
     // The description a tower's tooltip shows: its own, then its figures.
@@ -63,6 +78,10 @@ class UITooltip : public engine::ComponentT<UITooltip, UIScreen> {
     void SetPrice(const std::vector<float>& price);
     void SetAbilityRscPrice(int cost);
     void UpdateHeight();
+    // The spot's position and corner when a touch card goes to a spot; false to keep `pos`.
+    bool PickCardSpot(glm::vec3& pos, int& pivotCorner);
+
+    std::optional<glm::vec2> keepClear_;
 };
 
 }  // namespace td

@@ -3,15 +3,19 @@
 #include "core/ProcessState.h"
 #include "economy/RscManager.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "interface/SelectControl.h"
 #include "interface/TowerFigures.h"
 #include "interface/UI.h"
+#include "interface/UIControl.h"
 #include "interface/UITooltip.h"
 #include "interface/UnitIcons.h"
 #include "run/Player.h"
@@ -69,9 +73,12 @@ void UITowerSelect::Start() {
             const int idx = static_cast<int>(i);
             upgradeButtons[i].SetCallback(
                 [self, idx](GameObject*) {
-                    if (self.get()) self->OnHoverUpgradeButton(idx);
+                    if (self.get() && !UIControl::InTouchMode()) self->OnHoverUpgradeButton(idx);
                 },
-                [](GameObject*) { UITooltip::Hide(); }, nullptr, nullptr);
+                [](GameObject*) {
+                    if (!UIControl::InTouchMode()) UITooltip::Hide();
+                },
+                nullptr, nullptr);
         }
     }
     buttonSell.Init();
@@ -81,9 +88,12 @@ void UITowerSelect::Start() {
         });
     buttonSell.SetCallback(
         [self](GameObject*) {
-            if (self.get()) self->OnHoverSellButton();
+            if (self.get() && !UIControl::InTouchMode()) self->OnHoverSellButton();
         },
-        [](GameObject*) { UITooltip::Hide(); }, nullptr, nullptr);
+        [](GameObject*) {
+            if (!UIControl::InTouchMode()) UITooltip::Hide();
+        },
+        nullptr, nullptr);
     buttonTargetMode.Init();
     if (Button* b = buttonTargetMode.button.get())
         b->onClick.AddListener([self] {
@@ -99,6 +109,7 @@ void UITowerSelect::Start() {
 void UITowerSelect::Show(UnitTower* tower, bool instant) {
     UITowerSelect* self = instance.get();
     if (!self || !tower) return;
+    self->Disarm();
     self->sTower = tower;
     self->UpdateDisplay();
     const bool open = self->showing && self->IsShown();
@@ -109,6 +120,7 @@ void UITowerSelect::Show(UnitTower* tower, bool instant) {
 void UITowerSelect::Hide(bool instant) {
     UITowerSelect* self = instance.get();
     if (!self) return;
+    self->Disarm();
     self->showing = false;
     if (self->IsShown()) self->_Hide(instant, 0.25f);
 }
@@ -153,6 +165,7 @@ void UITowerSelect::UpdateRecord() {
 }
 
 void UITowerSelect::Update() {
+    TakeBackOnTapElsewhere();
     if (!showing) return;
     UnitTower* tower = sTower.get();
     if (!tower) return;
@@ -198,7 +211,7 @@ void UITowerSelect::UpdateDisplay() {
 }
 
 void UITowerSelect::OnUpgradeButton(int idx) {
-    if (!showing) return;
+    if (!showing || ArmForTouch(idx)) return;
     UITooltip::Hide();
     UnitTower* tower = sTower.get();
     if (!tower) return;
@@ -212,11 +225,50 @@ void UITowerSelect::OnUpgradeButton(int idx) {
 }
 
 void UITowerSelect::OnSellButton() {
-    if (!showing) return;
+    if (!showing || ArmForTouch(kSellArmed)) return;
     UITooltip::Hide();
     if (UnitTower* tower = sTower.get()) Player::Sell(tower);
     SelectControl::ClearUnit();
     Hide(false);
+}
+
+bool UITowerSelect::ArmForTouch(int button) {
+    if (!UIControl::InTouchMode()) return false;
+    if (touchArmed == button) {
+        touchArmed = -1;
+        return false;
+    }
+    touchArmed = button;
+    if (button == kSellArmed)
+        OnHoverSellButton();
+    else
+        OnHoverUpgradeButton(button);
+    return true;
+}
+
+void UITowerSelect::Disarm() {
+    if (touchArmed == -1) return;
+    touchArmed = -1;
+    UITooltip::Hide();
+}
+
+GameObject* UITowerSelect::ArmedObject() const {
+    if (touchArmed == kSellArmed) return buttonSell.rootObj.get();
+    if (touchArmed >= 0 && static_cast<std::size_t>(touchArmed) < upgradeButtons.size())
+        return upgradeButtons[static_cast<std::size_t>(touchArmed)].rootObj.get();
+    return nullptr;
+}
+
+void UITowerSelect::TakeBackOnTapElsewhere() {
+    // A tap anywhere but on the armed button takes the first tap back.
+    const GameObject* armed = ArmedObject();
+    if (!armed) return;
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const Touch t = Input::GetTouch(i);
+        if (t.phase != TouchPhase::Began) continue;
+        const GameObject* hit = EventSystem::Raycast(t.position);
+        if (!hit || (hit != armed && !hit->transform()->IsChildOf(armed->transform()))) Disarm();
+    }
 }
 
 void UITowerSelect::OnHoverUpgradeButton(int idx) {

@@ -40,7 +40,8 @@ class UITowerSelect : public engine::ComponentT<UITowerSelect, UIScreen> {
     void Awake() override;
     void Start() override;
     // While open: the panel follows the tower (an upgrade completing, a perk changing the refund,
-    // the record growing), so what it shows is what pressing would do.
+    // the record growing), so what it shows is what pressing would do; a tap off the button armed
+    // for touch takes its first tap back.
     void Update() override;
     void OnDestroy() override;
 
@@ -59,7 +60,17 @@ class UITowerSelect : public engine::ComponentT<UITowerSelect, UIScreen> {
     static const char* TargetModeLabel(int mode);
     static std::string RecordText(float damageDealt, int creepsKilled);
 
+    // In touch mode the first tap on an upgrade or the sell button shows its card, the second
+    // acts: the button armed by the first tap (an upgrade's index, kSellArmed, or -1 for none).
+    static constexpr int kSellArmed = -2;
+    int touchArmed = -1;  // run-time
+
   private:
+    // True when this tap only arms the button (its card shows); false when it is to act.
+    bool ArmForTouch(int button);
+    void Disarm();
+    engine::GameObject* ArmedObject() const;
+    void TakeBackOnTapElsewhere();
     void UpdateRecord();
     // What the figures, prices and refund shown last were made from.
     struct Watched {

@@ -214,11 +214,15 @@ TEST_F(MenuLayoutTest, LevelSelectShowsEachLevelsPictureUndistortedAndDimsTheLoc
 
         // The page buttons answer where they are shown and bring their page to the middle.
         GameObject* third = CanvasChild("PageButtons")->transform()->GetChild(2)->gameObject();
+        const ScreenRect frame = RectOf(carousel->gameObject());
         ClickOn(third);
         Frames(90);
         EXPECT_EQ(carousel->CurrentPage(), 2);
         const ScreenRect middle = RectOf(carousel->transform()->GetChild(2)->gameObject());
         EXPECT_NEAR((middle.min.x + middle.max.x) / 2, screen.width / 2.0f, 2.0f);
+        const ScreenRect frameAfter = RectOf(carousel->gameObject());
+        EXPECT_NEAR(frameAfter.min.x, frame.min.x, 0.5f) << "the pages slide inside a frame that stays put";
+        EXPECT_NEAR(frameAfter.max.x, frame.max.x, 0.5f);
     }
 }
 

@@ -70,5 +70,33 @@ TEST_F(AbilityTargetingTest, DragAndDropTargetingFiresOnReleaseAndASecondaryClic
     EXPECT_EQ(activated, std::vector<int>{10});
 }
 
+// A finger aims as the mouse does: the lift that ends the tap on the map fires the ability there.
+TEST_F(AbilityTargetingTest, AFingerAimsInBothTargetingModes) {
+    for (const auto mode : {UIControl::_TargetMode::DragNDrop, UIControl::_TargetMode::SelectNDeploy}) {
+        SCOPED_TRACE(mode == UIControl::_TargetMode::DragNDrop ? "drag and drop" : "select and deploy");
+        TearDown();
+        SetUp();
+        activated.clear();
+        LoadLevel();
+        World::CreateGameObject("UIControl")->AddComponent<UIControl>()->targetMode = mode;
+        const int strike = Index(10);
+        ASSERT_GE(strike, 0);
+        ScriptedInput press;  // the finger on the ability button, lifted two frames later
+        press.Tap(0, 1, {50, 50}, 2);
+        Script(std::move(press));
+        Frames(1);
+        UIControl::SelectAbility(strike);
+        Seconds(0.5);
+        ASSERT_TRUE(UIControl::InTargetSelectionMode());
+        EXPECT_TRUE(activated.empty()) << "the lift ending the tap on the button fires nothing";
+        ScriptedInput tap;
+        tap.Tap(1, 2, ScreenOf({0, 0, 12}));
+        Script(std::move(tap));
+        Frames(5);
+        EXPECT_EQ(activated, std::vector<int>{10});
+        EXPECT_FALSE(UIControl::InTargetSelectionMode());
+    }
+}
+
 }  // namespace
 }  // namespace td::testing_interface

@@ -31,7 +31,6 @@
 #include "engine/render/ShadowProbe.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
-#include "interface/CameraControl.h"
 #include "run/Player.h"
 #include "run/RunSession.h"
 
@@ -49,8 +48,6 @@ struct Page {
     int tapsBegun = 0;
     int mostTouches = 0;  // fingers down at once, the most seen
     glm::vec2 lastTouch{-1.0f};
-    glm::vec3 lastMouse{0.0f};
-    bool fingers = false;  // the player's last pointer was a finger, not the mouse
     bool testHooks = false;
     std::string error;
     // Where the graphics quality came from: "address" (?quality=), "saved" (the player's choice),
@@ -107,20 +104,6 @@ void WatchTouches() {
         if (touch.phase == engine::TouchPhase::Began) ++page.tapsBegun;
         page.lastTouch = touch.position;
     }
-}
-
-// The level's camera takes the gestures of the pointer the player last used: a phone's fingers
-// pan and pinch, a desktop's mouse drags and scrolls, and a laptop with a touch screen follows
-// whichever it is given. Runs after the input of the frame is in, before the scene's scripts.
-void FollowPointerKind() {
-    const glm::vec3 mouse = engine::Input::mousePosition();
-    if (engine::Input::touchCount() > 0)
-        page.fingers = true;
-    else if (mouse != page.lastMouse || engine::Input::GetMouseButtonDown(0) ||
-             engine::Input::GetMouseButtonDown(1))
-        page.fingers = false;
-    page.lastMouse = mouse;
-    if (CameraControl* camera = CameraControl::instance.get()) camera->useTouchInput = page.fingers;
 }
 
 // Times the first frames that draw a world at high quality and keeps high only if the device
@@ -281,6 +264,19 @@ EMSCRIPTEN_KEEPALIVE int td_test_end_level() {
     return 1;
 }
 
+// For the browser test only, and only with ?testhooks=1: brings up a screen of the running level
+// the quick way, so each page size can be checked without playing up to it: "pause", "perk",
+// "gameover", "buildbar" (the build buttons for the first free build point), "towerpanel" (a
+// tower, built free on the first free build point, with its panel) or "close" (all of them shut).
+// Returns 1 when it was done, 0 when refused or not possible.
+EMSCRIPTEN_KEEPALIVE int td_test_open(const char* what) {
+    if (!page.testHooks) {
+        engine::Log::Warning("WEB: td_test_open needs the page opened with ?testhooks=1");
+        return 0;
+    }
+    return web::OpenForTest(what ? what : "") ? 1 : 0;
+}
+
 // The page is being left: the run in play is saved now.
 EMSCRIPTEN_KEEPALIVE void td_autosave() {
     if (page.session) page.session->SaveNow();
@@ -310,14 +306,12 @@ int main() {
     }
     ChooseQuality();
     engine::Input::SetBackend(std::make_unique<engine::WebInput>());
-    engine::Engine::AddFrameStartHook(FollowPointerKind);
-    // A phone has no mouse: until one shows up, its resting pointer in the corner must not
-    // scroll the map (the camera's edge scrolling).
-    page.fingers = engine::Input::touchSupported();
     // Only the exact "testhooks=1", once: a test page, never a link with extra bytes or a second value.
     bool hooksRefused = false;
     page.testHooks = engine::PageQueryParameter("testhooks", &hooksRefused) == "1" && !hooksRefused;
-    engine::FitCanvasToPage(page.runtime->window());
+    // The first scene lays itself out for the page's size, not the window's first one.
+    const glm::ivec2 size = engine::FitCanvasToPage(page.runtime->window());
+    if (size.x > 0 && size.y > 0) engine::Screen::SetResolution(size.x, size.y);
     engine::Random::Seed(static_cast<std::uint64_t>(emscripten_get_now() * 1000.0));
     RunSession::Options runs;
     runs.player = "browser";

@@ -49,6 +49,8 @@ std::vector<InputEvent> queue_;
 std::vector<std::string> warnedAxes_;
 std::unique_ptr<InputBackend> backend_;
 int hookToken_ = 0;
+enum class PointerKind { None, Mouse, Finger };
+PointerKind lastPointer_ = PointerKind::None;
 
 // Held at the end of the previous frame; a control changes at most once per frame, so the
 // previous state follows from this frame's edge.
@@ -194,6 +196,23 @@ bool Input::touchSupported() {
     return backend_ && backend_->touchSupported();
 }
 
+bool Input::PointerIsFinger() {
+    if (lastPointer_ == PointerKind::None) return touchSupported();
+    return lastPointer_ == PointerKind::Finger;
+}
+
+glm::vec3 Input::pointerPosition() {
+    if (!touches_.empty()) return {touches_.front().touch.position, 0.0f};
+    return mousePosition();
+}
+
+bool Input::PointerReleased() {
+    if (GetMouseButtonUp(0)) return true;
+    if (touches_.empty()) return false;
+    return std::all_of(touches_.begin(), touches_.end(),
+                       [](const TouchState& t) { return Finished(t.touch); });
+}
+
 void Input::Feed(const InputEvent& event) {
     queue_.push_back(event);
 }
@@ -215,17 +234,22 @@ bool Input::Apply(const InputEvent& event) {
                 Log::Warning("INPUT: event for mouse button " + std::to_string(event.button));
                 return true;
             }
+            if (event.type == Type::ButtonDown) lastPointer_ = PointerKind::Mouse;
             return Press(mouse_[event.button], event.type == Type::ButtonDown);
         case Type::PointerMove:
+            // A window may repeat the resting position; only a real move counts as the mouse.
+            if (event.position != mousePosition_) lastPointer_ = PointerKind::Mouse;
             mousePosition_ = event.position;
             return true;
         case Type::Wheel:
+            lastPointer_ = PointerKind::Mouse;
             scrollDelta_ += event.scroll;
             return true;
         case Type::TouchBegin:
         case Type::TouchMove:
         case Type::TouchEnd:
         case Type::TouchCancel:
+            lastPointer_ = PointerKind::Finger;
             break;
     }
     auto it = std::find_if(touches_.begin(), touches_.end(),
@@ -285,6 +309,7 @@ void Input::Reset() {
     touches_.clear();
     queue_.clear();
     warnedAxes_.clear();
+    lastPointer_ = PointerKind::None;
 }
 
 }  // namespace td::engine

@@ -53,6 +53,16 @@ class Input {
     // fingerId -1 (and a warning).
     static Touch GetTouch(int index);
     static bool touchSupported();
+    // Whether the player's fingers, not a mouse, are driving the pointer: true after a touch
+    // until the mouse moves, clicks or scrolls, and before any pointer input on a device with
+    // touch. The interface follows it (touch two-step, finger gestures of the camera).
+    static bool PointerIsFinger();
+    // Where the player points: the first finger while one is down (or lifting this frame),
+    // otherwise the mouse pointer.
+    static glm::vec3 pointerPosition();
+    // The primary press ended this frame: the mouse's primary button came up, or the last finger
+    // on the screen lifted.
+    static bool PointerReleased();
 
     // Raw events for the next frame. Backends call this; so may tests, followed by NewFrame.
     static void Feed(const InputEvent& event);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/platform/desktop/Window.h"
+#include "engine/render/Screen.h"
 
 namespace td::engine {
 namespace {
@@ -60,6 +61,8 @@ glm::ivec2 FitCanvasToPage(Window& window, const char* canvasSelector) {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(canvasSelector, &cssWidth, &cssHeight);
     const double ratio = emscripten_get_device_pixel_ratio();
+    // A CSS pixel is a 96th of an inch: the interface sizes itself in them (ScreenClass).
+    Screen::SetDpi(static_cast<float>(96.0 * ratio));
     const glm::ivec2 wanted{static_cast<int>(std::lround(cssWidth * ratio)),
                             static_cast<int>(std::lround(cssHeight * ratio))};
     const glm::ivec2 current = window.FramebufferSize();
