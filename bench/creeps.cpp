@@ -43,7 +43,7 @@ std::vector<UnitCreep*> WalkingLevel(int count) {
     SpawnManager& manager = *SpawnManager::instance;
     for (int i = 0; i < count; ++i) {
         UnitCreep* creep = manager.SpawnUnit(creepTemplate, 0, path, nullptr);
-        manager.activeUnitList.emplace_back(creep);
+        manager.AddActiveUnit(creep);
         // Spread along the first 500 units so range queries find a realistic share.
         creep->transform()->SetPosition({0, 0, static_cast<float>(i % 500)});
         creeps.push_back(creep);

@@ -76,9 +76,11 @@ class LogCapture {
     std::vector<std::string> errors;
 };
 
+}  // namespace
+
 // The interface: every scene root holding a canvas (the HUD, the menu screens) or an event
 // system. Game logic never calls the interface, so the game plays on without it.
-void SwitchOffInterface() {
+void LevelRunner::SwitchOffInterface() {
     std::vector<engine::GameObject*> roots;
     auto addRootOf = [&roots](engine::Component* c) {
         engine::Transform* t = c->transform();
@@ -91,8 +93,6 @@ void SwitchOffInterface() {
         addRootOf(events);
     for (engine::GameObject* o : roots) o->SetActive(false);
 }
-
-}  // namespace
 
 const char* LevelRunner::OutcomeName(Outcome outcome) {
     switch (outcome) {

@@ -97,6 +97,9 @@ class LevelRunner {
 
     static Result Run(const Options& options);
     static const char* OutcomeName(Outcome outcome);
+    // Deactivates the level's interface (every root holding a canvas or an event system), as a
+    // run does after the load unless asked to keep it.
+    static void SwitchOffInterface();
 };
 
 }  // namespace td

@@ -21,6 +21,69 @@ AttackInfo::AttackInfo(Unit* sUnit, Unit* tUnit, bool useAOE) : srcUnit(sUnit), 
 
 AttackInfo::AttackInfo(float dmg) : damageMin(dmg), damageMax(dmg), damage(dmg), hit(true) {}
 
+AttackInfo::AttackInfo(const AttackInfo& other)
+    : srcUnit(other.srcUnit),
+      tgtUnit(other.tgtUnit),
+      damageMin(other.damageMin),
+      damageMax(other.damageMax),
+      aoeRange(other.aoeRange),
+      critChance(other.critChance),
+      critMultiplier(other.critMultiplier),
+      effectList(EffectPool::TakeList()),
+      damage(other.damage),
+      hit(other.hit),
+      critical(other.critical) {
+    for (const Effect& effect : other.effectList) effectList.push_back(EffectPool::Copy(effect));
+}
+
+AttackInfo& AttackInfo::operator=(const AttackInfo& other) {
+    if (this == &other) return *this;
+    srcUnit = other.srcUnit;
+    tgtUnit = other.tgtUnit;
+    damageMin = other.damageMin;
+    damageMax = other.damageMax;
+    aoeRange = other.aoeRange;
+    critChance = other.critChance;
+    critMultiplier = other.critMultiplier;
+    // Copied over the effects already held where there are some, so their storage is reused.
+    const std::size_t count = other.effectList.size();
+    while (effectList.size() > count) {
+        EffectPool::Recycle(std::move(effectList.back()));
+        effectList.pop_back();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i < effectList.size())
+            effectList[i] = other.effectList[i];
+        else
+            effectList.push_back(EffectPool::Copy(other.effectList[i]));
+    }
+    damage = other.damage;
+    hit = other.hit;
+    critical = other.critical;
+    return *this;
+}
+
+AttackInfo& AttackInfo::operator=(AttackInfo&& other) noexcept {
+    if (this == &other) return *this;
+    srcUnit = other.srcUnit;
+    tgtUnit = other.tgtUnit;
+    damageMin = other.damageMin;
+    damageMax = other.damageMax;
+    aoeRange = other.aoeRange;
+    critChance = other.critChance;
+    critMultiplier = other.critMultiplier;
+    EffectPool::RecycleList(std::move(effectList));
+    effectList = std::move(other.effectList);
+    damage = other.damage;
+    hit = other.hit;
+    critical = other.critical;
+    return *this;
+}
+
+AttackInfo::~AttackInfo() {
+    EffectPool::RecycleList(std::move(effectList));
+}
+
 bool AttackInfo::Roll(float chance) {
     return engine::Random::Value() < chance;
 }

@@ -42,6 +42,13 @@ struct AttackInfo {
     bool critical = false;
 
     AttackInfo() = default;
+    // Copies keep their effects in recycled storage, and a finished attack hands its storage back
+    // (see EffectPool): attacks are made, copied into shots and dropped in every step.
+    AttackInfo(const AttackInfo& other);
+    AttackInfo(AttackInfo&& other) noexcept = default;
+    AttackInfo& operator=(const AttackInfo& other);
+    AttackInfo& operator=(AttackInfo&& other) noexcept;
+    ~AttackInfo();
     // A tower's or creep's attack.
     AttackInfo(Unit* sUnit, Unit* tUnit, bool useAOE);
     // An ability's attack: the same rolls with the ability's numbers, and no source unit.

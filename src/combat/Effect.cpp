@@ -93,9 +93,66 @@ void Effect::ApplyMultiplier(const Effect& effMul) {
 }
 
 Effect Effect::Clone() const {
-    Effect copy = *this;
-    copy.durationRemain = Effect{}.durationRemain;
+    static const float kFreshRemain = Effect{}.durationRemain;
+    Effect copy = EffectPool::Copy(*this);
+    copy.durationRemain = kFreshRemain;
     return copy;
+}
+
+namespace {
+
+// Bounded, so that one mass clear-out does not keep its storage for the rest of the run.
+constexpr std::size_t kMostSpareEffects = 8192;
+constexpr std::size_t kMostSpareLists = 1024;
+
+std::vector<Effect>& SpareEffects() {
+    static auto* spare = new std::vector<Effect>();
+    return *spare;
+}
+std::vector<std::vector<Effect>>& SpareLists() {
+    static auto* spare = new std::vector<std::vector<Effect>>();
+    return *spare;
+}
+
+}  // namespace
+
+Effect EffectPool::Copy(const Effect& source) {
+    std::vector<Effect>& spare = SpareEffects();
+    if (spare.empty()) {
+        // A new copy gets room for any description of the databases, so that whatever effect
+        // it is copied over later fits.
+        Effect copy = source;
+        copy.desp.reserve(96);
+        return copy;
+    }
+    Effect copy = std::move(spare.back());
+    spare.pop_back();
+    copy = source;
+    return copy;
+}
+
+void EffectPool::Recycle(Effect&& effect) {
+    std::vector<Effect>& spare = SpareEffects();
+    if (spare.size() < kMostSpareEffects) spare.push_back(std::move(effect));
+}
+
+void EffectPool::Recycle(std::vector<Effect>& list) {
+    for (Effect& effect : list) Recycle(std::move(effect));
+    list.clear();
+}
+
+std::vector<Effect> EffectPool::TakeList() {
+    std::vector<std::vector<Effect>>& spare = SpareLists();
+    if (spare.empty()) return {};
+    std::vector<Effect> list = std::move(spare.back());
+    spare.pop_back();
+    return list;
+}
+
+void EffectPool::RecycleList(std::vector<Effect>&& list) {
+    Recycle(list);
+    std::vector<std::vector<Effect>>& spare = SpareLists();
+    if (list.capacity() > 0 && spare.size() < kMostSpareLists) spare.push_back(std::move(list));
 }
 
 }  // namespace td

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <vector>
 
 #include "combat/Stats.h"
 #include "economy/TDItem.h"
@@ -62,6 +63,23 @@ struct Effect : TDItem {
 
     // A copy whose durationRemain starts afresh; it is set when the copy is applied to a unit.
     Effect Clone() const;
+};
+
+// Storage for effect copies. Every hit, aura and buff copies effects (their names, descriptions
+// and resource lists live on the heap), so copies are made in the storage of effects that have
+// run out, and lists of copies reuse the storage of lists that are done with: a warm step then
+// allocates nothing. One thread, like the world.
+class EffectPool {
+  public:
+    // A copy of `source` in recycled storage.
+    static Effect Copy(const Effect& source);
+    // Keeps the storage of an effect that is done with.
+    static void Recycle(Effect&& effect);
+    // Recycles every effect of the list; the list is left empty, its own storage kept.
+    static void Recycle(std::vector<Effect>& list);
+    // An empty list with recycled storage, and the way back for a list that is done with.
+    static std::vector<Effect> TakeList();
+    static void RecycleList(std::vector<Effect>&& list);
 };
 
 }  // namespace td

@@ -48,6 +48,9 @@ struct Stats {
     Stats() = default;
     Stats(const Stats&) = default;
     Stats& operator=(const Stats&) = default;
+    // Moves keep the lists' storage (effects move in and out of reused storage every step).
+    Stats(Stats&&) noexcept = default;
+    Stats& operator=(Stats&&) noexcept = default;
     virtual ~Stats() = default;
 
     static void Fields(engine::FieldList<Stats>& f);

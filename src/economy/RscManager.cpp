@@ -8,6 +8,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "engine/memory/ScratchList.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "perks/PerkManager.h"
@@ -166,8 +167,10 @@ bool RscManager::SpendRsc(const std::vector<float>& list) {
 }
 
 void RscManager::GainRsc(const std::vector<int>& list, _GainType type) {
-    std::vector<float> amounts = IntToFloatList(list);
-    GainRsc(amounts, type);
+    // Every kill pays: converted in a reused list.
+    engine::ScratchList<float> amounts;
+    amounts->assign(list.begin(), list.end());
+    GainRsc(*amounts, type);
 }
 
 void RscManager::GainRsc(std::vector<float>&& list, _GainType type) {

@@ -295,6 +295,9 @@ void TowerManager::AddTower(UnitTower* tower, BuildPlatform* platform, int nodeI
     tower->isPreview = false;
     tower->instanceID = manager->towerCounter++;
     manager->activeTowerList.emplace_back(tower);
+    if (manager->gridTrusted_ &&
+        !manager->grid_.Add(tower, static_cast<int>(manager->activeTowerList.size()) - 1))
+        manager->gridTrusted_ = false;
     if (tower->IsSupport()) manager->supportTowerList.emplace_back(tower);
     if (nodeID >= 0 && platform) {
         tower->SetBuildPoint(platform, nodeID);
@@ -312,7 +315,15 @@ void TowerManager::RemoveTower(UnitTower* tower) {
     const auto it = std::find(active.begin(), active.end(), engine::Ref<UnitTower>(tower));
     // A tower that was never registered (or already left) changes no count.
     if (it == active.end()) return;
+    manager->grid_.Remove(tower);
+    const std::size_t at = static_cast<std::size_t>(it - active.begin());
     active.erase(it);
+    for (std::size_t i = at; i < active.size(); ++i)
+        if (UnitTower* later = active[i].get()) manager->grid_.SetOrder(later, static_cast<int>(i));
+    if (active.empty()) {
+        manager->grid_.Clear();
+        manager->gridTrusted_ = true;
+    }
     std::erase(manager->supportTowerList, engine::Ref<UnitTower>(tower));
     UnitTower::RemoveTower(tower);
     CountTower(tower->prefabID, -1);
@@ -340,11 +351,29 @@ std::vector<Unit*> TowerManager::GetUnitsWithinRange(const Unit* srcUnit, float 
 
 std::vector<Unit*> TowerManager::GetUnitsWithinRange(const glm::vec3& pos, float range) {
     std::vector<Unit*> found;
-    for (const auto& ref : GetActiveTowerList()) {
-        UnitTower* tower = ref.get();
-        if (tower && glm::distance(pos, tower->GetPos()) < range + tower->unitRadius) found.push_back(tower);
-    }
+    GetUnitsWithinRange(pos, range, found);
     return found;
+}
+
+void TowerManager::GetUnitsWithinRange(const glm::vec3& pos, float range, std::vector<Unit*>& out) {
+    out.clear();
+    TowerManager* manager = instance.get();
+    if (!manager) return;
+    if (!manager->gridTrusted_) {
+        for (const auto& ref : manager->activeTowerList) {
+            UnitTower* tower = ref.get();
+            if (tower && glm::distance(pos, tower->GetPos()) < range + tower->unitRadius)
+                out.push_back(tower);
+        }
+        return;
+    }
+    manager->grid_.Query(
+        pos, range,
+        [&](const UnitGrid::Item& item) { return glm::distance(pos, item.pos) < range + item.radius; }, out);
+}
+
+bool TowerManager::RangeQueriesUseGrid() {
+    return instance && instance->gridTrusted_;
 }
 
 TD_REGISTER_COMPONENT(TowerManager);

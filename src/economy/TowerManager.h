@@ -11,6 +11,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "units/UnitGrid.h"
 
 namespace td {
 
@@ -136,6 +137,10 @@ class TowerManager : public engine::ComponentT<TowerManager> {
     // order. The pointers are valid within the caller's step.
     static std::vector<Unit*> GetUnitsWithinRange(const Unit* srcUnit, float range);
     static std::vector<Unit*> GetUnitsWithinRange(const glm::vec3& pos, float range);
+    // Into the caller's list, so that a warm step allocates nothing.
+    static void GetUnitsWithinRange(const glm::vec3& pos, float range, std::vector<Unit*>& out);
+    // False while range queries walk the list because the grid cannot hold every listed tower.
+    static bool RangeQueriesUseGrid();
 
   private:
     void BuildBuildableList();
@@ -145,6 +150,12 @@ class TowerManager : public engine::ComponentT<TowerManager> {
     // The current drag has read the cursor at least once (its first frame always does, so a
     // build point of an earlier drag is never reused).
     bool dndCursorRead_ = false;
+
+    // Where the registered towers stand, for range queries, each with its place in
+    // activeTowerList. A tower it cannot hold (its transform reports elsewhere) leaves the
+    // queries to a walk over the list until the list is empty again.
+    UnitGrid grid_{4.0f};
+    bool gridTrusted_ = true;
 };
 
 }  // namespace td

@@ -25,23 +25,38 @@ struct HookEntry {
     int token;
     HookKind kind;
     Engine::Hook hook;
+    bool removed = false;
 };
 std::vector<HookEntry>& Hooks() {
     static std::vector<HookEntry> hooks;
     return hooks;
 }
+std::vector<HookEntry>& AddedWhileRunning() {
+    static std::vector<HookEntry> hooks;
+    return hooks;
+}
 int nextToken = 1;
+int runningHooks = 0;
 bool inFrame = false;
 bool rendering = true;
 
+// The hooks listed when the walk starts all run: one added by a hook waits for the next walk,
+// one removed by a hook leaves the list after the walk. Walked in place, so a frame copies
+// nothing.
 void RunHooks(HookKind kind) {
-    auto hooks = Hooks();
-    for (auto& entry : hooks)
-        if (entry.kind == kind) entry.hook();
+    auto& hooks = Hooks();
+    const std::size_t count = hooks.size();
+    ++runningHooks;
+    for (std::size_t i = 0; i < count; ++i)
+        if (hooks[i].kind == kind) hooks[i].hook();
+    if (--runningHooks > 0) return;
+    std::erase_if(hooks, [](const HookEntry& e) { return e.removed; });
+    for (HookEntry& added : AddedWhileRunning()) hooks.push_back(std::move(added));
+    AddedWhileRunning().clear();
 }
 
 int AddHook(HookKind kind, Engine::Hook hook) {
-    Hooks().push_back({nextToken, kind, std::move(hook)});
+    (runningHooks ? AddedWhileRunning() : Hooks()).push_back({nextToken, kind, std::move(hook), false});
     return nextToken++;
 }
 
@@ -124,7 +139,10 @@ void Engine::Render() {
 }
 
 void Engine::RemoveHook(int token) {
-    std::erase_if(Hooks(), [token](const HookEntry& e) { return e.token == token; });
+    for (HookEntry& e : Hooks())
+        if (e.token == token) e.removed = true;
+    std::erase_if(AddedWhileRunning(), [token](const HookEntry& e) { return e.token == token; });
+    if (runningHooks == 0) std::erase_if(Hooks(), [](const HookEntry& e) { return e.removed; });
 }
 
 void Engine::ResetAll() {
@@ -136,6 +154,7 @@ void Engine::ResetAll() {
     SceneManager::Reset();
     Time::Reset();
     Hooks().clear();
+    AddedWhileRunning().clear();
     inFrame = false;
     rendering = true;
     Input::Reset();

@@ -341,6 +341,18 @@ std::vector<glm::vec3> Path::GetWP(int idx, bool bypass) const {
     return section ? section->GetWaypointList(nextShortestIdx, bypass) : std::vector<glm::vec3>{};
 }
 
+void Path::GetWP(int idx, bool bypass, std::vector<glm::vec3>& out) const {
+    if (const WPSection* section = GetWpSec(idx))
+        section->GetWaypointList(nextShortestIdx, bypass, out);
+    else
+        out.clear();
+}
+
+bool Path::GetFirstWP(int idx, bool bypass, glm::vec3& out) const {
+    const WPSection* section = GetWpSec(idx);
+    return section && section->GetFirstWaypoint(nextShortestIdx, bypass, out);
+}
+
 glm::vec3 Path::GetSpawnPoint() const {
     if (!wpSecList.empty()) return wpSecList.front().GetEntryPoint();
     return GetFirstWP();
@@ -453,21 +465,52 @@ void Path::UpdateDistance(bool bypass) {
 void Path::OnCreepEnter(PathTraveller* creep) {
     auto* component = dynamic_cast<engine::Component*>(creep);
     assert(component && "a creep on a path is a component");
-    if (component) creepOnPath.emplace_back(component);
+    if (!component) return;
+    creep->pathEntry_.serial = nextCreepSerial_++;
+    ++creep->pathEntry_.listings;
+    creepOnPath_.emplace_back(component);
+    creepSerials_.push_back(creep->pathEntry_.serial);
 }
 
 void Path::OnCreepExit(PathTraveller* creep) {
     auto* component = dynamic_cast<engine::Component*>(creep);
     if (!component) return;
-    const auto it =
-        std::find(creepOnPath.begin(), creepOnPath.end(), engine::Ref<engine::Component>(component));
-    if (it != creepOnPath.end()) creepOnPath.erase(it);
+    const engine::Ref<engine::Component> key(component);
+    std::size_t at = creepOnPath_.size();
+    // Listed once: its serial finds it. Listed more than once (or not found by serial): the
+    // first entry, as a search finds it.
+    if (creep->pathEntry_.listings == 1) {
+        const auto it =
+            std::lower_bound(creepSerials_.begin(), creepSerials_.end(), creep->pathEntry_.serial);
+        if (it != creepSerials_.end() && *it == creep->pathEntry_.serial) {
+            const auto i = static_cast<std::size_t>(it - creepSerials_.begin());
+            if (creepOnPath_[i] == key) at = i;
+        }
+    }
+    if (at == creepOnPath_.size()) {
+        const auto it = std::find(creepOnPath_.begin(), creepOnPath_.end(), key);
+        if (it == creepOnPath_.end()) return;
+        at = static_cast<std::size_t>(it - creepOnPath_.begin());
+    }
+    creepOnPath_[at] = engine::Ref<engine::Component>();
+    --creep->pathEntry_.listings;
+    if (++creepGaps_ > 32 && creepGaps_ * 2 > creepOnPath_.size()) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < creepOnPath_.size(); ++i) {
+            if (!creepOnPath_[i].IsAssigned()) continue;
+            creepOnPath_[out] = creepOnPath_[i];
+            creepSerials_[out++] = creepSerials_[i];
+        }
+        creepOnPath_.resize(out);
+        creepSerials_.resize(out);
+        creepGaps_ = 0;
+    }
 }
 
 std::vector<PathTraveller*> Path::GetCreepsOnPath() const {
     std::vector<PathTraveller*> out;
-    out.reserve(creepOnPath.size());
-    for (const auto& ref : creepOnPath)
+    out.reserve(creepOnPath_.size() - creepGaps_);
+    for (const auto& ref : creepOnPath_)
         if (auto* creep = dynamic_cast<PathTraveller*>(ref.get())) out.push_back(creep);
     return out;
 }

@@ -46,8 +46,6 @@ class Path : public engine::ComponentT<Path> {
     std::vector<float> cachedDistList;  // branching end: length up to the exit of each branch
     float cachedDistance = 0.0f;
     float cachedDistanceBypass = 0.0f;
-    // Creeps travelling this path (their PathTraveller components), in order of entry.
-    std::vector<engine::Ref<engine::Component>> creepOnPath;
 
     // Builds every path of the level: sections, links, routes, lengths, branch choices and
     // distances. Game control calls it once, after the build platforms have been formatted.
@@ -69,6 +67,9 @@ class Path : public engine::ComponentT<Path> {
     const WPSection* GetWpSec(int idx) const;
     // Points of section idx for the current ground branch; empty when idx is out of range.
     std::vector<glm::vec3> GetWP(int idx, bool bypass) const;
+    // GetWP into the caller's list, and its first point alone (false when there is none).
+    void GetWP(int idx, bool bypass, std::vector<glm::vec3>& out) const;
+    bool GetFirstWP(int idx, bool bypass, glm::vec3& out) const;
     glm::vec3 GetSpawnPoint() const;
     glm::vec3 GetFirstWP() const;
     glm::vec3 GetLastWP(int idx) const;
@@ -116,6 +117,13 @@ class Path : public engine::ComponentT<Path> {
     int IndexInPrevPath(const Path* path) const;
 
   private:
+    // Creeps travelling this path (their PathTraveller components), in order of entry, each
+    // with the serial it entered with. One that left leaves a gap, closed once gaps are half of it.
+    std::vector<engine::Ref<engine::Component>> creepOnPath_;
+    std::vector<std::uint64_t> creepSerials_;
+    std::size_t creepGaps_ = 0;
+    static inline std::uint64_t nextCreepSerial_ = 1;
+
     void InitPath();
     void ResetComputedState();
     void SetupLinkRecursively(std::vector<engine::Ref<Path>>* list);

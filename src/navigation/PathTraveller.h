@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 
 namespace td {
@@ -24,6 +25,19 @@ class PathTraveller {
     PathTraveller(const PathTraveller&) = default;
     PathTraveller& operator=(const PathTraveller&) = default;
     virtual ~PathTraveller() = default;
+
+  private:
+    friend class Path;
+    // Where the traveller was last listed by a path, so that leaving is a lookup. A copy of a
+    // traveller is on no path.
+    struct PathEntry {
+        PathEntry() = default;
+        PathEntry(const PathEntry&) {}
+        PathEntry& operator=(const PathEntry&) { return *this; }
+        std::uint64_t serial = 0;
+        int listings = 0;  // entries on paths' lists, all paths together
+    };
+    PathEntry pathEntry_;
 };
 
 }  // namespace td

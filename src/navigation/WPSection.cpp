@@ -111,6 +111,42 @@ std::vector<glm::vec3> WPSection::GetWaypointList(int nextPathIdx, bool bypass) 
     return wpList;
 }
 
+// Which list GetWaypointList copies; null for a plain waypoint (its entry point) or none.
+namespace {
+const std::vector<glm::vec3>* ListOf(const WPSection& s, int nextPathIdx, bool bypass, bool& none) {
+    none = false;
+    if (!s.isPlatform) return nullptr;
+    if (bypass) return &s.wpListBypass;
+    if (s.branch) {
+        if (nextPathIdx < 0 || nextPathIdx >= static_cast<int>(s.wpListList.size())) {
+            none = true;
+            return nullptr;
+        }
+        return &s.wpListList[nextPathIdx];
+    }
+    return &s.wpList;
+}
+}  // namespace
+
+void WPSection::GetWaypointList(int nextPathIdx, bool bypass, std::vector<glm::vec3>& out) const {
+    bool none = false;
+    const std::vector<glm::vec3>* list = ListOf(*this, nextPathIdx, bypass, none);
+    if (list) {
+        if (list != &out) out.assign(list->begin(), list->end());
+        return;
+    }
+    out.clear();
+    if (!none) out.push_back(GetEntryPoint());
+}
+
+bool WPSection::GetFirstWaypoint(int nextPathIdx, bool bypass, glm::vec3& out) const {
+    bool none = false;
+    const std::vector<glm::vec3>* list = ListOf(*this, nextPathIdx, bypass, none);
+    if (none || (list && list->empty())) return false;
+    out = list ? list->front() : GetEntryPoint();
+    return true;
+}
+
 void WPSection::UpdatePlatformPath() {
     BuildPlatform* p = platform.get();
     Path* owner = parentPath;

@@ -44,6 +44,10 @@ class WPSection {
     glm::vec3 GetEntryPoint() const;
     glm::vec3 GetExitPoint(int i) const;
     std::vector<glm::vec3> GetWaypointList(int nextPathIdx, bool bypass) const;
+    // The same into the caller's list (reusing its storage), and just its first point (false
+    // when it is empty): creeps read them in every step.
+    void GetWaypointList(int nextPathIdx, bool bypass, std::vector<glm::vec3>& out) const;
+    bool GetFirstWaypoint(int nextPathIdx, bool bypass, glm::vec3& out) const;
 
     // Searches the section's routes again (after a change on the platform) and updates the
     // owner's blocked sections and next paths' blocked entries.

@@ -13,6 +13,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "engine/time/Time.h"
 #include "perks/PerkDB.h"
 
 namespace td {
@@ -59,6 +60,7 @@ void PerkManager::Awake() {
         return;
     }
     instance = this;
+    UnitQueriesChanged();
     uPIDList.clear();
     aPIDList.clear();
     ePIDList.clear();
@@ -116,6 +118,7 @@ void PerkManager::ResetModifiers(int rscCount) {
 }
 
 void PerkManager::ClearLevelState() {
+    UnitQueriesChanged();
     instance.reset();
     ResetModifiers(0);
     uPIDList.clear();
@@ -207,6 +210,7 @@ bool PerkManager::_PurchasePerk(int idx, bool useRsc) {
         return false;
     }
     perk->Purchase(useRsc);
+    UnitQueriesChanged();
     AddToBoughtList(perk->prefabID);
     if (useRsc) AudioManager::OnPerkPurchased();
     return true;
@@ -247,6 +251,7 @@ std::vector<int>& PerkManager::_VerifyPerkPrereq(std::vector<int>& prereq) const
 }
 
 void PerkManager::AddUnitPerkID(int id) {
+    UnitQueriesChanged();
     uPIDList.push_back(id);
 }
 void PerkManager::AddAbilityPerkID(int id) {
@@ -358,20 +363,30 @@ float PerkManager::ProductOver(const std::vector<int>& ids, ValueSlot slot, int 
 }
 // A missing list, or one of another length than the resource types, is skipped.
 std::vector<float> PerkManager::ListSumOver(const std::vector<int>& ids, ListSlot slot, int prefabID) {
-    std::vector<float> result = defaultRsclistMod;
-    for (int id : ids)
-        if (const Perk* perk = GetPerk(id))
-            if (const std::vector<float>* list = (perk->*slot)(prefabID))
-                RscManager::ApplyModifier(result, *list);
+    std::vector<float> result;
+    ListSumOver(ids, slot, prefabID, result);
     return result;
 }
 std::vector<float> PerkManager::ListProductOver(const std::vector<int>& ids, ListSlot slot, int prefabID) {
-    std::vector<float> result = defaultRsclistMul;
+    std::vector<float> result;
+    ListProductOver(ids, slot, prefabID, result);
+    return result;
+}
+void PerkManager::ListSumOver(const std::vector<int>& ids, ListSlot slot, int prefabID,
+                              std::vector<float>& out) {
+    out = defaultRsclistMod;
     for (int id : ids)
         if (const Perk* perk = GetPerk(id))
             if (const std::vector<float>* list = (perk->*slot)(prefabID))
-                RscManager::ApplyMultiplier(result, *list);
-    return result;
+                RscManager::ApplyModifier(out, *list);
+}
+void PerkManager::ListProductOver(const std::vector<int>& ids, ListSlot slot, int prefabID,
+                                  std::vector<float>& out) {
+    out = defaultRsclistMul;
+    for (int id : ids)
+        if (const Perk* perk = GetPerk(id))
+            if (const std::vector<float>* list = (perk->*slot)(prefabID))
+                RscManager::ApplyMultiplier(out, *list);
 }
 
 float PerkManager::GetPerkCostMul(int prefabID, float value) {
@@ -384,33 +399,58 @@ std::vector<float> PerkManager::GetPerkCost(int prefabID) {
     return result;
 }
 
+float PerkManager::UnitQuery(int query, ValueSlot slot, bool product, int prefabID, float value) {
+    // Only the neutral start is kept (a start of -0 adds differently from 0).
+    const bool neutral = product ? value == 1.0f : (value == 0.0f && !std::signbit(value));
+    constexpr int kKeptPrefabIDs = 4096;
+    if (!neutral || !instance || prefabID < 0 || prefabID >= kKeptPrefabIDs)
+        return product ? ProductOver(uPIDList, slot, prefabID, value)
+                       : SumOver(uPIDList, slot, prefabID, value);
+    if (unitQueryAnswers_.size() <= static_cast<std::size_t>(prefabID))
+        unitQueryAnswers_.resize(prefabID + 1);
+    UnitQueryAnswers& answers = unitQueryAnswers_[prefabID];
+    const std::int64_t frame = engine::Time::frameCount();
+    if (answers.generation != unitQueryGeneration_ || answers.frame != frame) {
+        answers.generation = unitQueryGeneration_;
+        answers.frame = frame;
+        answers.known = 0;
+    }
+    const std::uint64_t bit = std::uint64_t{1} << query;
+    if (!(answers.known & bit)) {
+        answers.values[query] =
+            product ? ProductOver(uPIDList, slot, prefabID, value) : SumOver(uPIDList, slot, prefabID, value);
+        answers.known |= bit;
+    }
+    return answers.values[query];
+}
+
 // clang-format off
-#define TD_UNIT_QUERY(Name, SlotName) \
-    float PerkManager::GetModUnit##Name(int prefabID, float value) { return SumOver(uPIDList, &Perk::GetMod##SlotName, prefabID, value); } \
-    float PerkManager::GetMulUnit##Name(int prefabID, float value) { return ProductOver(uPIDList, &Perk::GetMul##SlotName, prefabID, value); }
+#define TD_UNIT_QUERY(Name, SlotName, Index) \
+    float PerkManager::GetModUnit##Name(int prefabID, float value) { return UnitQuery(2 * Index, &Perk::GetMod##SlotName, false, prefabID, value); } \
+    float PerkManager::GetMulUnit##Name(int prefabID, float value) { return UnitQuery(2 * Index + 1, &Perk::GetMul##SlotName, true, prefabID, value); }
 #define TD_ABILITY_QUERY(Name, SlotName) \
     float PerkManager::GetModAbility##Name(int prefabID, float value) { return SumOver(aPIDList, &Perk::GetMod##SlotName, prefabID, value); } \
     float PerkManager::GetMulAbility##Name(int prefabID, float value) { return ProductOver(aPIDList, &Perk::GetMul##SlotName, prefabID, value); }
 // clang-format on
 
-TD_UNIT_QUERY(BuildDur, BuildDur)
-TD_UNIT_QUERY(SellDur, SellDur)
-TD_UNIT_QUERY(HP, HP)
-TD_UNIT_QUERY(SH, SH)
-TD_UNIT_QUERY(SHRegen, SHRegen)
-TD_UNIT_QUERY(SHStagger, SHStagger)
-TD_UNIT_QUERY(DmgMin, DmgMin)
-TD_UNIT_QUERY(DmgMax, DmgMax)
-TD_UNIT_QUERY(AttackRange, Range)
-TD_UNIT_QUERY(AOE, AOE)
-TD_UNIT_QUERY(CD, CD)
-TD_UNIT_QUERY(Hit, Hit)
-TD_UNIT_QUERY(Dodge, Dodge)
-TD_UNIT_QUERY(Crit, Crit)
-TD_UNIT_QUERY(CritMul, CritMul)
-TD_UNIT_QUERY(DmgReduc, DmgReduc)
-TD_UNIT_QUERY(CritReduc, CritReduc)
-TD_UNIT_QUERY(EffOnHitChance, EffOnHitChance)
+TD_UNIT_QUERY(BuildDur, BuildDur, 0)
+TD_UNIT_QUERY(SellDur, SellDur, 1)
+TD_UNIT_QUERY(HP, HP, 2)
+TD_UNIT_QUERY(SH, SH, 3)
+TD_UNIT_QUERY(SHRegen, SHRegen, 4)
+TD_UNIT_QUERY(SHStagger, SHStagger, 5)
+TD_UNIT_QUERY(DmgMin, DmgMin, 6)
+TD_UNIT_QUERY(DmgMax, DmgMax, 7)
+TD_UNIT_QUERY(AttackRange, Range, 8)
+TD_UNIT_QUERY(AOE, AOE, 9)
+TD_UNIT_QUERY(CD, CD, 10)
+TD_UNIT_QUERY(Hit, Hit, 11)
+TD_UNIT_QUERY(Dodge, Dodge, 12)
+TD_UNIT_QUERY(Crit, Crit, 13)
+TD_UNIT_QUERY(CritMul, CritMul, 14)
+TD_UNIT_QUERY(DmgReduc, DmgReduc, 15)
+TD_UNIT_QUERY(CritReduc, CritReduc, 16)
+TD_UNIT_QUERY(EffOnHitChance, EffOnHitChance, 17)
 
 TD_ABILITY_QUERY(Cost, Cost)
 TD_ABILITY_QUERY(DmgMin, DmgMin)
@@ -440,6 +480,12 @@ std::vector<float> PerkManager::GetModUnitRscGain(int prefabID) {
 }
 std::vector<float> PerkManager::GetMulUnitRscGain(int prefabID) {
     return ListProductOver(uPIDList, &Perk::GetMulRscGain, prefabID);
+}
+void PerkManager::GetModUnitRscGain(int prefabID, std::vector<float>& out) {
+    ListSumOver(uPIDList, &Perk::GetModRscGain, prefabID, out);
+}
+void PerkManager::GetMulUnitRscGain(int prefabID, std::vector<float>& out) {
+    ListProductOver(uPIDList, &Perk::GetMulRscGain, prefabID, out);
 }
 std::vector<float> PerkManager::GetModAbilityCostRsc(int prefabID) {
     return ListSumOver(aPIDList, &Perk::GetModCostRsc, prefabID);
@@ -487,10 +533,21 @@ std::optional<std::vector<int>> PerkManager::GetAbilityAppendOnHitEff(int prefab
 
 Effect& PerkManager::ModifyEffect(Effect& eff) {
     if (ePIDList.empty()) return eff;
-    Effect effMod;
-    effMod.SetAsModifier(true);
-    Effect effMul;
-    effMul.SetAsMultiplier(true);
+    // Only the combined numbers of the two sums are read: kept between calls and copied over
+    // from neutral ones, so that modifying the effect of every hit allocates nothing.
+    static const Effect neutralMod = [] {
+        Effect e;
+        e.SetAsModifier(true);
+        return e;
+    }();
+    static const Effect neutralMul = [] {
+        Effect e;
+        e.SetAsMultiplier(true);
+        return e;
+    }();
+    static Effect effMod, effMul;
+    effMod = neutralMod;
+    effMul = neutralMul;
     for (int id : ePIDList) {
         const Perk* perk = GetPerk(id);
         if (!perk || !perk->CheckID(eff.prefabID)) continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -199,6 +201,9 @@ class PerkManager : public engine::ComponentT<PerkManager> {
     static float GetMulUnitEffOnHitChance(int prefabID, float value);
     static std::vector<float> GetModUnitRscGain(int prefabID);
     static std::vector<float> GetMulUnitRscGain(int prefabID);
+    // The same into the caller's list (reusing its storage).
+    static void GetModUnitRscGain(int prefabID, std::vector<float>& out);
+    static void GetMulUnitRscGain(int prefabID, std::vector<float>& out);
 
     static std::vector<float> GetModAbilityCostRsc(int prefabID);
     static std::vector<float> GetMulAbilityCostRsc(int prefabID);
@@ -256,8 +261,28 @@ class PerkManager : public engine::ComponentT<PerkManager> {
 
     static float SumOver(const std::vector<int>& ids, ValueSlot slot, int prefabID, float value);
     static float ProductOver(const std::vector<int>& ids, ValueSlot slot, int prefabID, float value);
+
+    // A unit stat query from its neutral start (0 to add to, 1 to multiply) answers the same for
+    // a prefabID until the bought perks change, and every unit reads several in every step: the
+    // answers are kept per prefabID for the frame, and dropped as soon as anything the walks
+    // read changes (a purchase, a registration, a new level).
+    static constexpr int kUnitQueries = 36;
+    static float UnitQuery(int query, ValueSlot slot, bool product, int prefabID, float value);
+    static void UnitQueriesChanged() { ++unitQueryGeneration_; }
+    struct UnitQueryAnswers {
+        std::uint64_t generation = 0;
+        std::int64_t frame = -1;
+        std::uint64_t known = 0;  // bit per query
+        std::array<float, kUnitQueries> values{};
+    };
+    static inline std::vector<UnitQueryAnswers> unitQueryAnswers_;
+    static inline std::uint64_t unitQueryGeneration_ = 1;
     static std::vector<float> ListSumOver(const std::vector<int>& ids, ListSlot slot, int prefabID);
     static std::vector<float> ListProductOver(const std::vector<int>& ids, ListSlot slot, int prefabID);
+    static void ListSumOver(const std::vector<int>& ids, ListSlot slot, int prefabID,
+                            std::vector<float>& out);
+    static void ListProductOver(const std::vector<int>& ids, ListSlot slot, int prefabID,
+                                std::vector<float>& out);
     static const std::vector<int>* OverrideOver(const std::vector<int>& ids, int prefabID,
                                                 const std::vector<int>* list);
     static std::optional<std::vector<int>> AppendOver(const std::vector<int>& ids, int prefabID,

@@ -16,10 +16,19 @@ float SubUnitOverride::GetSpd(const UnitCreep& parent) const {
 }
 
 std::vector<int> SubUnitOverride::GetRsc(const UnitCreep& parent, const std::vector<int>& list) const {
-    if (mulRsc < 0) return list;
-    std::vector<int> out = parent.rscGainOnDestroyed;
-    RscManager::ApplyMultiplier(out, mulRsc);
+    std::vector<int> out;
+    GetRsc(parent, list, out);
     return out;
+}
+
+void SubUnitOverride::GetRsc(const UnitCreep& parent, const std::vector<int>& list,
+                             std::vector<int>& out) const {
+    if (mulRsc < 0) {
+        out = list;
+        return;
+    }
+    out = parent.rscGainOnDestroyed;
+    RscManager::ApplyMultiplier(out, mulRsc);
 }
 
 void SubUnitOverride::Fields(engine::FieldList<SubUnitOverride>& f) {

@@ -22,6 +22,8 @@ struct SubUnitOverride {
     float GetSpd(const UnitCreep& parent) const;  // parent's current speed x mulSpd
     // The parent's reward scaled by mulRsc (half to even); `list` unchanged when mulRsc < 0.
     std::vector<int> GetRsc(const UnitCreep& parent, const std::vector<int>& list) const;
+    // The same into `out`, reusing its storage.
+    void GetRsc(const UnitCreep& parent, const std::vector<int>& list, std::vector<int>& out) const;
 
     static void Fields(engine::FieldList<SubUnitOverride>& f);
 };

@@ -7,14 +7,17 @@
 #include "combat/DamageTable.h"
 #include "combat/EffectDB.h"
 #include "combat/ShootObject.h"
+#include "economy/RscDB.h"
 #include "economy/RscManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
+#include "engine/memory/ScratchList.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "perks/PerkManager.h"
+#include "units/UnitGrid.h"
 
 namespace td {
 
@@ -47,6 +50,21 @@ const Stats& DefaultStats() {
     return block;
 }
 
+// The neutral accumulators, made as a fresh unit makes them (their resource lists follow the
+// number of resource types); copied over a unit's own, so rebuilding reuses their storage.
+const Effect& NeutralAccumulator(bool multiplier) {
+    static Effect modifier, product;
+    static int types = -1;
+    if (RscDB::GetCount() != types) {
+        modifier = Effect{};
+        modifier.SetAsModifier(true);
+        product = Effect{};
+        product.SetAsMultiplier(true);
+        types = RscDB::GetCount();
+    }
+    return multiplier ? product : modifier;
+}
+
 }  // namespace
 
 Unit::Unit() {
@@ -57,6 +75,39 @@ Unit::Unit() {
     activeEffectMod.stats.SetNeutralValues(0);
     activeEffectMul.effType = _EffType::Multiplier;
     activeEffectMul.stats.SetNeutralValues(1);
+    CopyTotals();
+}
+
+void Unit::CopyTotals() {
+    totals_.stun = activeEffectMod.stun;
+    totals_.modSH = activeEffectMod.stats.sh;
+    totals_.mulSH = activeEffectMul.stats.sh;
+    totals_.modSHRegen = activeEffectMod.stats.shRegen;
+    totals_.mulSHRegen = activeEffectMul.stats.shRegen;
+    totals_.modHPRate = activeEffectMod.stats.hpRate;
+    totals_.mulHPRate = activeEffectMul.stats.hpRate;
+    totals_.modSHRate = activeEffectMod.stats.shRate;
+    totals_.mulSHRate = activeEffectMul.stats.shRate;
+    totals_.modSpeed = activeEffectMod.stats.speed;
+    totals_.mulSpeed = activeEffectMul.stats.speed;
+}
+
+Unit::~Unit() {
+    if (gridLink_.grid) gridLink_.grid->Remove(this);
+}
+
+void Unit::OnTransformMoved() {
+    if (gridLink_.grid) gridLink_.grid->Refresh(this);
+}
+
+int Unit::StepFootprint(const void** out, int max) const {
+    int n = 0;
+    if (n < max && transform()) out[n++] = transform();
+    if (n < max && level >= 0 && level < static_cast<int>(statsList.size())) {
+        // hp to speed, the values a step reads, lie together after the block's lists.
+        out[n++] = &statsList[level].hp;
+    }
+    return n;
 }
 
 void Unit::Fields(engine::FieldList<Unit>& f) {
@@ -137,10 +188,7 @@ void Unit::Awake() {
     if (shootPoint.empty()) shootPoint.emplace_back(transform());
     std::erase_if(shootPoint, [](const engine::Ref<engine::Transform>& point) { return !point; });
 
-    activeEffectMod = Effect{};
-    activeEffectMod.SetAsModifier(true);
-    activeEffectMul = Effect{};
-    activeEffectMul.SetAsMultiplier(true);
+    ResetAccumulators();
 
     if (snapAiming || !turretPivot) aimed = true;
     if (engine::Transform* pivot = turretPivot.get()) turretDefaultRot = pivot->localRotation;
@@ -156,7 +204,9 @@ void Unit::FixedUpdate() {
     cooldown -= step;
     IterateEffect();
 
-    if (InConstruction() || IsDestroyed()) return;
+    // The world steps a unit only while its object is active, so within its own step only the
+    // hit points tell whether it is destroyed (IsDestroyed would also look up the hierarchy).
+    if (InConstruction() || hp <= 0) return;
 
     shStagger -= step;
     // Checked before adding, so one step may overshoot the full shield slightly.
@@ -237,8 +287,31 @@ const Stats& Unit::CurrentStats() const {
     }
 
 TD_UNIT_MOD_MUL(GetModHP, GetMulHP, hp, GetModUnitHP, GetMulUnitHP)
-TD_UNIT_MOD_MUL(GetModSH, GetMulSH, sh, GetModUnitSH, GetMulUnitSH)
-TD_UNIT_MOD_MUL(GetModSHRegen, GetMulSHRegen, shRegen, GetModUnitSHRegen, GetMulUnitSHRegen)
+#undef TD_UNIT_MOD_MUL
+
+// The same for the stats the step reads, from the totals kept beside it.
+#define TD_UNIT_MOD_MUL_TOTALS(ModGetter, MulGetter, modTotal, mulTotal, PerkMod, PerkMul) \
+    float Unit::ModGetter() const {                                                        \
+        return totals_.modTotal + PerkManager::PerkMod(prefabID, 0.0f);                    \
+    }                                                                                      \
+    float Unit::MulGetter() const {                                                        \
+        return totals_.mulTotal * PerkManager::PerkMul(prefabID, 1.0f);                    \
+    }
+
+TD_UNIT_MOD_MUL_TOTALS(GetModSH, GetMulSH, modSH, mulSH, GetModUnitSH, GetMulUnitSH)
+TD_UNIT_MOD_MUL_TOTALS(GetModSHRegen, GetMulSHRegen, modSHRegen, mulSHRegen, GetModUnitSHRegen,
+                       GetMulUnitSHRegen)
+
+#undef TD_UNIT_MOD_MUL_TOTALS
+
+#define TD_UNIT_MOD_MUL(ModGetter, MulGetter, field, PerkMod, PerkMul)             \
+    float Unit::ModGetter() const {                                                \
+        return activeEffectMod.stats.field + PerkManager::PerkMod(prefabID, 0.0f); \
+    }                                                                              \
+    float Unit::MulGetter() const {                                                \
+        return activeEffectMul.stats.field * PerkManager::PerkMul(prefabID, 1.0f); \
+    }
+
 TD_UNIT_MOD_MUL(GetModSHStagger, GetMulSHStagger, shStagger, GetModUnitSHStagger, GetMulUnitSHStagger)
 TD_UNIT_MOD_MUL(GetModDmgMin, GetMulDmgMin, damageMin, GetModUnitDmgMin, GetMulUnitDmgMin)
 TD_UNIT_MOD_MUL(GetModDmgMax, GetMulDmgMax, damageMax, GetModUnitDmgMax, GetMulUnitDmgMax)
@@ -259,10 +332,10 @@ TD_UNIT_MOD_MUL(GetModEffectOnHitC, GetMulEffectOnHitC, effectOnHitChance, GetMo
 
 // Speed has no perk query.
 float Unit::GetModSpeed() const {
-    return activeEffectMod.stats.speed;
+    return totals_.modSpeed;
 }
 float Unit::GetMulSpeed() const {
-    return activeEffectMul.stats.speed;
+    return totals_.mulSpeed;
 }
 
 float Unit::GetFullHP() const {
@@ -322,22 +395,30 @@ bool Unit::GetImmunedToCrit() const {
 }
 
 float Unit::GetEffHPRate() const {
-    return activeEffectMod.stats.hpRate * activeEffectMul.stats.hpRate;
+    return totals_.modHPRate * totals_.mulHPRate;
 }
 float Unit::GetEffSHRate() const {
-    return activeEffectMod.stats.shRate * activeEffectMul.stats.shRate;
+    return totals_.modSHRate * totals_.mulSHRate;
 }
 
 std::vector<float> Unit::GetRscGain() const {
-    std::vector<float> gain = CurrentStats().rscGain;
-    RscManager::ApplyModifier(gain, activeEffectMod.stats.rscGain);
-    RscManager::ApplyModifier(gain, PerkManager::GetModUnitRscGain(prefabID));
-    RscManager::ApplyMultiplier(gain, activeEffectMul.stats.rscGain);
-    RscManager::ApplyMultiplier(gain, PerkManager::GetMulUnitRscGain(prefabID));
+    std::vector<float> gain;
+    GetRscGain(gain);
     return gain;
 }
 
-void Unit::ApplyEffect(Effect effect) {
+void Unit::GetRscGain(std::vector<float>& gain) const {
+    gain = CurrentStats().rscGain;
+    engine::ScratchList<float> perks;
+    RscManager::ApplyModifier(gain, activeEffectMod.stats.rscGain);
+    PerkManager::GetModUnitRscGain(prefabID, *perks);
+    RscManager::ApplyModifier(gain, *perks);
+    RscManager::ApplyMultiplier(gain, activeEffectMul.stats.rscGain);
+    PerkManager::GetMulUnitRscGain(prefabID, *perks);
+    RscManager::ApplyMultiplier(gain, *perks);
+}
+
+void Unit::ApplyEffect(const Effect& effect) {
     if (std::find(effectImmunityList.begin(), effectImmunityList.end(), effect.prefabID) !=
         effectImmunityList.end())
         return;
@@ -349,26 +430,47 @@ void Unit::ApplyEffect(Effect effect) {
             }
         }
     }
-    effect.durationRemain = effect.duration;
-    allEffectList.push_back(std::move(effect));
+    const float duration = effect.duration;  // `effect` may be one of this list's own
+    // A unit that holds no effects holds no storage for them either (see ClearAllEffect).
+    if (allEffectList.capacity() == 0) {
+        allEffectList = EffectPool::TakeList();
+        // A list made new has room for a slow and an aura at once, so it seldom grows again.
+        allEffectList.reserve(2);
+    }
+    allEffectList.push_back(EffectPool::Copy(effect));
+    allEffectList.back().durationRemain = duration;
     UpdateActiveEffect();
 }
 
 void Unit::IterateEffect() {
+    if (allEffectList.empty()) return;
     const float step = engine::Time::fixedDeltaTime();
-    const std::size_t before = allEffectList.size();
-    std::erase_if(allEffectList, [step](Effect& effect) {
+    // Expired effects leave in order; their storage goes back to the pool.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < allEffectList.size(); ++i) {
+        Effect& effect = allEffectList[i];
         effect.durationRemain -= step;
-        return effect.durationRemain <= 0;
-    });
-    if (allEffectList.size() != before) UpdateActiveEffect();
+        if (effect.durationRemain <= 0) {
+            EffectPool::Recycle(std::move(effect));
+        } else {
+            if (kept != i) allEffectList[kept] = std::move(effect);
+            ++kept;
+        }
+    }
+    if (kept == allEffectList.size()) return;
+    allEffectList.resize(kept);
+    UpdateActiveEffect();
+}
+
+void Unit::ResetAccumulators() {
+    activeEffectMod = NeutralAccumulator(false);
+    activeEffectMul = NeutralAccumulator(true);
+    CopyTotals();
 }
 
 void Unit::UpdateActiveEffect() {
-    activeEffectMod = Effect{};
-    activeEffectMod.SetAsModifier(true);
-    activeEffectMul = Effect{};
-    activeEffectMul.SetAsMultiplier(true);
+    activeEffectMod = NeutralAccumulator(false);
+    activeEffectMul = NeutralAccumulator(true);
 
     for (const Effect& effect : allEffectList) {
         activeEffectMod.stun |= effect.stun;
@@ -386,14 +488,14 @@ void Unit::UpdateActiveEffect() {
             RscManager::ApplyModifier(activeEffectMod.stats.rscGain, effect.stats.rscGain);
         }
     }
+    CopyTotals();
 }
 
 void Unit::ClearAllEffect() {
-    activeEffectMod = Effect{};
-    activeEffectMod.SetAsModifier(true);
-    activeEffectMul = Effect{};
-    activeEffectMul.SetAsMultiplier(true);
-    allEffectList = {};
+    ResetAccumulators();
+    // The list's storage goes back too, to serve whichever unit is hit next.
+    EffectPool::RecycleList(std::move(allEffectList));
+    allEffectList.clear();
 }
 
 void Unit::InitAnimation() {
@@ -470,7 +572,7 @@ void Unit::AnimReset() {
 }
 
 std::vector<Effect> Unit::GetEffectOnHit() {
-    std::vector<Effect> effects;
+    std::vector<Effect> effects = EffectPool::TakeList();
     auto addFromTemplate = [&effects](int id) {
         if (const Effect* effect = EffectDB::GetPrefab(id)) effects.push_back(effect->ModifyWithPerk());
     };

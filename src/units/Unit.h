@@ -12,6 +12,7 @@
 #include "engine/render/AnimationClip.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
 
 namespace td {
 
@@ -23,6 +24,7 @@ class Transform;
 
 class UnitTower;
 class UnitCreep;
+class UnitGrid;
 class ShootObject;
 struct AttackInfo;
 
@@ -41,27 +43,45 @@ enum class _TargetGroup { All = 0, Ground = 1, Air = 2 };
 // modifier is the active modifier effects plus the perk manager's modifier for prefabID and the
 // multiplier the active multiplier effects times the perk manager's multiplier. Only the two
 // effect accumulators are cached, rebuilt when the set of active effects changes.
-class Unit : public engine::ComponentT<Unit> {
+class Unit : public engine::ComponentT<Unit>, public engine::TransformListener {
+  public:
+    // What every step of every unit reads comes first, so that the step touches the start of
+    // the object and little else (tens of thousands of creeps outgrow the caches).
+    float hp = 10;
+    float sh = 0;
+    float shStagger = 0;       // seconds left before the shield may regenerate
+    float cooldown = 0;        // seconds left before the next attack; may go below 0
+    float aimCD = 0;           // seconds the turret holds its aim after firing
+    int prefabID = -1;         // template in the tower or creep database; also the key of perk modifiers
+    int level = 0;             // index into statsList
+    float unitRadius = 0.25f;  // world units; extends attackers' range checks
+    std::vector<Stats> statsList{Stats{}};
+    std::vector<Effect> allEffectList;
+    engine::Ref<engine::Animator> animator;  // on animatorT's object (see the clips below)
+
+  private:
+    // The accumulators' values that the step reads, copied beside it whenever they are rebuilt.
+    struct EffectTotals {
+        bool stun = false;
+        float modSH = 0, mulSH = 1;
+        float modSHRegen = 0, mulSHRegen = 1;
+        float modHPRate = 0, mulHPRate = 1;
+        float modSHRate = 0, mulSHRate = 1;
+        float modSpeed = 0, mulSpeed = 1;
+    };
+    EffectTotals totals_;
+
   public:
     bool resetTargetOnAttack = false;
     bool targetReset = true;
 
-    int prefabID = -1;  // template in the tower or creep database; also the key of perk modifiers
     int instanceID = -1;
     std::string unitName;
     std::string icon;  // sprite name
     std::string desp = "unit description";
 
-    float unitRadius = 0.25f;                    // world units; extends attackers' range checks
     engine::Ref<engine::Transform> targetPoint;  // where attackers aim; the unit itself when unset
 
-    float hp = 10;
-    float sh = 0;
-    float shStagger = 0;  // seconds left before the shield may regenerate
-    float cooldown = 0;   // seconds left before the next attack; may go below 0
-
-    int level = 0;  // index into statsList
-    std::vector<Stats> statsList{Stats{}};
     std::vector<int> effectImmunityList;  // effect prefabIDs this unit ignores
 
     engine::Ref<Unit> attackTarget;
@@ -76,7 +96,6 @@ class Unit : public engine::ComponentT<Unit> {
     bool snapAiming = true;
     float aimSpeed = 20;
     bool aimed = false;
-    float aimCD = 0;  // seconds the turret holds its aim after firing
     bool turretShifted = false;
     bool resetingAim = false;
     _TargetMode targetMode = _TargetMode::NearestToDestination;
@@ -89,17 +108,18 @@ class Unit : public engine::ComponentT<Unit> {
 
     Effect activeEffectMod;  // sum of the active modifier effects
     Effect activeEffectMul;  // product of the active multiplier effects
-    std::vector<Effect> allEffectList;
 
     // Animation: the controller lives on animatorT's object; each clip given here replaces the
     // matching placeholder of the controller ("DummyHit" and so on). All optional.
     engine::Ref<engine::Transform> animatorT;
-    engine::Ref<engine::Animator> animator;
     engine::AnimationClip clipIdle, clipHit, clipDestroyed, clipAttack;
     float animationAttackDelay = 0;  // seconds between starting the attack animation and firing
     engine::AnimationClip clipMove, clipSpawn, clipDestination, clipConstruct, clipDeconstruct;
 
     Unit();
+    Unit(const Unit& other) = default;
+    // Leaves the range-query grid it is in.
+    ~Unit() override;
     static void Fields(engine::FieldList<Unit>& f);
 
     // Virtual operations, in slot order. Base answers are those of a unit that is neither a
@@ -152,8 +172,8 @@ class Unit : public engine::ComponentT<Unit> {
     // Effects and perks never change the armour and damage types.
     int GetArmorType() const { return CurrentStats().armorType; }
     int GetDamageType() const { return CurrentStats().damageType; }
-    bool IsStunned() const { return activeEffectMod.stun; }
-    bool GetEffStun() const { return activeEffectMod.stun; }
+    bool IsStunned() const { return totals_.stun; }
+    bool GetEffStun() const { return totals_.stun; }
     bool IsDestroyed() const;
 
     // The block of the current level. A level outside statsList (only possible on an object
@@ -218,10 +238,11 @@ class Unit : public engine::ComponentT<Unit> {
     float GetEffSHRate() const;
     // One entry per resource type: the level's rscGain with effects and perks applied.
     std::vector<float> GetRscGain() const;
+    void GetRscGain(std::vector<float>& out) const;  // into the caller's list
 
     // Adds an effect copy: ignored when immune; a non-stackable repeat from a similar source only
     // refreshes the active one's remaining time.
-    void ApplyEffect(Effect effect);
+    void ApplyEffect(const Effect& effect);
     // Counts the active effects down by one fixed step and drops the expired ones.
     void IterateEffect();
     // Rebuilds the two accumulators from allEffectList.
@@ -270,8 +291,27 @@ class Unit : public engine::ComponentT<Unit> {
     // Names the unit and level in data warnings.
     std::string Describe(int levelIndex) const;
 
+    // The grid of the list this unit is in sees every move.
+    void OnTransformMoved() override;
+    // The transform and the current level's stat block.
+    int StepFootprint(const void** out, int max) const override;
+
   private:
+    friend class UnitGrid;
+
+    void CopyTotals();
+    void ResetAccumulators();
+
     bool animationInitialised_ = false;
+    // The grid this unit is in and its place there; a copy of the unit is in none.
+    struct GridLink {
+        GridLink() = default;
+        GridLink(const GridLink&) {}
+        GridLink& operator=(const GridLink&) { return *this; }
+        UnitGrid* grid = nullptr;
+        std::int32_t entry = -1;
+    };
+    GridLink gridLink_;
 };
 
 }  // namespace td

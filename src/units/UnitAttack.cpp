@@ -6,6 +6,7 @@
 
 #include "combat/AttackInfo.h"
 #include "core/Vorn.h"
+#include "engine/memory/ScratchList.h"
 #include "units/Unit.h"
 #include "units/UnitCreep.h"
 #include "units/UnitTower.h"
@@ -18,8 +19,9 @@ void Unit::ApplyAttack(AttackInfo& aInfo) {
     // even when this unit is already gone.
     Unit* source = aInfo.srcUnit.get();
     if (aInfo.aoeRange > 0 && source && source->IsTower()) {
-        const std::vector<Unit*> around = SpawnManager::GetUnitsWithinRange(this, aInfo.aoeRange, 0);
-        for (Unit* creep : around) {
+        engine::ScratchList<Unit*> around;
+        SpawnManager::GetUnitsWithinRange(GetPos(), aInfo.aoeRange, 0, *around);
+        for (Unit* creep : *around) {
             if (creep == this) continue;
             AttackInfo splash(source, creep, false);
             creep->ApplyAttack(splash);

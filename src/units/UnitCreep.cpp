@@ -15,7 +15,9 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "engine/memory/ScratchList.h"
 #include "engine/random/Random.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -79,6 +81,10 @@ glm::vec3 SafeNormalize(const glm::vec3& v) {
 void UnitCreep::Awake() {
     Unit::Awake();
     RscManager::MatchRscList(rscGainOnDestroyed, 0);
+    // Room for the buffs of a crowd, made with the creep rather than in the step that first
+    // needs it.
+    supportSrcList.reserve(16);
+    if (IsSupport()) supportTgtList.reserve(16);
 }
 
 void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool resetPos, bool rr,
@@ -86,10 +92,16 @@ void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool r
     // A pooled creep that reached its destination last time still holds that life's effects.
     ClearAllEffect();
     waveIdx = waveIndex;
+    facingCounts_ = IsTurret() || IsSpawner() || spawnOnDestroyed.IsAssigned() ||
+                    (targetPoint.IsAssigned() && targetPoint.get() != transform());
     wpIdx = std::max(wpIndex, 0);
     subWpIdx = std::max(subWpIndex, 0);
     reverse = rr;
-    prevPathList = prevP ? *prevP : std::vector<engine::Ref<Path>>{};
+    // Assigned in place: a pooled creep keeps the list's storage.
+    if (prevP)
+        prevPathList = *prevP;
+    else
+        prevPathList.clear();
     path = p;
     inPlay_ = p != nullptr;
     if (!p) {
@@ -98,7 +110,10 @@ void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool r
     }
     p->OnCreepEnter(this);
 
-    subPath = sPath ? *sPath : p->GetWP(wpIdx, EnableBypass());
+    if (sPath)
+        subPath = *sPath;
+    else
+        p->GetWP(wpIdx, EnableBypass(), subPath);
 
     const float d = p->dynamicOffset;
     switch (pathOffsetMode) {
@@ -137,19 +152,27 @@ void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool r
 
 void UnitCreep::PlaceAtStart() {
     Path* p = path.get();
-    const std::vector<glm::vec3> first = p->GetWP(0, false);
-    if (first.empty()) return;
-    transform()->SetPosition(first.front() + pathOffsetV);
+    glm::vec3 first, second;
+    if (!p->GetFirstWP(0, false, first)) return;
+    transform()->SetPosition(first + pathOffsetV);
     if (!faceTravelingDir) return;
-    const std::vector<glm::vec3> second = p->GetWP(1, false);
-    if (second.empty()) return;
-    const glm::vec3 dir = second.front() + pathOffsetV - GetPos();
+    if (!p->GetFirstWP(1, false, second)) return;
+    const glm::vec3 dir = second + pathOffsetV - GetPos();
     if (glm::dot(dir, dir) > 0) transform()->SetRotation(engine::LookRotation(dir));
+}
+
+int UnitCreep::StepFootprint(const void** out, int max) const {
+    int n = Unit::StepFootprint(out, max);
+    const auto* hot = reinterpret_cast<const char*>(&inPlay_);
+    if (n < max) out[n++] = hot;
+    if (n < max) out[n++] = hot + 64;
+    return n;
 }
 
 void UnitCreep::Update() {
     Unit::Update();
     if (!faceTravelingDir) return;
+    if (!facingCounts_ && !engine::Renderer::SceneDrawn()) return;
     const glm::vec3 dir = targetPos - GetPos();
     if (glm::dot(dir, dir) <= 0) return;
     const glm::quat look = engine::LookRotation(dir);
@@ -165,7 +188,8 @@ void UnitCreep::FixedUpdate() {
     // A creep that has left play (destroyed, or arrived and waiting for its last animation)
     // neither walks nor uses its special behaviour.
     if (!inPlay_) return;
-    if (!IsStunned() && !IsDestroyed()) Move();
+    // Stepped only while active: see Unit::FixedUpdate.
+    if (!IsStunned() && hp > 0) Move();
     if (!inPlay_) return;
 
     const float dt = engine::Time::fixedDeltaTime();
@@ -265,8 +289,9 @@ void UnitCreep::LoadSection() {
     Path* p = path.get();
     // A section without a ground route keeps the previous point list; the platform update turns
     // the creep back or re-plans it.
-    if (!p || p->GetWP(wpIdx, false).empty()) return;
-    subPath = p->GetWP(wpIdx, EnableBypass());
+    glm::vec3 first;
+    if (!p || !p->GetFirstWP(wpIdx, false, first)) return;
+    p->GetWP(wpIdx, EnableBypass(), subPath);
 }
 
 void UnitCreep::UpdateAlignedOffset() {
@@ -277,12 +302,7 @@ void UnitCreep::UpdateAlignedOffset() {
     const glm::vec3 c = subPath[subWpIdx];
     const glm::vec3 l = lastTargetPos;
     glm::vec3 n = c;
-    auto firstOf = [&](const Path* q, int idx, glm::vec3& out) {
-        const std::vector<glm::vec3> points = q->GetWP(idx, bypass);
-        if (points.empty()) return false;
-        out = points.front();
-        return true;
-    };
+    auto firstOf = [&](const Path* q, int idx, glm::vec3& out) { return q->GetFirstWP(idx, bypass, out); };
     if (reverse) {
         if (subWpIdx - 1 >= 0) {
             n = subPath[subWpIdx - 1];
@@ -290,8 +310,9 @@ void UnitCreep::UpdateAlignedOffset() {
             firstOf(p, wpIdx - 1, n);
         } else if (!prevPathList.empty() && prevPathList.back()) {
             const Path* prev = prevPathList.back().get();
-            const std::vector<glm::vec3> points = prev->GetWP(prev->GetWPCount() - 1, bypass);
-            if (!points.empty()) n = points.back();
+            engine::ScratchList<glm::vec3> points;
+            prev->GetWP(prev->GetWPCount() - 1, bypass, *points);
+            if (!points->empty()) n = points->back();
         }
     } else {
         if (subWpIdx + 1 < static_cast<int>(subPath.size())) {
@@ -327,7 +348,7 @@ void UnitCreep::MoveReverseReachWaypoint() {
     if (subWpIdx >= 0) return;
     wpIdx -= 1;
     if (wpIdx >= 0) {
-        subPath = p->GetWP(wpIdx, bypass);
+        p->GetWP(wpIdx, bypass, subPath);
         subWpIdx = std::max(0, static_cast<int>(subPath.size()) - 1);
         return;
     }
@@ -348,7 +369,7 @@ void UnitCreep::MoveReverseReachWaypoint() {
         subPath = sec->GetPathForUnit(this, false, -1);
         std::reverse(subPath.begin(), subPath.end());
     } else {
-        subPath = prev->GetWP(wpIdx, bypass);
+        prev->GetWP(wpIdx, bypass, subPath);
     }
     subWpIdx = std::max(0, static_cast<int>(subPath.size()) - 1);
 }
@@ -423,8 +444,8 @@ void UnitCreep::ReachDestination() {
         if (pathOffsetMode == _PathOffsetMode::AlignToPath) UpdateAlignedOffset();
         if (p->warpToStart) {
             PlaceAtStart();
-            std::vector<glm::vec3> first = p->GetWP(0, EnableBypass());
-            if (!first.empty()) subPath = std::move(first);
+            glm::vec3 first;
+            if (p->GetFirstWP(0, EnableBypass(), first)) p->GetWP(0, EnableBypass(), subPath);
         }
         return;
     }
@@ -453,9 +474,10 @@ void UnitCreep::Destroyed(bool spawnEffDestroyed) {
         const float subHP = sodOverride.GetHP(*this);
         const float subSH = sodOverride.GetSH(*this);
         const float subSpd = sodOverride.GetSpd(*this);
-        const std::vector<int> subRsc = sodOverride.GetRsc(*this, rscGainOnDestroyed);
+        engine::ScratchList<int> subRsc;
+        sodOverride.GetRsc(*this, rscGainOnDestroyed, *subRsc);
         for (int i = 0; i < sodCount; ++i)
-            SpawnSubCreep(spawnOnDestroyed.get(), subHP, subSH, subSpd, &subRsc);
+            SpawnSubCreep(spawnOnDestroyed.get(), subHP, subSH, subSpd, &*subRsc);
     }
     inPlay_ = false;
 
@@ -474,10 +496,11 @@ void UnitCreep::CreepFunction() {
 
     if (IsAOE()) {
         // Attacks on towers come with attack resolution; the range query finds the towers.
-        std::vector<Unit*> towers = TowerManager::GetUnitsWithinRange(this, GetAttackRange());
-        if (!towers.empty()) {
+        engine::ScratchList<Unit*> towers;
+        TowerManager::GetUnitsWithinRange(GetPos(), GetAttackRange(), *towers);
+        if (!towers->empty()) {
             cooldown = GetCooldown();
-            for (Unit* tower : towers) AttackTowerAOE(tower);
+            for (Unit* tower : *towers) AttackTowerAOE(tower);
         } else {
             cooldown = 0.1f;
         }
@@ -494,16 +517,20 @@ void UnitCreep::CreepFunction() {
                 ++i;
             }
         }
-        for (Unit* unit : SpawnManager::GetUnitsWithinRange(this, range, 0)) {
+        engine::ScratchList<Unit*> around;
+        SpawnManager::GetUnitsWithinRange(GetPos(), range, 0, *around);
+        for (Unit* unit : *around) {
             UnitCreep* creep = unit->GetCreep();
             if (!creep || creep == this || creep->IsSupport()) continue;
             if (std::find(supportTgtList.begin(), supportTgtList.end(), engine::Ref<UnitCreep>(creep)) !=
                 supportTgtList.end())
                 continue;
-            for (Effect& effect : GetEffectOnHit()) {
+            std::vector<Effect> effects = GetEffectOnHit();
+            for (Effect& effect : effects) {
                 effect.duration = std::numeric_limits<float>::infinity();
                 creep->ApplyEffect(effect);
             }
+            EffectPool::RecycleList(std::move(effects));
             creep->supportSrcList.emplace_back(this);
             supportTgtList.emplace_back(creep);
         }
@@ -514,9 +541,10 @@ void UnitCreep::CreepFunction() {
         const float subHP = spawnerOverride.GetHP(*this);
         const float subSH = spawnerOverride.GetSH(*this);
         const float subSpd = spawnerOverride.GetSpd(*this);
-        const std::vector<int> subRsc = spawnerOverride.GetRsc(*this, rscGainOnDestroyed);
+        engine::ScratchList<int> subRsc;
+        spawnerOverride.GetRsc(*this, rscGainOnDestroyed, *subRsc);
         for (int i = 0; i < spawnerCount; ++i)
-            SpawnSubCreep(spawnerPrefab.get(), subHP, subSH, subSpd, &subRsc);
+            SpawnSubCreep(spawnerPrefab.get(), subHP, subSH, subSpd, &*subRsc);
         cooldown = GetCooldown();
     }
 }
@@ -559,8 +587,7 @@ void UnitCreep::SpawnSubCreep(UnitCreep* prefab, float subHP, float subSH, float
     sub->SetSpeed(subSpeed);
     // Through the override, so the pooled instance can be reset to its template's reward.
     if (resources) sub->SetRscGainOnDestroy(resources);
-    const std::vector<engine::Ref<Path>> prev = prevPathList;
-    sub->Init(waveIdx, p, wpIdx, subWpIdx, false, reverse, &prev, &subPath);
+    sub->Init(waveIdx, p, wpIdx, subWpIdx, false, reverse, &prevPathList, &subPath);
     SpawnManager::SubUnitSpawned(sub);
 }
 

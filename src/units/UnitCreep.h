@@ -29,29 +29,42 @@ namespace td {
 // way ahead closes, and leaves play by being destroyed (rewards) or by reaching its destination
 // (life lost). Instances are reused: whatever Init does not set carries over between lives.
 class UnitCreep : public engine::ComponentT<UnitCreep, Unit>, public PathTraveller {
+  private:
+    bool inPlay_ = false;
+
   public:
+    // What the walk reads in every step first, next to each other (see Unit).
     _CreepType creepType = _CreepType::Default;
-
-    int waveIdx = 0;
-    engine::Ref<Path> path;
-    int wpIdx = 0;     // section of `path` being walked
-    int subWpIdx = 0;  // point of subPath being walked to
-
     bool flying = false;
+    bool reverse = false;  // walking back towards the path start
     bool faceTravelingDir = true;
     bool snapToDir = true;
-    float rotateSpeed = 12;
-
-    _PathOffsetMode pathOffsetMode = _PathOffsetMode::AlignToPath;
-    float pathOffset = 0;         // signed sideways distance from the path line (AlignToPath)
-    glm::vec3 pathOffsetV{0.0f};  // added to every target point
-
     bool stopToAttack = false;
+    _PathOffsetMode pathOffsetMode = _PathOffsetMode::AlignToPath;
+
+  private:
+    // The game reads this creep's facing (see Update); set at each start.
+    bool facingCounts_ = true;
+
+  public:
+    engine::Ref<Path> path;
+    int wpIdx = 0;                   // section of `path` being walked
+    int subWpIdx = 0;                // point of subPath being walked to
+    std::vector<glm::vec3> subPath;  // points of the section being walked
+    glm::vec3 targetPos{0.0f};       // point being walked to, with offset
+    glm::vec3 pathOffsetV{0.0f};     // added to every target point
+    float currentSpeed = 0;
+    float speedMultiplier = 1;  // 0 while halted to attack
+    float stopToAttackCD = 0;
+    float lastAttackTime = 0;
+
+    int waveIdx = 0;
+    float rotateSpeed = 12;
+    float pathOffset = 0;  // signed sideways distance from the path line (AlignToPath)
+
     int attackLimitPerStop = 3;  // <= 0: no limit
     int attackLimitPerStopCounter = 0;
     float stopToAttackCooldown = 3;  // seconds of walking after a full halt
-    float stopToAttackCD = 0;
-    float lastAttackTime = 0;
 
     float lifeGainedOnDestroyedChance = 0;  // 0..1
     int lifeGainedOnDestroyed = 0;
@@ -76,15 +89,10 @@ class UnitCreep : public engine::ComponentT<UnitCreep, Unit>, public PathTravell
     std::vector<engine::Ref<UnitCreep>> supportTgtList;  // creeps this support creep buffs
     std::vector<engine::Ref<UnitCreep>> supportSrcList;  // support creeps buffing this one
 
-    std::vector<glm::vec3> altPath;  // route prepared for ForceAltPath
-    bool reverse = false;            // walking back towards the path start
-    std::vector<glm::vec3> subPath;  // points of the section being walked
-    float currentSpeed = 0;
+    std::vector<glm::vec3> altPath;               // route prepared for ForceAltPath
     std::vector<engine::Ref<Path>> prevPathList;  // completed paths, oldest first
     glm::vec3 lastTargetPos{0.0f};                // last point reached, without offset
-    glm::vec3 targetPos{0.0f};                    // point being walked to, with offset
     glm::vec3 lastPathOffsetV{0.0f};
-    float speedMultiplier = 1;  // 0 while halted to attack
 
     engine::Ref<UnitCreep> spawnerPrefab;
     int spawnerCount = 1;
@@ -97,7 +105,9 @@ class UnitCreep : public engine::ComponentT<UnitCreep, Unit>, public PathTravell
 
     // Creation: the unit's own, then the reward list fitted to the resource types.
     void Awake() override;
-    // Facing the direction of travel.
+    // Facing the direction of travel: for the picture, so only while the scene is drawn, unless
+    // the game reads the facing (a turret aims and fires from it, a spawner hands it to the creeps
+    // it releases, a target point off the creep's own place turns with it).
     void Update() override;
     // Upkeep, walking, the turret halt and the special behaviour.
     void FixedUpdate() override;
@@ -124,6 +134,9 @@ class UnitCreep : public engine::ComponentT<UnitCreep, Unit>, public PathTravell
 
     // True from Init until the creep is destroyed or has reached its destination.
     bool IsInPlay() const { return inPlay_; }
+
+    // The unit's, and the walk's own fields.
+    int StepFootprint(const void** out, int max) const override;
 
     // prevP and sPath may be null (none).
     void Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool resetPos, bool rr,
@@ -162,8 +175,6 @@ class UnitCreep : public engine::ComponentT<UnitCreep, Unit>, public PathTravell
     void CreepFunction();
     void StartAimReset();
     void AttackTowerAOE(Unit* tower);
-
-    bool inPlay_ = false;
 };
 
 }  // namespace td

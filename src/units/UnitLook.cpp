@@ -23,10 +23,14 @@ TD_REGISTER_COMPONENT(UnitLook);
 
 namespace {
 
+// In the order the looks came into play. One leaving leaves a gap (a search would cost a walk
+// of every unit in play per death), closed when the list is half gaps or walked.
 std::vector<UnitLook*>& Looks() {
     static auto* looks = new std::vector<UnitLook*>();
     return *looks;
 }
+std::size_t lookGaps = 0;
+bool posing = false;
 
 const bool kPosedBeforeDrawing = (engine::SceneRenderer::AddPoseHook(&UnitLook::PoseAll), true);
 
@@ -62,21 +66,53 @@ void UnitLook::Awake() {
 
 void UnitLook::OnEnable() {
     seen_ = false;
-    if (!listed_) Looks().push_back(this);
-    listed_ = true;
+    if (listedAt_ >= 0) return;
+    listedAt_ = static_cast<int>(Looks().size());
+    Looks().push_back(this);
 }
 
 void UnitLook::OnDisable() {
-    if (listed_) std::erase(Looks(), this);
-    listed_ = false;
+    Unlist();
 }
 
 UnitLook::~UnitLook() {
-    if (listed_) std::erase(Looks(), this);
+    Unlist();
+}
+
+void UnitLook::Unlist() {
+    if (listedAt_ < 0) return;
+    std::vector<UnitLook*>& looks = Looks();
+    looks[listedAt_] = nullptr;
+    listedAt_ = -1;
+    ++lookGaps;
+    if (lookGaps == looks.size()) {
+        looks.clear();
+        lookGaps = 0;
+    } else if (!posing && lookGaps > 32 && lookGaps * 2 > looks.size()) {
+        CloseGaps();
+    }
+}
+
+void UnitLook::CloseGaps() {
+    std::vector<UnitLook*>& looks = Looks();
+    std::size_t out = 0;
+    for (UnitLook* look : looks) {
+        if (!look) continue;
+        look->listedAt_ = static_cast<int>(out);
+        looks[out++] = look;
+    }
+    looks.resize(out);
+    lookGaps = 0;
 }
 
 void UnitLook::PoseAll() {
-    for (UnitLook* look : Looks()) look->Pose();
+    if (lookGaps) CloseGaps();
+    // By place, not by iterator: a look that leaves while posing leaves a gap behind.
+    posing = true;
+    std::vector<UnitLook*>& looks = Looks();
+    for (std::size_t i = 0; i < looks.size(); ++i)
+        if (UnitLook* look = looks[i]) look->Pose();
+    posing = false;
 }
 
 void UnitLook::FindParts() {

@@ -68,6 +68,8 @@ class UnitLook : public engine::ComponentT<UnitLook> {
     };
     void FindParts();
     void MeasureModel();
+    void Unlist();
+    static void CloseGaps();
 
     std::vector<Part> parts_;
     glm::quat signRest_{1, 0, 0, 0};
@@ -80,7 +82,7 @@ class UnitLook : public engine::ComponentT<UnitLook> {
     float lastCooldown_ = 0.0f;
     float firedAt_ = -1e9f;
     float phase_ = 0.0f;
-    bool listed_ = false;
+    int listedAt_ = -1;  // place in the list of looks posed before drawing; -1 off it
 };
 
 }  // namespace td

@@ -30,7 +30,7 @@ std::vector<Unit*>& ScanScratch() {
 // towers in range from the tower manager, each in its provider's own order.
 void GetTargetCandidates(const Unit& unit, float range, std::vector<Unit*>& out) {
     if (unit.IsCreep()) {
-        out = TowerManager::GetUnitsWithinRange(&unit, range);
+        TowerManager::GetUnitsWithinRange(unit.GetPos(), range, out);
         return;
     }
     SpawnManager::GetUnitsWithinRange(unit.GetPos(), range, static_cast<int>(unit.GetTargetGroup()), out);

@@ -12,6 +12,7 @@
 #include "economy/TowerManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
+#include "engine/memory/ScratchList.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -278,20 +279,23 @@ void UnitTower::TowerFunction() {
 
     const int group = static_cast<int>(targetGroup);
     switch (towerType) {
-        case _TowerType::Resource:
-            RscManager::GainRsc(GetRscGain(), _GainType::RscTower);
+        case _TowerType::Resource: {
+            engine::ScratchList<float> gain;
+            GetRscGain(*gain);
+            RscManager::GainRsc(*gain, _GainType::RscTower);
             cooldown = GetCooldown();
             break;
+        }
         case _TowerType::AOE: {
-            const std::vector<Unit*> creeps =
-                SpawnManager::GetUnitsWithinRange(this, GetAttackRange(), group);
-            if (creeps.empty()) {
+            engine::ScratchList<Unit*> creeps;
+            SpawnManager::GetUnitsWithinRange(GetPos(), GetAttackRange(), group, *creeps);
+            if (creeps->empty()) {
                 cooldown = kRescanSeconds;
                 break;
             }
             cooldown = GetCooldown();
             Vorn::OnAttackFired(_AttackKind::Area, GetPos());
-            for (Unit* creep : creeps) {
+            for (Unit* creep : *creeps) {
                 AttackInfo attack(this, creep, true);
                 creep->ApplyAttack(attack);
                 Vorn::OnAttackHit(creep, _AttackKind::Area, creep->GetPos());
@@ -300,13 +304,13 @@ void UnitTower::TowerFunction() {
         }
         case _TowerType::Mine: {
             cooldown = kRescanSeconds;
-            const std::vector<Unit*> creeps =
-                SpawnManager::GetUnitsWithinRange(this, TowerManager::GetGridSize() * 0.25f, group);
-            if (creeps.empty()) break;
-            AttackInfo attack(this, creeps.front(), true);
+            engine::ScratchList<Unit*> creeps;
+            SpawnManager::GetUnitsWithinRange(GetPos(), TowerManager::GetGridSize() * 0.25f, group, *creeps);
+            if (creeps->empty()) break;
+            AttackInfo attack(this, creeps->front(), true);
             Vorn::OnAttackFired(_AttackKind::Mine, GetPos());
-            creeps.front()->ApplyAttack(attack);
-            Vorn::OnAttackHit(creeps.front(), _AttackKind::Mine, creeps.front()->GetPos());
+            creeps->front()->ApplyAttack(attack);
+            Vorn::OnAttackHit(creeps->front(), _AttackKind::Mine, creeps->front()->GetPos());
             Destroyed(true);
             break;
         }
@@ -342,10 +346,12 @@ void UnitTower::SupportBuffTower(UnitTower* tower) {
     if (!tower) return;
     supportTgtList.emplace_back(tower);
     tower->supportSrcList.emplace_back(this);
-    for (Effect& effect : GetEffectOnHit()) {
+    std::vector<Effect> effects = GetEffectOnHit();
+    for (Effect& effect : effects) {
         effect.duration = std::numeric_limits<float>::infinity();
-        tower->ApplyEffect(std::move(effect));
+        tower->ApplyEffect(effect);
     }
+    EffectPool::RecycleList(std::move(effects));
 }
 
 void UnitTower::SupportUnbuffTower(UnitTower* tower, bool removeFromList) {

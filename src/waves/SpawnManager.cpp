@@ -70,7 +70,10 @@ void SpawnManager::Awake() {
     }
     instance = this;
     registered_ = true;
-    activeUnitList.clear();
+    activeUnitList_.clear();
+    activeHoles_ = 0;
+    grid_.Clear();
+    gridTrust_.trusted = true;
 }
 
 void SpawnManager::OnDestroy() {
@@ -134,7 +137,7 @@ void SpawnManager::Spawn() {
     if (!GameControl::HasGameStarted()) {
         manager->SpawnNextWave();
     } else if (manager->spawnCDType == _SpawnCDType::None) {
-        if (manager->activeUnitList.empty()) manager->SpawnNextWave();
+        if (GetActiveUnitCount() == 0) manager->SpawnNextWave();
     } else if (manager->skippable) {
         manager->SpawnNextWave();
     }
@@ -226,7 +229,7 @@ engine::Routine SpawnManager::SpawnSubWaveRoutine(int listIdx, int subIdx) {
         Wave& wave = waveList[listIdx];
         SubWave& s = wave.subWaveList[subIdx];
         if (UnitCreep* creep = SpawnUnit(s.prefab.get(), wave.waveIdx, s.path.get(), &s)) {
-            activeUnitList.emplace_back(creep);
+            AddActiveUnit(creep);
             wave.activeUnitCount += 1;
             releasedByWave_ += 1;
         }
@@ -266,7 +269,7 @@ UnitCreep* SpawnManager::SpawnUnit(UnitCreep* prefab, int waveIdx, Path* path, c
 void SpawnManager::SubUnitSpawned(UnitCreep* creep) {
     SpawnManager* manager = instance.get();
     if (!manager || !creep) return;
-    manager->activeUnitList.emplace_back(creep);
+    manager->AddActiveUnit(creep);
     manager->totalCreepCount += 1;
     creep->instanceID = manager->totalCreepCount;
     Wave* wave = manager->WaveOf(creep->waveIdx);
@@ -344,31 +347,63 @@ void SpawnManager::ReadyToSpawn() {
     Vorn::OnEnableSpawn();
 }
 
-std::vector<engine::Ref<Unit>>& SpawnManager::GetActiveUnitList() {
-    static std::vector<engine::Ref<Unit>> none;
+const std::vector<engine::Ref<Unit>>& SpawnManager::GetActiveUnitList() {
+    static const std::vector<engine::Ref<Unit>> none;
     SpawnManager* manager = instance.get();
-    if (!manager) {
-        none.clear();
-        return none;
-    }
-    return manager->activeUnitList;
+    return manager ? manager->CompactActiveUnits() : none;
+}
+
+std::size_t SpawnManager::GetActiveUnitCount() {
+    SpawnManager* manager = instance.get();
+    return manager ? manager->activeUnitList_.size() - manager->activeHoles_ : 0;
 }
 
 void SpawnManager::AddActiveUnit(Unit* unit) {
-    activeUnitList.emplace_back(unit);
+    if (!unit) return;
+    const int order = static_cast<int>(activeUnitList_.size());
+    activeUnitList_.emplace_back(unit);
+    if (gridTrust_.trusted && !grid_.Add(unit, order)) gridTrust_.trusted = false;
 }
 
 void SpawnManager::RemoveActiveUnit(Unit* unit) {
-    auto it = std::find(activeUnitList.begin(), activeUnitList.end(), engine::Ref<Unit>(unit));
-    if (it != activeUnitList.end()) activeUnitList.erase(it);
+    if (!unit) return;
+    const engine::Ref<Unit> key(unit);
+    int at = grid_.OrderOf(unit);
+    if (at < 0 || activeUnitList_[at] != key) {
+        // Not in the grid: the first entry of it, as a search finds it.
+        const auto it = std::find(activeUnitList_.begin(), activeUnitList_.end(), key);
+        if (it == activeUnitList_.end()) return;
+        at = static_cast<int>(it - activeUnitList_.begin());
+    }
+    grid_.Remove(unit);
+    activeUnitList_[at] = engine::Ref<Unit>();
+    ++activeHoles_;
+    if (activeHoles_ == activeUnitList_.size()) {
+        activeUnitList_.clear();
+        activeHoles_ = 0;
+        grid_.Clear();
+        gridTrust_.trusted = true;
+    } else if (activeHoles_ > 32 && activeHoles_ * 2 > activeUnitList_.size()) {
+        CompactActiveUnits();
+    }
 }
 
-void SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float range, int tgtGroup,
-                                       std::vector<Unit*>& out) {
-    out.clear();
-    SpawnManager* manager = instance.get();
-    if (!manager) return;
-    for (const engine::Ref<Unit>& ref : manager->activeUnitList) {
+const std::vector<engine::Ref<Unit>>& SpawnManager::CompactActiveUnits() {
+    if (activeHoles_ == 0) return activeUnitList_;
+    std::size_t out = 0;
+    for (const engine::Ref<Unit>& ref : activeUnitList_) {
+        if (!ref.IsAssigned()) continue;
+        if (Unit* unit = ref.get()) grid_.SetOrder(unit, static_cast<int>(out));
+        activeUnitList_[out++] = ref;
+    }
+    activeUnitList_.resize(out);
+    activeHoles_ = 0;
+    return activeUnitList_;
+}
+
+void SpawnManager::GetUnitsWithinRangeScan(const glm::vec3& pos, float range, int tgtGroup,
+                                           std::vector<Unit*>& out) const {
+    for (const engine::Ref<Unit>& ref : activeUnitList_) {
         Unit* unit = ref.get();
         if (!unit) continue;
         if (tgtGroup == 1 && unit->IsFlying()) continue;
@@ -378,6 +413,33 @@ void SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float range, int tg
         const glm::vec3 d = unit->GetPos() - pos;
         if (glm::dot(d, d) < reach * reach) out.push_back(unit);
     }
+}
+
+void SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float range, int tgtGroup,
+                                       std::vector<Unit*>& out) {
+    out.clear();
+    SpawnManager* manager = instance.get();
+    if (!manager) return;
+    if (!manager->gridTrust_.trusted) {
+        manager->GetUnitsWithinRangeScan(pos, range, tgtGroup, out);
+        return;
+    }
+    // The same test as the walk over the list, on the grid's copy of each creep's placement.
+    manager->grid_.Query(
+        pos, range,
+        [&](const UnitGrid::Item& item) {
+            if (tgtGroup == 1 && item.flying) return false;
+            if (tgtGroup == 2 && !item.flying) return false;
+            const float reach = item.radius + range;
+            if (reach <= 0) return false;
+            const glm::vec3 d = item.pos - pos;
+            return glm::dot(d, d) < reach * reach;
+        },
+        out);
+}
+
+bool SpawnManager::RangeQueriesUseGrid() {
+    return instance && instance->gridTrust_.trusted;
 }
 
 std::vector<Unit*> SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float range, int tgtGroup) {

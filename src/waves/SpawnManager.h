@@ -5,6 +5,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "units/UnitGrid.h"
 #include "waves/SpawnGenerator.h"
 #include "waves/Wave.h"
 
@@ -44,11 +45,10 @@ class SpawnManager : public engine::ComponentT<SpawnManager> {
 
     SpawnGenerator generator;
 
-    std::vector<engine::Ref<Unit>> activeUnitList;  // every creep alive in play, in spawn order
-    int totalCreepCount = 0;                        // creeps spawned in the level, also their serial numbers
-    bool readyToSpawn = true;                       // the player may call the next wave now
-    bool spawning = false;                          // a wave is being spawned
-    int subSpawning = 0;                            // sub-wave routines of that wave still running
+    int totalCreepCount = 0;   // creeps spawned in the level, also their serial numbers
+    bool readyToSpawn = true;  // the player may call the next wave now
+    bool spawning = false;     // a wave is being spawned
+    int subSpawning = 0;       // sub-wave routines of that wave still running
 
     static void Fields(engine::FieldList<SpawnManager>& f);
 
@@ -62,7 +62,10 @@ class SpawnManager : public engine::ComponentT<SpawnManager> {
     // The player asks for the next wave (the HUD's spawn button).
     static void Spawn();
 
-    static std::vector<engine::Ref<Unit>>& GetActiveUnitList();
+    // Every creep in play, in spawn order (a creep whose object was destroyed keeps its entry,
+    // null). Valid until the list next changes.
+    static const std::vector<engine::Ref<Unit>>& GetActiveUnitList();
+    static std::size_t GetActiveUnitCount();
     void AddActiveUnit(Unit* unit);
     void RemoveActiveUnit(Unit* unit);
 
@@ -72,6 +75,8 @@ class SpawnManager : public engine::ComponentT<SpawnManager> {
     static std::vector<Unit*> GetUnitsWithinRange(const Unit* srcUnit, float range, int tgtGroup = 0);
     static std::vector<Unit*> GetUnitsWithinRange(const glm::vec3& pos, float range, int tgtGroup = 0);
     static void GetUnitsWithinRange(const glm::vec3& pos, float range, int tgtGroup, std::vector<Unit*>& out);
+    // False while range queries walk the list because the grid cannot hold every listed creep.
+    static bool RangeQueriesUseGrid();
 
     static void CreepDestroyed(UnitCreep* creep, bool reachDest);
     static void SubUnitSpawned(UnitCreep* creep);
@@ -103,9 +108,32 @@ class SpawnManager : public engine::ComponentT<SpawnManager> {
     // Pays the wave's rewards and moves the level on (next wave allowed, countdown, or the end).
     void ClearWave(Wave& w);
 
+    // The list with the places of removed creeps still in it, squeezed out when it is read or
+    // when they are half of it, so that a removal is a lookup rather than a search.
+    const std::vector<engine::Ref<Unit>>& CompactActiveUnits();
+    void GetUnitsWithinRangeScan(const glm::vec3& pos, float range, int tgtGroup,
+                                 std::vector<Unit*>& out) const;
+
     bool registered_ = false;  // this component is the level's instance
     float autoStartAt_ = -1;   // game time of the automatic first wave; -1 without one
     int releasedByWave_ = 0;   // creeps released by the sub-waves of the wave being spawned
+
+    std::vector<engine::Ref<Unit>> activeUnitList_;
+    std::size_t activeHoles_ = 0;
+    // Where the listed creeps stand, for range queries; a creep is in it while listed. When a
+    // creep cannot be (listed twice, or its transform reports elsewhere), range queries walk the
+    // list instead until it is empty again.
+    UnitGrid grid_{2.0f};
+    struct GridTrust {
+        GridTrust() = default;
+        GridTrust(const GridTrust&) : trusted(false) {}  // a copy's list has no grid behind it
+        GridTrust& operator=(const GridTrust&) {
+            trusted = false;
+            return *this;
+        }
+        bool trusted = true;
+    };
+    GridTrust gridTrust_;
 };
 
 }  // namespace td

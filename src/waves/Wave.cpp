@@ -3,6 +3,7 @@
 #include "abilities/AbilityManager.h"
 #include "core/GameControl.h"
 #include "economy/RscManager.h"
+#include "engine/memory/ScratchList.h"
 #include "perks/PerkManager.h"
 
 namespace td {
@@ -20,8 +21,9 @@ void Wave::Cleared() {
     cleared = true;
     GameControl::GainLife(PerkManager::GetLifeGainOnWaveCleared(lifeGainOnCleared));
     // The perk gain modifiers change the list they are given; the wave's own reward stays as set.
-    std::vector<float> reward = rscGainOnCleared;
-    RscManager::GainRsc(reward, _GainType::WaveCleared);
+    engine::ScratchList<float> reward;
+    *reward = rscGainOnCleared;
+    RscManager::GainRsc(*reward, _GainType::WaveCleared);
     PerkManager::GainRsc(perkRscGainOnCleared);
     AbilityManager::GainRsc(PerkManager::GetAbRscGainOnWaveCleared(abilityRscGainOnCleared));
     PerkManager::WaveCleared(waveIdx + 1);

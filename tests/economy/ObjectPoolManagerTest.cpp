@@ -62,13 +62,13 @@ TEST_F(ObjectPoolManagerTest, FirstSpawnFillsAPoolOfTwoAndHandsOutOne) {
     ASSERT_TRUE(ObjectPoolManager::instance) << "spawning creates the manager when the scene has none";
     EXPECT_EQ(ObjectPoolManager::instance->gameObject()->name, "ObjectPoolManager");
     Pool& pool = PoolOf(prefab);
-    EXPECT_EQ(pool.activeList.size(), 1u);
-    EXPECT_EQ(pool.inactiveList.size(), 1u);
+    EXPECT_EQ(pool.activeList().size(), 1u);
+    EXPECT_EQ(pool.inactiveList().size(), 1u);
     EXPECT_TRUE(copy->activeInHierarchy());
     EXPECT_EQ(copy->transform()->parent(), nullptr);
     EXPECT_NEAR(glm::distance(copy->transform()->position(), glm::vec3(1, 2, 3)), 0.0f, 1e-5f);
     EXPECT_NEAR(engine::Angle(copy->transform()->rotation(), engine::Euler(0, 90, 0)), 0.0f, 1e-3f);
-    GameObject* parked = pool.inactiveList.front().get();
+    GameObject* parked = pool.inactiveList().front().get();
     EXPECT_FALSE(parked->activeSelf());
     EXPECT_EQ(parked->transform()->parent(), ObjectPoolManager::GetOPMTransform());
 }
@@ -80,8 +80,8 @@ TEST_F(ObjectPoolManagerTest, ThirdSpawnWithoutUnspawnMakesANewCopy) {
     GameObject* c = ObjectPoolManager::Spawn(prefab);
     EXPECT_EQ(World::ObjectCount(), before + 1);
     Pool& pool = PoolOf(prefab);
-    EXPECT_TRUE(pool.inactiveList.empty());
-    EXPECT_EQ(pool.activeList.size(), 3u);
+    EXPECT_TRUE(pool.inactiveList().empty());
+    EXPECT_EQ(pool.activeList().size(), 3u);
     EXPECT_NE(a, b);
     EXPECT_NE(b, c);
     EXPECT_NE(a, c);
@@ -92,9 +92,9 @@ TEST_F(ObjectPoolManagerTest, UnspawnTwiceLeavesTheCopyOnceInTheInactiveList) {
     ObjectPoolManager::Unspawn(copy);
     ObjectPoolManager::Unspawn(copy->transform());
     Pool& pool = PoolOf(prefab);
-    EXPECT_EQ(std::count(pool.inactiveList.begin(), pool.inactiveList.end(), Ref<GameObject>(copy)), 1);
-    EXPECT_TRUE(pool.activeList.empty());
-    EXPECT_EQ(pool.inactiveList.size(), 2u);
+    EXPECT_EQ(std::count(pool.inactiveList().begin(), pool.inactiveList().end(), Ref<GameObject>(copy)), 1);
+    EXPECT_TRUE(pool.activeList().empty());
+    EXPECT_EQ(pool.inactiveList().size(), 2u);
     EXPECT_FALSE(copy->activeSelf());
     EXPECT_EQ(copy->transform()->parent(), ObjectPoolManager::GetOPMTransform());
     Engine::Tick(0.02);
@@ -120,8 +120,8 @@ TEST_F(ObjectPoolManagerTest, PreFillingHonoursTheCapAndNeverRemoves) {
         EXPECT_EQ(id, 0);
         EXPECT_EQ(ObjectPoolManager::instance->GetPoolID(t), 0);
         Pool& pool = PoolOf(t);
-        EXPECT_EQ(pool.inactiveList.size(), c.expectedCopies) << "requests ending " << c.requests.back();
-        EXPECT_TRUE(pool.activeList.empty());
+        EXPECT_EQ(pool.inactiveList().size(), c.expectedCopies) << "requests ending " << c.requests.back();
+        EXPECT_TRUE(pool.activeList().empty());
     }
 }
 
@@ -143,11 +143,11 @@ TEST_F(ObjectPoolManagerTest, ActiveDurationReturnsTheCopyAfterThatMuchGameTime)
     Engine::Run(200);  // paused: the delay does not advance
     engine::Time::SetTimeScale(1);
     Engine::RunFor(0.9);
-    EXPECT_TRUE(Contains(pool.activeList, timed)) << "1.9 s of game time";
+    EXPECT_TRUE(Contains(pool.activeList(), timed)) << "1.9 s of game time";
     Engine::RunFor(0.1);
-    EXPECT_TRUE(Contains(pool.inactiveList, timed)) << "2 s of game time";
+    EXPECT_TRUE(Contains(pool.inactiveList(), timed)) << "2 s of game time";
     Engine::RunFor(10);
-    EXPECT_TRUE(Contains(pool.activeList, untimed)) << "no duration: out until unspawned";
+    EXPECT_TRUE(Contains(pool.activeList(), untimed)) << "no duration: out until unspawned";
 }
 
 TEST_F(ObjectPoolManagerTest, DelayedUnspawnWaitsGameTimeAndAtLeastOneFrame) {
@@ -166,15 +166,15 @@ TEST_F(ObjectPoolManagerTest, DelayedUnspawnWaitsGameTimeAndAtLeastOneFrame) {
     // Asked during a frame's update, before that frame's routines run.
     World::CreateGameObject("unspawner")->AddComponent<Unspawner>()->target = now;
     Engine::Tick(0.02);
-    EXPECT_TRUE(Contains(pool.activeList, now)) << "a delay of 0 waits for the next frame";
+    EXPECT_TRUE(Contains(pool.activeList(), now)) << "a delay of 0 waits for the next frame";
     Engine::Tick(0.02);
-    EXPECT_TRUE(Contains(pool.inactiveList, now));
+    EXPECT_TRUE(Contains(pool.inactiveList(), now));
 
     ObjectPoolManager::Unspawn(later->transform(), 1.0f);
     Engine::RunFor(0.98);
-    EXPECT_TRUE(Contains(pool.activeList, later));
+    EXPECT_TRUE(Contains(pool.activeList(), later));
     Engine::RunFor(0.02);
-    EXPECT_TRUE(Contains(pool.inactiveList, later));
+    EXPECT_TRUE(Contains(pool.inactiveList(), later));
 }
 
 TEST_F(ObjectPoolManagerTest, UnspawningAnObjectNoPoolKnowsDestroysIt) {
@@ -185,7 +185,7 @@ TEST_F(ObjectPoolManagerTest, UnspawningAnObjectNoPoolKnowsDestroysIt) {
     EXPECT_TRUE(ref) << "destroyed at the end of the frame, like any destroy";
     Engine::Tick(0.02);
     EXPECT_FALSE(ref);
-    EXPECT_EQ(PoolOf(prefab).inactiveList.size(), 2u);
+    EXPECT_EQ(PoolOf(prefab).inactiveList().size(), 2u);
 }
 
 TEST_F(ObjectPoolManagerTest, WarmSpawnReusesCopiesWithoutNewObjects) {
@@ -254,13 +254,13 @@ TEST_F(ObjectPoolManagerTest, SpawnByTransformHandsOutTheCopysTransform) {
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, prefab->transform());
     EXPECT_FALSE(copy->gameObject()->IsTemplate());
-    EXPECT_TRUE(Contains(PoolOf(prefab).activeList, copy->gameObject()));
+    EXPECT_TRUE(Contains(PoolOf(prefab).activeList(), copy->gameObject()));
     EXPECT_FLOAT_EQ(copy->position().z, 5.0f);
 }
 
 TEST_F(ObjectPoolManagerTest, ClearAllDestroysEveryCopyAndForgetsThePools) {
     GameObject* out = ObjectPoolManager::Spawn(prefab);
-    Ref<GameObject> outRef(out), parkedRef(PoolOf(prefab).inactiveList.front());
+    Ref<GameObject> outRef(out), parkedRef(PoolOf(prefab).inactiveList().front());
     ObjectPoolManager::ClearAll();
     EXPECT_TRUE(ObjectPoolManager::instance->poolList.empty());
     Engine::Tick(0.02);
@@ -284,7 +284,8 @@ TEST_F(ObjectPoolManagerTest, VisualObjectShowsItsEffectThroughThePool) {
         ASSERT_NE(shown, nullptr);
         Pool& pool = PoolOf(effect.obj.get());
         Engine::RunFor(0.5);
-        EXPECT_EQ(Contains(pool.inactiveList, shown), c.backAfterDuration) << "autoDestroy " << c.autoDestroy;
+        EXPECT_EQ(Contains(pool.inactiveList(), shown), c.backAfterDuration)
+            << "autoDestroy " << c.autoDestroy;
     }
     VisualObject none;
     EXPECT_EQ(none.Spawn({0, 0, 0}), nullptr);

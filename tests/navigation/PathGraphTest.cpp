@@ -334,7 +334,8 @@ TEST_F(PathGraphTest, CreepsEnteringAndLeavingAreCounted) {
     path->OnCreepEnter(second);
     EXPECT_EQ(path->GetCreepsOnPath(), (std::vector<PathTraveller*>{first, second}));
     path->OnCreepExit(stranger);
-    EXPECT_EQ(path->creepOnPath.size(), 2u) << "leaving a path one is not on changes nothing";
+    EXPECT_EQ(path->GetCreepsOnPath(), (std::vector<PathTraveller*>{first, second}))
+        << "leaving a path one is not on changes nothing";
     path->OnCreepExit(first);
     EXPECT_EQ(path->GetCreepsOnPath(), (std::vector<PathTraveller*>{second}));
 

@@ -28,8 +28,8 @@ class CreepTest : public CreepSceneTest {
 };
 
 bool OnPath(const Path* path, const UnitCreep* creep) {
-    for (const auto& ref : path->creepOnPath)
-        if (ref.get() == creep) return true;
+    for (const PathTraveller* traveller : path->GetCreepsOnPath())
+        if (traveller == creep) return true;
     return false;
 }
 

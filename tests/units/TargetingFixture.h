@@ -96,7 +96,7 @@ class TargetingTest : public CombatFixture {
         ObjectPoolManager* pool = ObjectPoolManager::instance.get();
         const int id = pool ? pool->GetPoolID(prototype->gameObject()) : -1;
         if (id < 0) return shots;
-        for (const auto& ref : pool->poolList[id].activeList)
+        for (const auto& ref : pool->poolList[id].activeList())
             if (engine::GameObject* copy = ref.get()) shots.push_back(copy->GetComponent<ShootObject>());
         return shots;
     }

@@ -198,6 +198,57 @@ TEST_F(UnitLookTest, WalkersBobWithTheirStepsFliersHoverOverTheirShadowShieldsFa
     EXPECT_FALSE(bubble->enabled()) << "no shield, no bubble";
 }
 
+// Units leave and rejoin the looks posed before drawing as they are pooled, destroyed and handed
+// out again, in any order: every unit in play keeps being posed, and none out of play is.
+TEST_F(UnitLookTest, EveryUnitInPlayIsPosedAfterOthersLeaveAndReturn) {
+    constexpr int kCount = 120;
+    std::vector<UnitCreep*> grunts;
+    for (int i = 0; i < kCount; ++i)
+        grunts.push_back(
+            engine::World::Instantiate(CreepDB::GetPrefab(0), {i * 0.5f, 0, 0}, glm::quat(1, 0, 0, 0)));
+    Draw();
+    const float stride = grunts[0]->GetComponent<UnitLook>()->strideLength;
+    const float bob = grunts[0]->GetComponent<UnitLook>()->bobHeight;
+    ASSERT_GT(bob, 0.0f);
+    auto bodyHeight = [&](int i) { return Named(grunts[i]->gameObject(), "Model")->position().y; };
+    auto gone = [](int i) { return i == 3 || i == 57 || i == 111; };
+    auto stepAll = [&] {
+        for (int i = 0; i < kCount; ++i)
+            if (!gone(i))
+                grunts[i]->transform()->SetPosition(grunts[i]->transform()->position() +
+                                                    glm::vec3(0, 0, stride * 0.5f));
+    };
+    // Two in three leave (enough to close the gaps on the way), scattered; a few go for good.
+    auto leaves = [](int i) { return i % 3 != 0; };
+    for (int i = kCount - 1; i >= 0; i -= 2)
+        if (leaves(i)) grunts[i]->gameObject()->SetActive(false);
+    for (int i = 0; i < kCount; i += 2)
+        if (leaves(i)) grunts[i]->gameObject()->SetActive(false);
+    for (int i : {3, 57, 111}) engine::World::Destroy(grunts[i]->gameObject());
+    Frames(1);
+
+    stepAll();
+    Draw();
+    for (int i = 0; i < kCount; ++i) {
+        if (gone(i)) continue;
+        EXPECT_NEAR(bodyHeight(i), leaves(i) ? 0.0f : bob, 1e-4f)
+            << "grunt " << i << (leaves(i) ? " out of play" : " in play");
+    }
+
+    for (int i = 0; i < kCount; ++i)
+        if (leaves(i)) grunts[i]->gameObject()->SetActive(true);
+    Draw();  // those back in play start their stride where they are
+    stepAll();
+    stepAll();
+    stepAll();
+    Draw();
+    for (int i = 0; i < kCount; ++i) {
+        if (gone(i)) continue;
+        // In play all along: two strides walked; back in play: one and a half.
+        EXPECT_NEAR(bodyHeight(i), leaves(i) ? bob : 0.0f, 1e-4f) << "grunt " << i;
+    }
+}
+
 // How large units are drawn: towers fill most of their cell, creeps at least half of one, the
 // boss plainly more than any other creep; measured on copies of the templates.
 TEST_F(UnitLookTest, TowersFillTheirCellCreepsHalfOneAndTheBossIsBiggest) {

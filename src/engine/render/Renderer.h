@@ -24,7 +24,12 @@ class Renderer : public Component {
     glm::vec4 drawColor() const { return color * material.color; }
 
     // Enabled renderers on active objects, in the order they were enabled.
-    static const std::vector<Renderer*>& allRenderers() { return renderers_; }
+    static const std::vector<Renderer*>& allRenderers();
+
+    // Whether anything draws the scene (a scene renderer counts itself in while it is attached
+    // to the frame). Work done only for the picture can be skipped without one.
+    static bool SceneDrawn() { return sceneDrawers_ > 0; }
+    static void CountSceneDrawer(int delta) { sceneDrawers_ += delta; }
 
     void OnEnable() final;
     void OnDisable() final;
@@ -33,9 +38,19 @@ class Renderer : public Component {
     ~Renderer() override;
 
   private:
-    // Never destroyed: renderers still alive at exit unregister from it.
+    void Unlist();
+    static void Squeeze();
+
+    // Never destroyed: renderers still alive at exit unregister from it. A renderer that leaves
+    // leaves a null behind (found by its serial, the list being in serial order), so that a
+    // pooled creep's parts leave in a lookup; the nulls go when the list is read or is half them.
     static inline std::vector<Renderer*>& renderers_ = *new std::vector<Renderer*>();
+    static inline std::vector<std::uint64_t>& serials_ = *new std::vector<std::uint64_t>();
+    static inline std::uint64_t nextSerial_ = 1;
+    static inline std::size_t holes_ = 0;
+    static inline int sceneDrawers_ = 0;
     bool listed_ = false;
+    std::uint64_t serial_ = 0;
 };
 
 }  // namespace td::engine

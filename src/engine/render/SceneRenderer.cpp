@@ -86,11 +86,14 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::Attach() {
     if (hookToken_) return;
     hookToken_ = Engine::AddRenderHook([this] { Render({Screen::width(), Screen::height()}); });
+    Renderer::CountSceneDrawer(1);
 }
 
 void SceneRenderer::Detach() {
-    if (hookToken_) Engine::RemoveHook(hookToken_);
+    if (!hookToken_) return;
+    Engine::RemoveHook(hookToken_);
     hookToken_ = 0;
+    Renderer::CountSceneDrawer(-1);
 }
 
 MeshHandle SceneRenderer::MeshFor(PrimitiveMesh mesh) {

@@ -30,8 +30,11 @@ void TrailRenderer::LateUpdate() {
     if (!emitting) return;
     const glm::vec3 here = transform()->position();
     const float spacing = std::max(0.0f, minVertexDistance);
-    if (points_.empty() || glm::distance(points_.back().position, here) >= spacing)
+    if (points_.empty() || glm::distance(points_.back().position, here) >= spacing) {
+        // Room for a trail's usual length from its first point on (pooled shots reuse it).
+        if (points_.capacity() == 0) points_.reserve(32);
         points_.push_back({here, now});
+    }
 }
 
 TD_REGISTER_COMPONENT(TrailRenderer);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "engine/memory/FramePool.h"
 #include "engine/routine/Coroutine.h"
 
 namespace td::engine {
@@ -28,6 +29,10 @@ class Routine {
         RoutineWait wait;
         coro::coroutine_handle<promise_type> parent;  // routine awaiting this one
         coro::coroutine_handle<promise_type> child;   // routine this one awaits
+
+        // Frames come and go with every shot and timed effect: kept for reuse (FramePool).
+        static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { FramePool::Free(frame, size); }
 
         Routine get_return_object() {
             return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));

@@ -56,19 +56,38 @@ RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
     --resumeDepth_;
     if (routine.done()) return id;
     entries_.push_back({id, owner->SlotIndex(), owner->SlotGeneration(), std::move(routine)});
+    ++owner->routines_;
     return id;
 }
 
+void RoutineScheduler::Cancel(Entry& entry, Component* owner) {
+    if (entry.cancelled) return;
+    entry.cancelled = true;
+    ++cancelled_;
+    if (owner && owner->routines_ > 0) --owner->routines_;
+    // A frame that is running right now goes with the next prune, after its resume returned.
+    if (resumeDepth_ == 0)
+        entry.routine = Routine();
+    else
+        ++framesToFree_;
+}
+
 void RoutineScheduler::Stop(RoutineId id) {
-    for (auto& entry : entries_)
-        if (entry.id == id) entry.cancelled = true;
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                     [](const Entry& e, RoutineId key) { return e.id < key; });
+    if (it == entries_.end() || it->id != id) return;
+    Cancel(*it, static_cast<Component*>(Object::FromSlot(it->ownerSlot, it->ownerGeneration)));
     Prune();
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
-    for (auto& entry : entries_)
+    if (owner->routines_ == 0) return;
+    auto* mutableOwner = const_cast<Component*>(owner);
+    for (auto& entry : entries_) {
         if (entry.ownerSlot == owner->SlotIndex() && entry.ownerGeneration == owner->SlotGeneration())
-            entry.cancelled = true;
+            Cancel(entry, mutableOwner);
+        if (owner->routines_ == 0) break;
+    }
     Prune();
 }
 
@@ -100,7 +119,9 @@ void RoutineScheduler::ResumeDue() {
         if (!leaf || leaf.done() || !IsDue(leaf.promise().wait)) continue;
         leaf.promise().wait = {};
         leaf.resume();  // may start routines (entries_ may grow): index again afterwards
-        if (entries_[i].routine.done()) entries_[i].cancelled = true;
+        if (entries_[i].routine.done())
+            Cancel(entries_[i], static_cast<Component*>(
+                                    Object::FromSlot(entries_[i].ownerSlot, entries_[i].ownerGeneration)));
     }
     --resumeDepth_;
     Prune();
@@ -109,14 +130,21 @@ void RoutineScheduler::ResumeDue() {
 void RoutineScheduler::Prune() {
     // A routine may stop itself or its owner while it runs: its frame is released only after
     // the resume that is executing it has returned.
-    if (resumeDepth_ > 0) return;
+    if (resumeDepth_ > 0 || cancelled_ == 0) return;
+    if (framesToFree_ > 0) {
+        for (Entry& e : entries_)
+            if (e.cancelled && e.routine.valid()) e.routine = Routine();
+        framesToFree_ = 0;
+    }
+    if (cancelled_ < 32 || cancelled_ * 2 < entries_.size()) return;
     entries_.erase(
         std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.cancelled; }),
         entries_.end());
+    cancelled_ = 0;
 }
 
 std::size_t RoutineScheduler::Count() {
-    return std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.cancelled; });
+    return entries_.size() - cancelled_;
 }
 
 void RoutineScheduler::ShiftGameWaits(double seconds) {
@@ -129,8 +157,13 @@ void RoutineScheduler::ShiftGameWaits(double seconds) {
 }
 
 void RoutineScheduler::Clear() {
+    for (const Entry& e : entries_)
+        if (auto* owner = static_cast<Component*>(Object::FromSlot(e.ownerSlot, e.ownerGeneration)))
+            owner->routines_ = 0;
     auto old = std::move(entries_);
     entries_.clear();
+    cancelled_ = 0;
+    framesToFree_ = 0;
     old.clear();
 }
 

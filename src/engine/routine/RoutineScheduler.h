@@ -30,9 +30,16 @@ class RoutineScheduler {
         bool cancelled = false;
     };
     static bool IsDue(const RoutineWait& wait);
+    // Marks an entry stopped: its owner counts one routine fewer, and outside a resume its frame
+    // goes at once.
+    static void Cancel(Entry& entry, Component* owner);
     static void Prune();
 
+    // In start order, which is id order. Stopped entries stay (without their frames) until they
+    // are half the list, so that stopping one is no walk over the rest.
     static inline std::vector<Entry>& entries_ = *new std::vector<Entry>();
+    static inline std::size_t cancelled_ = 0;
+    static inline std::size_t framesToFree_ = 0;  // of stopped entries, kept while a resume ran
     static inline RoutineId nextId_ = 1;
     static inline int resumeDepth_ = 0;
 };

@@ -29,7 +29,8 @@ class Component : public Object {
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    // The object's transform, kept beside the object pointer: positions are read everywhere.
+    Transform* transform() const { return transform_; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
@@ -66,15 +67,25 @@ class Component : public Object {
     enum Phase : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
     virtual std::uint8_t PhaseMask() const = 0;
 
+    // Memory this component's steps read beyond the start of the object (its parts elsewhere:
+    // the transform, lists on the heap, fields far into it), up to `max` addresses; the count
+    // written. The world fetches it a few components ahead while it walks a step list, so that
+    // tens of thousands of components do not each wait for memory in turn. Only read: it may
+    // run while the component's object is being walked, and must not change anything.
+    virtual int StepFootprint(const void** out, int max) const { return 0; }
+
   private:
     friend class GameObject;
     friend class World;
+    friend class RoutineScheduler;
 
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // the object's; an object's transform lives as long as it
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    std::uint32_t routines_ = 0;  // routines of this component the scheduler runs
     std::uint64_t sequence_ = 0;  // creation order, for stable scene order
 };
 

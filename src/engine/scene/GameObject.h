@@ -112,6 +112,7 @@ class GameObject final : public Object {
     bool destroyPending_ = false;
     int sceneId_ = static_cast<int>(SceneSlot::Template);
     std::uint64_t sequence_ = 0;
+    std::size_t worldIndex_ = 0;  // place in the world's list of objects
 };
 
 template <class T>

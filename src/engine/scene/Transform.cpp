@@ -41,6 +41,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::SetPosition(const glm::vec3& world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+    if (listener_) listener_->OnTransformMoved();
 }
 
 glm::quat Transform::rotation() const {
@@ -118,6 +119,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale = {safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
                       safeDivide(worldScale.z, parentScale.z)};
     }
+    if (listener_) listener_->OnTransformMoved();
     if (gameObject()) gameObject()->OnParentChanged();
 }
 

@@ -9,6 +9,17 @@
 
 namespace td::engine {
 
+// Told when a transform's world position may have changed through SetPosition or SetParent, for
+// indexes that keep moving things by place. Writes to localPosition and moves of a parent are
+// not seen: what is watched this way moves through SetPosition and stays a root.
+class TransformListener {
+  public:
+    virtual void OnTransformMoved() = 0;
+
+  protected:
+    ~TransformListener() = default;
+};
+
 // Position, rotation and scale of a game object, relative to its parent. Every object has one,
 // and the hierarchy of objects is the hierarchy of their transforms.
 class Transform final : public ComponentT<Transform> {
@@ -19,7 +30,13 @@ class Transform final : public ComponentT<Transform> {
 
     static void Fields(FieldList<Transform>& f);
 
+    // The parent next to the local position: reading a world position touches one line.
     glm::vec3 localPosition{0.0f};
+
+  private:
+    Transform* parent_ = nullptr;
+
+  public:
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale{1.0f};
 
@@ -51,6 +68,10 @@ class Transform final : public ComponentT<Transform> {
     void Rotate(const glm::vec3& eulerDegrees);
     void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
 
+    // One listener at a time; null removes it. Copies of the transform start without one.
+    void SetListener(TransformListener* listener) { listener_ = listener; }
+    TransformListener* listener() const { return listener_; }
+
     Transform* parent() const { return parent_; }
     // With worldPositionStays the object keeps its world placement; otherwise its local one.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
@@ -69,8 +90,8 @@ class Transform final : public ComponentT<Transform> {
     friend class World;
     void DetachFromParent();
 
-    Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    TransformListener* listener_ = nullptr;
 };
 
 }  // namespace td::engine

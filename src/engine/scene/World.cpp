@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/Log.h"
+#include "engine/memory/ScratchList.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/time/Time.h"
 
@@ -45,7 +46,11 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     c->sequence_ = World::nextSequence_++;
     components_.push_back(std::move(component));
     ++componentsVersion_;
-    if (auto* t = dynamic_cast<Transform*>(c)) transform_ = t;
+    if (auto* t = dynamic_cast<Transform*>(c)) {
+        transform_ = t;
+        for (const auto& other : components_) other->transform_ = t;
+    }
+    c->transform_ = transform_;
     World::RefreshComponent(c, activeInHierarchy());
     return c;
 }
@@ -63,10 +68,6 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() {
     RoutineScheduler::StopAll(this);
-}
-
-Transform* Component::transform() const {
-    return gameObject_ ? gameObject_->transform() : nullptr;
 }
 
 void Component::SetEnabled(bool value) {
@@ -106,6 +107,7 @@ GameObject* World::NewObject(std::string name, int sceneId) {
     GameObject* raw = object.get();
     raw->sceneId_ = sceneId;
     raw->sequence_ = nextSequence_++;
+    raw->worldIndex_ = objects_.size();
     objects_.push_back(std::move(object));
     raw->AddComponent(std::make_unique<Transform>());
     return raw;
@@ -141,6 +143,28 @@ bool EntryBefore(int order, std::uint64_t sequence, int otherOrder, std::uint64_
 }
 }  // namespace
 
+namespace {
+
+bool EntryLess(const detail::PhaseEntry& a, const detail::PhaseEntry& b) {
+    return EntryBefore(a.order, a.sequence, b.order, b.sequence);
+}
+
+// Puts an entry in its sorted place. A component that leaves a list leaves its entry behind,
+// empty, until enough of them are squeezed out at once; coming back (a pooled copy handed out
+// again) refills that entry instead of moving the rest of the list.
+void InsertEntry(std::vector<detail::PhaseEntry>& entries, std::size_t& dead,
+                 const detail::PhaseEntry& entry) {
+    auto it = std::lower_bound(entries.begin(), entries.end(), entry, EntryLess);
+    if (it != entries.end() && !it->component && it->order == entry.order && it->sequence == entry.sequence) {
+        it->component = entry.component;
+        --dead;
+        return;
+    }
+    entries.insert(it, entry);
+}
+
+}  // namespace
+
 void World::AddToPhases(Component* c) {
     const std::uint8_t mask = c->PhaseMask();
     const int order = c->ExecutionOrder();
@@ -148,15 +172,10 @@ void World::AddToPhases(Component* c) {
         if (!(mask & phase)) continue;
         PhaseList& list = ListFor(phase);
         PhaseEntry entry{order, c->sequence_, c};
-        if (list.walking) {
+        if (list.walking)
             list.pending.push_back(entry);
-            continue;
-        }
-        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), entry,
-                                   [](const PhaseEntry& a, const PhaseEntry& b) {
-                                       return EntryBefore(a.order, a.sequence, b.order, b.sequence);
-                                   });
-        list.entries.insert(it, entry);
+        else
+            InsertEntry(list.entries, list.dead, entry);
     }
 }
 
@@ -167,39 +186,32 @@ void World::RemoveFromPhases(Component* c) {
         if (!(mask & phase)) continue;
         PhaseList& list = ListFor(phase);
         PhaseEntry key{order, c->sequence_, c};
-        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), key,
-                                   [](const PhaseEntry& a, const PhaseEntry& b) {
-                                       return EntryBefore(a.order, a.sequence, b.order, b.sequence);
-                                   });
+        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), key, EntryLess);
         if (it != list.entries.end() && it->component == c) {
             it->component = nullptr;
             ++list.dead;
         }
-        list.pending.erase(std::remove_if(list.pending.begin(), list.pending.end(),
-                                          [c](const PhaseEntry& e) { return e.component == c; }),
-                           list.pending.end());
+        if (!list.pending.empty())
+            list.pending.erase(std::remove_if(list.pending.begin(), list.pending.end(),
+                                              [c](const PhaseEntry& e) { return e.component == c; }),
+                               list.pending.end());
         Settle(list);
     }
 }
 
 void World::Settle(PhaseList& list) {
     if (list.walking) return;
-    if (list.dead) {
+    // Empty entries cost a skip in every walk; squeezed out once they are half the list.
+    if (list.dead > 32 && list.dead * 2 > list.entries.size()) {
         list.entries.erase(std::remove_if(list.entries.begin(), list.entries.end(),
                                           [](const PhaseEntry& e) { return e.component == nullptr; }),
                            list.entries.end());
         list.dead = 0;
     }
     if (!list.pending.empty()) {
-        auto pending = std::move(list.pending);
+        // By index: a list that is not walked takes no additions while this runs.
+        for (const PhaseEntry& e : list.pending) InsertEntry(list.entries, list.dead, e);
         list.pending.clear();
-        for (const PhaseEntry& e : pending) {
-            auto it = std::lower_bound(list.entries.begin(), list.entries.end(), e,
-                                       [](const PhaseEntry& a, const PhaseEntry& b) {
-                                           return EntryBefore(a.order, a.sequence, b.order, b.sequence);
-                                       });
-            list.entries.insert(it, e);
-        }
     }
 }
 
@@ -233,17 +245,26 @@ void World::Refresh(GameObject* object) {
 
 void World::RefreshSubtree(GameObject* object) {
     Refresh(object);
-    // Copy: a hook may reparent children.
-    std::vector<Transform*> children = object->transform_->children();
-    for (Transform* child : children) RefreshSubtree(child->gameObject());
+    // A copy of the children, since a hook may reparent them: kept on one shared stack, each
+    // level above the one it calls, so that (de)activating a pooled copy allocates nothing.
+    static std::vector<Transform*>& stack = *new std::vector<Transform*>();
+    const std::vector<Transform*>& children = object->transform_->children();
+    const std::size_t begin = stack.size();
+    stack.insert(stack.end(), children.begin(), children.end());
+    const std::size_t end = stack.size();
+    for (std::size_t i = begin; i < end; ++i) RefreshSubtree(stack[i]->gameObject());
+    stack.resize(begin);
 }
 
 void World::RunPendingStarts() {
-    // Starts may enable more components; loop until none are left.
+    // Starts may enable more components; loop until none are left. The batch keeps its storage
+    // for the next frame (a pooled copy handed out starts anew), and a start that runs the
+    // pending starts itself borrows a batch of its own.
+    ScratchList<std::pair<std::uint32_t, std::uint32_t>> batch;
     while (!pendingStarts_.empty()) {
-        auto batch = std::move(pendingStarts_);
+        batch->swap(pendingStarts_);
         pendingStarts_.clear();
-        for (auto [slot, generation] : batch) {
+        for (auto [slot, generation] : *batch) {
             auto* c = static_cast<Component*>(Object::FromSlot(slot, generation));
             if (!c || c->started_ || !c->enabledCalled_) continue;
             c->started_ = true;
@@ -257,7 +278,26 @@ void World::RunPhase(Component::Phase phase) {
     ++list.walking;
     walkingPhase_ = phase;
     const std::size_t count = list.entries.size();
+    // Two stages ahead of the walk: the start of a component far ahead, then (once that is at
+    // hand) the rest of what its step reads, nearer.
+    constexpr std::size_t kFar = 16, kNear = 8;
+    constexpr int kMostAddresses = 8;
+    const void* footprint[kMostAddresses];
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + kFar < count) {
+            if (const Component* ahead = list.entries[i + kFar].component) {
+                const auto* bytes = reinterpret_cast<const char*>(ahead);
+                __builtin_prefetch(bytes);
+                __builtin_prefetch(bytes + 64);
+                __builtin_prefetch(bytes + 128);
+            }
+        }
+        if (i + kNear < count) {
+            if (const Component* ahead = list.entries[i + kNear].component; ahead && ahead->started_) {
+                const int n = ahead->StepFootprint(footprint, kMostAddresses);
+                for (int k = 0; k < n; ++k) __builtin_prefetch(footprint[k]);
+            }
+        }
         Component* c = list.entries[i].component;
         if (!c || !c->started_) continue;
         walkingOrder_ = list.entries[i].order;
@@ -339,15 +379,19 @@ void World::DestroyImmediate(GameObject* object) {
     object->transform_->DetachFromParent();  // no refresh: the subtree must not wake again
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* o = *it;
-        auto found =
-            std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
-        if (found != objects_.end()) {
-            found->reset();
+        if (o->worldIndex_ < objects_.size() && objects_[o->worldIndex_].get() == o) {
+            objects_[o->worldIndex_].reset();
             ++deadObjects_;
         }
     }
     if (deadObjects_ > 64 && deadObjects_ * 4 > objects_.size()) {
-        objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+        std::size_t out = 0;
+        for (auto& object : objects_) {
+            if (!object) continue;
+            object->worldIndex_ = out;
+            objects_[out++] = std::move(object);
+        }
+        objects_.resize(out);
         deadObjects_ = 0;
     }
 }
@@ -355,7 +399,10 @@ void World::DestroyImmediate(GameObject* object) {
 void World::ProcessDestroys(bool endOfFrame) {
     if (destroys_.empty()) return;
     const double now = Time::timePrecise();
-    std::vector<PendingDestroy> due;
+    static std::vector<PendingDestroy>& dueList = *new std::vector<PendingDestroy>();
+    // A destroy may lead to another ProcessDestroys (it never does today); each takes its own.
+    std::vector<PendingDestroy> due = std::move(dueList);
+    due.clear();
     auto keep = std::remove_if(destroys_.begin(), destroys_.end(), [&](const PendingDestroy& d) {
         if (d.due > now + 1e-9) return false;
         due.push_back(d);
@@ -370,6 +417,7 @@ void World::ProcessDestroys(bool endOfFrame) {
         else if (auto* component = dynamic_cast<Component*>(target))
             DestroyComponentNow(component);
     }
+    dueList = std::move(due);
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
@@ -397,6 +445,7 @@ GameObject* World::CloneHierarchy(const GameObject* original, Transform* parent,
     copy->activeSelf_ = original->activeSelf_;
     copy->sceneId_ = loadingSceneId_;  // dormant until the whole copy is wired
     copy->sequence_ = nextSequence_++;
+    copy->worldIndex_ = objects_.size();
     objects_.push_back(std::move(object));
     remap[original->SlotIndex()] = copy;
     for (const auto& c : original->components_) {
@@ -409,6 +458,7 @@ GameObject* World::CloneHierarchy(const GameObject* original, Transform* parent,
         if (auto* t = dynamic_cast<Transform*>(raw)) copy->transform_ = t;
         remap[c->SlotIndex()] = raw;
     }
+    for (const auto& c : copy->components_) c->transform_ = copy->transform_;
     if (parent) {
         copy->transform_->parent_ = parent;
         parent->children_.push_back(copy->transform_);
