@@ -11,6 +11,9 @@ packages=(build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri)
 
+# ./td test also checks the formatting.
+test_packages=(clang-format)
+
 # The browser build (./td web) and its test (part of ./td test): Emscripten with the JavaScript
 # parser its optimiser needs, fonttools to cut the font down to the glyphs the game draws, and a
 # browser to run the page in.
@@ -44,10 +47,37 @@ ensure_packages() { # [package...]; the desktop build's list when none is given
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
-build() { # preset
-  local preset="$1"
+build() { # preset [target...]
+  local preset="$1"; shift
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$(jobs)"
+  cmake --build --preset "$preset" -j "$(jobs)" "${targets[@]}"
+}
+
+# The program alone (not the tests and benchmarks), with the build's progress on standard error
+# so that what the program prints stays apart; the first build takes a few minutes.
+build_program() {
+  [ -x build/release/td ] || echo "td: building the game (Release) the first time; later runs rebuild only what changed" >&2
+  build release td >&2
+}
+
+# Every source (src, tests, bench, fuzz) follows .clang-format: a difference fails before anything
+# is built.
+check_format() {
+  if ! command -v clang-format >/dev/null 2>&1; then
+    echo "td: clang-format is missing; run: sudo apt-get install -y clang-format" >&2
+    return 1
+  fi
+  local files unformatted
+  mapfile -t files < <(find src tests bench fuzz -name '*.h' -o -name '*.cpp' 2>/dev/null | sort)
+  unformatted=$({ clang-format --dry-run --Werror "${files[@]}" 2>&1 || true; } |
+    sed -n 's/^\([^:]*\.\(h\|cpp\)\):[0-9]*:[0-9]*: error:.*/\1/p' | sort -u)
+  [ -z "$unformatted" ] && return 0
+  echo "td: these files do not follow .clang-format:" >&2
+  printf '  %s\n' $unformatted >&2
+  echo "td: fix them with: clang-format -i $(echo $unformatted)" >&2
+  return 1
 }
 
 # Emscripten's optimiser loads Debian's acorn, which lives outside this node's own search path.
@@ -154,7 +184,8 @@ usage() {
   cat <<USAGE
 usage: ./td <command> [args]
   play [scene] [--screenshot FILE --frames N]   build (Release) and open the game window
-  test                                          install what is missing, build (Debug + sanitizers), run every test
+  test                                          install what is missing, check the formatting, build (Debug +
+                                                sanitizers, warnings as errors), run every test
   sim SCENE [--bot none|basic] [--seed S] [--waves N] [--seconds N] [--json] [--trace] [--interface]
       [--record FILE] [--script FILE] [--autosave]
                                                 play a level headless with a scripted player and print a summary
@@ -172,7 +203,8 @@ USAGE
 cmd="${1:-help}"; shift || true
 case "$cmd" in
   test)
-    ensure_packages "${packages[@]}" "${web_packages[@]}"
+    ensure_packages "${packages[@]}" "${test_packages[@]}" "${web_packages[@]}"
+    check_format
     build debug
     ctest --preset debug "$@"
     fuzz_smoke
@@ -201,17 +233,17 @@ case "$cmd" in
     ;;
   sim)
     ensure_packages
-    build release >/dev/null
+    build_program
     exec build/release/td sim "$@"
     ;;
   play|replay)
     ensure_packages
-    build release >/dev/null
+    build_program
     exec build/release/td "$cmd" "$@"
     ;;
   bench)
     ensure_packages
-    build release >/dev/null
+    build release >&2
     for b in build/release/bench/td_bench_*; do [ -x "$b" ] && "$b" "$@"; done
     ;;
   web)

@@ -263,7 +263,7 @@ void BuyEveryPerk() {
     PerkManager::instance->rsc = 1000000;
     for (bool bought = true; bought;) {
         bought = false;
-        std::vector<Perk>& perks = PerkManager::GetPerkList();
+        std::span<Perk> perks = PerkManager::GetPerkList();
         for (int i = 0; i < static_cast<int>(perks.size()); ++i)
             if (!perks[i].IsPurchased() && perks[i].IsAvailable() && PerkManager::PurchasePerk(i))
                 bought = true;

@@ -11,6 +11,7 @@ foreach(fuzz_source IN LISTS TD_FUZZ_SOURCES)
   add_executable(td_fuzz_${fuzz_name} ${fuzz_source})
   target_link_libraries(td_fuzz_${fuzz_name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,td_game>" CLI11::CLI11)
   target_link_options(td_fuzz_${fuzz_name} PRIVATE -fsanitize=fuzzer)
+  target_precompile_headers(td_fuzz_${fuzz_name} REUSE_FROM td_engine)
 endforeach()
 # The command line is checked by td's own subcommands.
 target_sources(td_fuzz_cmdline PRIVATE src/app/SimCommand.cpp src/app/PlayCommand.cpp src/app/CommandLine.cpp)

@@ -1,10 +1,11 @@
 # The browser build (included from CMakeLists.txt when the toolchain is Emscripten's): the game
-# with the GLFW window, the GL renderer and OpenAL of the desktop, on Emscripten's GLFW, WebGL 2
-# and OpenAL, plus the web platform pieces. Emits td.js, td.wasm, td.data (data/ and the font) and
-# our page, index.html.
+# with the window backends of the desktop (GLFW, the GL renderer, OpenAL), on Emscripten's GLFW,
+# WebGL 2 and OpenAL, plus the web platform pieces. Emits td.js, td.wasm, td.data (data/ and the
+# font) and our page, index.html.
 file(GLOB_RECURSE TD_WEB_SOURCES CONFIGURE_DEPENDS
-  src/engine/platform/desktop/*.cpp src/engine/platform/web/*.cpp src/app/web/*.cpp)
+  ${TD_WINDOW_BACKEND_GLOBS} src/engine/platform/web/*.cpp src/app/web/*.cpp)
 add_executable(td ${TD_WEB_SOURCES})
+target_precompile_headers(td PRIVATE ${TD_PRECOMPILED_HEADERS})
 # libepoxy's header, answered by WebGL 2 (see the header).
 target_include_directories(td PRIVATE src/engine/platform/web/compat)
 target_compile_definitions(td PRIVATE TD_HAS_WINDOW=1)

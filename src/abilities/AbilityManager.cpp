@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -70,12 +71,7 @@ Unit* UnitOf(engine::Transform* hitT) {
 }  // namespace
 
 void AbilityManager::Awake() {
-    if (instance && instance.get() != this) {
-        Warn("a second AbilityManager ('" + gameObject()->name + "') in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "ABILITIES")) return;
     registered_ = true;
 
     for (const Ability& item : AbilityDB::GetList()) {
@@ -137,17 +133,16 @@ bool AbilityManager::PendingAbilityMayFire() {
     return pendingTgtAbilityIdx >= 0 && engine::Time::time() - tgtSelectCooldown >= kSelectTapGuard;
 }
 
-std::vector<Ability>& AbilityManager::GetAbilityList() {
-    if (AbilityManager* manager = instance.get()) return manager->abilityList;
-    static std::vector<Ability> none;
-    none.clear();
-    return none;
+const std::vector<Ability>& AbilityManager::GetAbilityList() {
+    static const std::vector<Ability> none;
+    AbilityManager* manager = instance.get();
+    return manager ? manager->abilityList : none;
 }
 
 Ability* AbilityManager::GetAbility(int idx) {
-    std::vector<Ability>& list = GetAbilityList();
-    if (idx < 0 || idx >= static_cast<int>(list.size())) return nullptr;
-    return &list[idx];
+    AbilityManager* manager = instance.get();
+    if (!manager || idx < 0 || idx >= static_cast<int>(manager->abilityList.size())) return nullptr;
+    return &manager->abilityList[idx];
 }
 
 bool AbilityManager::UseRscManagerForCost() {

@@ -63,7 +63,7 @@ class AbilityManager : public engine::ComponentT<AbilityManager> {
     static bool IsEnabled() { return static_cast<bool>(instance); }
     static AbilityManager* GetInstance() { return instance.get(); }
     // Empty without a manager.
-    static std::vector<Ability>& GetAbilityList();
+    static const std::vector<Ability>& GetAbilityList();
     // Null for an index outside the list.
     static Ability* GetAbility(int idx);
 

@@ -26,11 +26,11 @@
 #include "run/RunSession.h"
 
 #ifdef TD_HAS_WINDOW
-#include "engine/platform/desktop/DesktopRuntime.h"
-#include "engine/platform/desktop/GLRenderer.h"
-#include "engine/platform/desktop/GlfwInput.h"
-#include "engine/platform/desktop/Screenshot.h"
-#include "engine/platform/desktop/Window.h"
+#include "engine/platform/gl/GLRenderer.h"
+#include "engine/platform/glfw/DesktopRuntime.h"
+#include "engine/platform/glfw/GlfwInput.h"
+#include "engine/platform/glfw/Window.h"
+#include "engine/platform/png/Screenshot.h"
 #endif
 
 namespace td::app {
@@ -230,25 +230,54 @@ void PrintBench(std::vector<double> frameSeconds, const engine::FrameStats& stat
                 stats.instances, stats.triangles);
 }
 
-int RunPlay(const PlayOptions& options) {
-    std::string scene = options.scene;
-    std::optional<RunRecord> record;
+// The scene to play: a record's, the one named, or the first of the list. False, with the reason
+// on standard error, when there is none.
+bool ScenePlayed(const PlayOptions& options, std::string& scene, std::optional<RunRecord>& record) {
     if (!options.replay.empty()) {
         std::string error;
         record = ReadRecordFile(options.replay, error);
         if (!record) {
             std::cerr << "td: " << error << '\n';
-            return 2;
+            return false;
         }
         scene = record->scene;
     } else if (scene.empty()) {
         const auto fallback = DefaultScene();
         if (!fallback) {
             std::cerr << "td: no scene to play: data/scenes/index.json lists none\n";
-            return 2;
+            return false;
         }
         scene = *fallback;
     }
+    return true;
+}
+
+// The game's window, or null with the reason on standard error.
+std::unique_ptr<engine::DesktopRuntime> OpenWindow(const PlayOptions& options, const std::string& scene,
+                                                   const PlayPlan& plan) {
+    std::string error;
+    engine::DesktopRuntimeOptions runtimeOptions;
+    runtimeOptions.window.width = options.width;
+    runtimeOptions.window.height = options.height;
+    runtimeOptions.window.title = "Vorn - " + scene;
+    // Pictures and timings should not wait for the display's refresh.
+    runtimeOptions.window.vsync = options.screenshot.empty() && plan.shots.empty() && !options.bench;
+    runtimeOptions.windowInput = !plan.script;
+    auto runtime = engine::DesktopRuntime::Open(runtimeOptions, error);
+    if (!runtime) {
+        if (engine::Window::NoDisplay()) {
+            std::cerr << kNoDisplayMessage << '\n';
+        } else {
+            std::cerr << "td: " << error << '\n';
+        }
+    }
+    return runtime;
+}
+
+int RunPlay(const PlayOptions& options) {
+    std::string scene = options.scene;
+    std::optional<RunRecord> record;
+    if (!ScenePlayed(options, scene, record)) return 2;
     std::string error;
     PlayPlan plan;
     if (!CheckPlayOptions(options, scene, plan, error)) {
@@ -258,22 +287,8 @@ int RunPlay(const PlayOptions& options) {
     std::vector<Shot>& shots = plan.shots;
     std::optional<engine::ScriptedInput>& script = plan.script;
 
-    engine::DesktopRuntimeOptions runtimeOptions;
-    runtimeOptions.window.width = options.width;
-    runtimeOptions.window.height = options.height;
-    runtimeOptions.window.title = "Vorn - " + scene;
-    // Pictures and timings should not wait for the display's refresh.
-    runtimeOptions.window.vsync = options.screenshot.empty() && shots.empty() && !options.bench;
-    runtimeOptions.windowInput = !script;
-    auto runtime = engine::DesktopRuntime::Open(runtimeOptions, error);
-    if (!runtime) {
-        if (engine::Window::NoDisplay()) {
-            std::cerr << kNoDisplayMessage << '\n';
-        } else {
-            std::cerr << "td: " << error << '\n';
-        }
-        return 1;
-    }
+    auto runtime = OpenWindow(options, scene, plan);
+    if (!runtime) return 1;
 
     if (const auto quality = engine::GraphicsQuality::Parse(options.quality))
         engine::GraphicsQuality::Set(*quality);

@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -35,12 +36,7 @@ void AudioManager::Fields(engine::FieldList<AudioManager>& f) {
 }
 
 void AudioManager::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("AUDIO: a second AudioManager in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "AUDIO")) return;
 
     // The sound setting is read only here: a change reaches the pool with the next level (the
     // master volume, set by the sound switch, silences everything at once meanwhile).
@@ -60,7 +56,7 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void AudioManager::PlayEvent(engine::AudioClipRef AudioManager::*clip) {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "combat/AttackKind.h"
+#include "core/AttackKind.h"
 #include "engine/audio/AudioClip.h"
 
 namespace td {

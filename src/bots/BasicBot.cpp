@@ -126,7 +126,7 @@ void BasicBot::BuyPerks() {
     if (!PerkManager::IsEnabled()) return;
     // Cheapest first; equal prices keep the database order.
     for (;;) {
-        std::vector<Perk>& perks = PerkManager::GetPerkList();
+        const std::span<Perk> perks = PerkManager::GetPerkList();
         int best = -1;
         for (int i = 0; i < static_cast<int>(perks.size()); ++i) {
             Perk& perk = perks[i];

@@ -94,6 +94,56 @@ void LevelRunner::SwitchOffInterface() {
     for (engine::GameObject* o : roots) o->SetActive(false);
 }
 
+namespace {
+
+// The player of a run: the script when one is given, else the named bot; a replay that does not
+// play on has none. False, with `error` saying why, when the one asked for cannot be made.
+bool MakePlayer(const LevelRunner::Options& options, std::unique_ptr<Bot>& bot, ScriptBot*& script,
+                std::string& error) {
+    if (!options.script.empty()) {
+        std::unique_ptr<ScriptBot> loaded = ScriptBot::FromFile(options.script, error);
+        if (!loaded) return false;
+        script = loaded.get();
+        bot = std::move(loaded);
+    } else if (!options.replay || options.bot != "none") {
+        bot = Bot::Create(options.bot);
+        if (!bot) {
+            error = "unknown bot '" + options.bot + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The figures of the game as it stands once the run is over.
+void ReadEndFigures(LevelRunner::Result& result, const CreepTally& tally, const RunSession& session) {
+    result.simulatedSeconds = engine::Time::timePrecise();
+    result.frames = engine::Time::frameCount();
+    result.objects = engine::World::ObjectCount();
+    result.life = GameControl::GetLife();
+    if (RscManager::instance) {
+        result.resources = RscManager::GetResourceList();
+        for (int i = 0; i < static_cast<int>(result.resources.size()); ++i)
+            result.resourceNames.push_back(RscManager::GetRscName(i));
+    }
+    if (const SpawnManager* sm = SpawnManager::instance.get()) {
+        result.wavesTotal = static_cast<int>(sm->waveList.size());
+        result.creepsSpawned = sm->totalCreepCount;
+    }
+    result.wavesCleared = CountClearedWaves();
+    result.creepsKilled = tally.killed;
+    result.creepsReached = tally.reached;
+    result.routeLengthEnd = ShortestRoute();
+    const RunSession::Tally& done = session.tally();
+    result.towersBuilt = done.towersBuilt;
+    result.towersUpgraded = done.towersUpgraded;
+    result.wavesCalled = done.wavesCalled;
+    result.abilitiesUsed = done.abilitiesUsed;
+    result.perksBought = done.perksBought;
+}
+
+}  // namespace
+
 const char* LevelRunner::OutcomeName(Outcome outcome) {
     switch (outcome) {
         case Outcome::Won:
@@ -114,18 +164,7 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
     Result result;
     std::unique_ptr<Bot> bot;
     ScriptBot* script = nullptr;
-    if (!options.script.empty()) {
-        std::unique_ptr<ScriptBot> loaded = ScriptBot::FromFile(options.script, result.error);
-        if (!loaded) return result;
-        script = loaded.get();
-        bot = std::move(loaded);
-    } else if (!options.replay || options.bot != "none") {
-        bot = Bot::Create(options.bot);
-        if (!bot) {
-            result.error = "unknown bot '" + options.bot + "'";
-            return result;
-        }
-    }
+    if (!MakePlayer(options, bot, script, result.error)) return result;
     const RunRecord* replay = options.replay ? &*options.replay : nullptr;
     // A replay that stops with its record stops as its run did; one that plays on stops as told.
     const bool ownStop = replay && replay->stop && !bot;
@@ -230,29 +269,7 @@ LevelRunner::Result LevelRunner::Run(const Options& options) {
     for (std::size_t i = loadLines; i < log.lines.size() && result.runWarningSamples.size() < kWarningSamples;
          ++i)
         result.runWarningSamples.push_back(log.lines[i]);
-    result.simulatedSeconds = engine::Time::timePrecise();
-    result.frames = engine::Time::frameCount();
-    result.objects = engine::World::ObjectCount();
-    result.life = GameControl::GetLife();
-    if (RscManager::instance) {
-        result.resources = RscManager::GetResourceList();
-        for (int i = 0; i < static_cast<int>(result.resources.size()); ++i)
-            result.resourceNames.push_back(RscManager::GetRscName(i));
-    }
-    if (const SpawnManager* sm = SpawnManager::instance.get()) {
-        result.wavesTotal = static_cast<int>(sm->waveList.size());
-        result.creepsSpawned = sm->totalCreepCount;
-    }
-    result.wavesCleared = CountClearedWaves();
-    result.creepsKilled = tally.killed;
-    result.creepsReached = tally.reached;
-    result.routeLengthEnd = ShortestRoute();
-    const RunSession::Tally& done = session.tally();
-    result.towersBuilt = done.towersBuilt;
-    result.towersUpgraded = done.towersUpgraded;
-    result.wavesCalled = done.wavesCalled;
-    result.abilitiesUsed = done.abilitiesUsed;
-    result.perksBought = done.perksBought;
+    ReadEndFigures(result, tally, session);
     result.record = session.record();
     if (!ownStop) result.record.stop = RunRecord::Stop{waveGoal, maxSeconds};
     if (replay) {

@@ -18,7 +18,7 @@ void DamageTable::Init() {
     init = true;
     table = DamageTableDB::Init();
     if (!table) {
-        engine::Log::Warning("DAMAGE: Loading Damage Table failed");
+        engine::Log::Warning("COMBAT: Loading Damage Table failed");
         return;
     }
     // Every armour needs a factor per damage type; a short list leaves the missing pairs at 1.
@@ -26,7 +26,7 @@ void DamageTable::Init() {
     for (std::size_t i = 0; i < table->armorTypeList.size(); ++i) {
         const ArmorType& armor = table->armorTypeList[i];
         if (armor.modifiers.size() == damageCount) continue;
-        engine::Log::Warning("DAMAGE: armour type " + std::to_string(i) + " '" + armor.name + "' has " +
+        engine::Log::Warning("COMBAT: armour type " + std::to_string(i) + " '" + armor.name + "' has " +
                              std::to_string(armor.modifiers.size()) + " modifiers for " +
                              std::to_string(damageCount) + " damage types; a missing factor counts as 1");
     }
@@ -49,18 +49,16 @@ float DamageTable::GetModifier(int armorID, int dmgID) {
     return modifiers[dmgID];
 }
 
-std::vector<ArmorType>& DamageTable::GetAllArmorType() {
-    static std::vector<ArmorType> none;
-    if (DamageTableDB* db = Table()) return db->armorTypeList;
-    none.clear();
-    return none;
+const std::vector<ArmorType>& DamageTable::GetAllArmorType() {
+    static const std::vector<ArmorType> none;
+    DamageTableDB* db = Table();
+    return db ? db->armorTypeList : none;
 }
 
-std::vector<DamageType>& DamageTable::GetAllDamageType() {
-    static std::vector<DamageType> none;
-    if (DamageTableDB* db = Table()) return db->damageTypeList;
-    none.clear();
-    return none;
+const std::vector<DamageType>& DamageTable::GetAllDamageType() {
+    static const std::vector<DamageType> none;
+    DamageTableDB* db = Table();
+    return db ? db->damageTypeList : none;
 }
 
 void DamageTable::Reset() {

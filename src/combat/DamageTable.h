@@ -20,8 +20,8 @@ class DamageTable {
     // Negative ids read as 0; an id beyond its list gives 1 (damage unchanged).
     static float GetModifier(int armorID, int dmgID);
     // Empty before the first Init or without a database.
-    static std::vector<ArmorType>& GetAllArmorType();
-    static std::vector<DamageType>& GetAllDamageType();
+    static const std::vector<ArmorType>& GetAllArmorType();
+    static const std::vector<DamageType>& GetAllDamageType();
 
     static bool IsInitialised() { return init; }
     static void Reset();

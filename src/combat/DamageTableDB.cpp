@@ -17,7 +17,8 @@ DamageTableDB* DamageTableDB::LoadDB() {
     engine::GameObject* object = engine::Resources::Load(kResourcePath);
     if (!object) return nullptr;
     DamageTableDB* db = object->GetComponent<DamageTableDB>();
-    if (!db) engine::Log::Error(std::string("DB: ") + kResourcePath + " holds no DamageTableDB component");
+    if (!db)
+        engine::Log::Error(std::string("COMBAT: ") + kResourcePath + " holds no DamageTableDB component");
     return db;
 }
 
@@ -30,24 +31,23 @@ DamageTableDB* DamageTableDB::Init() {
     return instance.get();
 }
 
-std::vector<ArmorType>& DamageTableDB::GetArmorList() {
-    static std::vector<ArmorType> none;
-    if (DamageTableDB* db = Init()) return db->armorTypeList;
-    none.clear();
-    return none;
+const std::vector<ArmorType>& DamageTableDB::GetArmorList() {
+    static const std::vector<ArmorType> none;
+    DamageTableDB* db = Init();
+    return db ? db->armorTypeList : none;
 }
 
-std::vector<DamageType>& DamageTableDB::GetDamageList() {
-    static std::vector<DamageType> none;
-    if (DamageTableDB* db = Init()) return db->damageTypeList;
-    none.clear();
-    return none;
+const std::vector<DamageType>& DamageTableDB::GetDamageList() {
+    static const std::vector<DamageType> none;
+    DamageTableDB* db = Init();
+    return db ? db->damageTypeList : none;
 }
 
 void DamageTableDB::UpdateLabel() {
+    // Loading labels a fresh table itself: load first, so the labels are made once.
+    DamageTableDB* db = Init();
     armorlb.clear();
     damagelb.clear();
-    DamageTableDB* db = instance.get();
     if (!db) return;
     for (std::size_t i = 0; i < db->armorTypeList.size(); ++i)
         armorlb.push_back(std::to_string(i) + " - " + db->armorTypeList[i].name);

@@ -31,8 +31,8 @@ class DamageTableDB : public engine::ComponentT<DamageTableDB> {
     static DamageTableDB* Init();
     static DamageTableDB* GetDB() { return Init(); }
     // Empty lists without a database.
-    static std::vector<ArmorType>& GetArmorList();
-    static std::vector<DamageType>& GetDamageList();
+    static const std::vector<ArmorType>& GetArmorList();
+    static const std::vector<DamageType>& GetDamageList();
     static void UpdateLabel();
 
     static void ResetInstance();

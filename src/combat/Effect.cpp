@@ -5,34 +5,6 @@
 
 namespace td {
 
-namespace {
-
-// The stats that effect combination touches, each once. Resource lists, armour and damage
-// types and the on-hit lists are left alone.
-constexpr float Stats::*kCombinedStats[] = {
-    &Stats::hp,
-    &Stats::sh,
-    &Stats::shRegen,
-    &Stats::shStagger,
-    &Stats::hpRate,
-    &Stats::shRate,
-    &Stats::speed,
-    &Stats::damageMin,
-    &Stats::damageMax,
-    &Stats::attackRange,
-    &Stats::aoeRange,
-    &Stats::cooldown,
-    &Stats::hit,
-    &Stats::dodge,
-    &Stats::critChance,
-    &Stats::critMultiplier,
-    &Stats::dmgReduc,
-    &Stats::critReduc,
-    &Stats::effectOnHitChance,
-};
-
-}  // namespace
-
 void Effect::Fields(engine::FieldList<Effect>& f) {
     f.Include<TDItem>();
     f.Add("ID", &Effect::ID);
@@ -84,12 +56,14 @@ Effect Effect::ModifyWithPerk() const {
 void Effect::ApplyModifier(const Effect& effMod) {
     stun |= effMod.stun;
     duration += effMod.duration;
-    for (float Stats::*field : kCombinedStats) stats.*field += effMod.stats.*field;
+    for (const FloatStat& stat : kFloatStats)
+        if (stat.combinedByEffects) stats.*stat.member += effMod.stats.*stat.member;
 }
 
 void Effect::ApplyMultiplier(const Effect& effMul) {
     duration *= effMul.duration;
-    for (float Stats::*field : kCombinedStats) stats.*field *= effMul.stats.*field;
+    for (const FloatStat& stat : kFloatStats)
+        if (stat.combinedByEffects) stats.*stat.member *= effMul.stats.*stat.member;
 }
 
 Effect Effect::Clone() const {

@@ -10,7 +10,7 @@
 namespace td {
 
 class Unit;
-class Ability;
+struct Ability;
 
 enum class _SrcType { Tower = 0, Ability = 1, Creep = 2, Perk = 3, None = 4 };
 enum class _EffType { Modifier = 0, Multiplier = 1 };

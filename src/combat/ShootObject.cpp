@@ -86,7 +86,7 @@ void ShootObject::Awake() {
     if (type == _Type::Beam) {
         DropMissing(lines);
         if (lines.empty())
-            engine::Log::Warning("SHOOT: Beam type shoot-object hasn't been assigned any LineRenderer");
+            engine::Log::Warning("COMBAT: Beam type shoot-object hasn't been assigned any LineRenderer");
         // Lines keep their own taper; startWidth scales it.
         lineBaseWidths_.clear();
         for (const auto& line : lines) lineBaseWidths_.emplace_back(line->startWidth, line->endWidth);
@@ -97,7 +97,7 @@ void ShootObject::Awake() {
             line->SetWidth(lightningWidth);
         }
         if (lightningRenderers.empty())
-            engine::Log::Warning("SHOOT: Lightning type shoot-object hasn't been assigned any LineRenderer");
+            engine::Log::Warning("COMBAT: Lightning type shoot-object hasn't been assigned any LineRenderer");
         zapTimer = 0;
     }
 }

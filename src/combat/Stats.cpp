@@ -11,7 +11,7 @@ namespace td {
 namespace {
 
 void Warn(std::string_view owner, const char* text) {
-    std::string line = "STATS: ";
+    std::string line = "COMBAT: ";
     if (!owner.empty()) line.append(owner).append(": ");
     engine::Log::Warning(line + text);
 }
@@ -83,28 +83,7 @@ void Stats::Reset(bool isMultiplier) {
 }
 
 void Stats::SetNeutralValues(float value) {
-    for (float Stats::*field : {&Stats::buildDuration,
-                                &Stats::sellDuration,
-                                &Stats::hp,
-                                &Stats::sh,
-                                &Stats::shRegen,
-                                &Stats::shStagger,
-                                &Stats::hpRate,
-                                &Stats::shRate,
-                                &Stats::speed,
-                                &Stats::dodge,
-                                &Stats::dmgReduc,
-                                &Stats::critReduc,
-                                &Stats::hit,
-                                &Stats::damageMin,
-                                &Stats::damageMax,
-                                &Stats::attackRange,
-                                &Stats::aoeRange,
-                                &Stats::cooldown,
-                                &Stats::critChance,
-                                &Stats::critMultiplier,
-                                &Stats::effectOnHitChance})
-        this->*field = value;
+    for (const FloatStat& stat : kFloatStats) this->*stat.member = value;
 }
 
 void Stats::VerifyRscList(float fillValue) {

@@ -73,4 +73,38 @@ struct Stats {
     void SetNeutralValues(float value);
 };
 
+// The float stats of the block, each once, and what leaves some of them out. Effects combine
+// every one but the build and sale durations, which belong to an item and not to a state; a unit's
+// active effects change every one effects combine but the shield's regeneration and stagger,
+// which stay the unit's own. Resource lists, armour and damage types and the on-hit lists are
+// combined apart or not at all.
+struct FloatStat {
+    float Stats::*member;
+    bool combinedByEffects;
+    bool changedOnUnits;
+};
+inline constexpr FloatStat kFloatStats[] = {
+    {&Stats::buildDuration, false, false},
+    {&Stats::sellDuration, false, false},
+    {&Stats::hp, true, true},
+    {&Stats::sh, true, true},
+    {&Stats::shRegen, true, false},
+    {&Stats::shStagger, true, false},
+    {&Stats::hpRate, true, true},
+    {&Stats::shRate, true, true},
+    {&Stats::speed, true, true},
+    {&Stats::dodge, true, true},
+    {&Stats::dmgReduc, true, true},
+    {&Stats::critReduc, true, true},
+    {&Stats::hit, true, true},
+    {&Stats::damageMin, true, true},
+    {&Stats::damageMax, true, true},
+    {&Stats::attackRange, true, true},
+    {&Stats::aoeRange, true, true},
+    {&Stats::cooldown, true, true},
+    {&Stats::critChance, true, true},
+    {&Stats::critMultiplier, true, true},
+    {&Stats::effectOnHitChance, true, true},
+};
+
 }  // namespace td

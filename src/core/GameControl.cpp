@@ -13,6 +13,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "navigation/AStar.h"
@@ -43,12 +44,7 @@ void GameControl::Fields(engine::FieldList<GameControl>& f) {
 }
 
 void GameControl::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("GAME: a second GameControl in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "GAME")) return;
     ObjectPoolManager::Init();
     TowerManager::Init();  // formats the build platforms before paths read them
     // Paths read the level's navigation settings while they are built, before that object wakes.
@@ -64,7 +60,7 @@ void GameControl::Start() {
 }
 
 void GameControl::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void GameControl::FixedUpdate() {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/AttackKind.h"
+#include "core/AttackKind.h"
 #include "core/Event.h"
 
 namespace td {
@@ -15,7 +15,7 @@ class Transform;
 class Unit;
 class UnitCreep;
 class UnitTower;
-class Ability;
+struct Ability;
 
 using PopupMessageHandler = Event<const std::string&>::Callback;
 using textOverlayHandler = Event<const std::string&, const glm::vec3&>::Callback;

@@ -6,10 +6,10 @@
 
 #include "engine/data/TypeRegistry.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
+#include "engine/view/SceneRenderer.h"
 
 namespace td {
 

@@ -5,10 +5,10 @@
 
 #include "engine/data/TypeRegistry.h"
 #include "engine/math/Math.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/view/SceneRenderer.h"
 
 namespace td {
 

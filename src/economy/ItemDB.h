@@ -58,7 +58,7 @@ class ItemDB : public engine::ComponentT<Derived> {
         engine::GameObject* object = engine::Resources::Load(Derived::kResourcePath);
         Derived* db = object ? object->GetComponent<Derived>() : nullptr;
         if (object && !db)
-            engine::Log::Error(std::string("DB: ") + Derived::kResourcePath + " holds no " +
+            engine::Log::Error(std::string("ECONOMY: ") + Derived::kResourcePath + " holds no " +
                                engine::ComponentName<Derived>::value + " component");
         return db;
     }
@@ -74,48 +74,46 @@ class ItemDB : public engine::ComponentT<Derived> {
     }
     static Derived* GetDB() { return Init(); }
 
-    // The list itself. With verify, missing entries are dropped first, keeping the order.
-    static std::vector<Entry>& GetList(bool verify = false) {
+    // The list itself, empty without a database. With verify, missing entries are dropped first,
+    // keeping the order.
+    static const std::vector<Entry>& GetList(bool verify = false) {
+        static const std::vector<Entry> none;
         Derived* db = Init();
-        if (!db) return EmptyList();
+        if (!db) return none;
         std::vector<Entry>& list = db->Items();
         if (verify) std::erase_if(list, [](const Entry& e) { return item_db::IsMissing(e); });
         return list;
     }
     static Item* GetItem(int index) {
-        auto& list = GetList();
-        if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
-        return item_db::ItemOf(list[index]);
+        Derived* db = Init();
+        if (!db || index < 0 || index >= static_cast<int>(db->Items().size())) return nullptr;
+        return item_db::ItemOf(db->Items()[index]);
     }
     static std::vector<int> GetPrefabIDList() {
         std::vector<int> ids;
-        for (auto& entry : GetList())
-            if (Item* item = item_db::ItemOf(entry))
-                ids.push_back(item->prefabID);
-            else
-                ids.push_back(-1);
+        for (const Entry& entry : GetList())
+            ids.push_back(item_db::IsMissing(entry) ? -1 : PrefabIDOf(entry));
         return ids;
     }
     // First match wins, so a duplicated prefabID resolves to the earlier entry.
     static Item* GetPrefab(int pID) {
-        for (auto& entry : GetList())
-            if (Item* item = item_db::ItemOf(entry); item && item->prefabID == pID) return item;
-        return nullptr;
+        const int index = GetPrefabIndex(pID);
+        return index < 0 ? nullptr : GetItem(index);
     }
     static int GetPrefabIndex(int pID) {
-        auto& list = GetList();
+        const std::vector<Entry>& list = GetList();
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (Item* item = item_db::ItemOf(list[i]); item && item->prefabID == pID)
-                return static_cast<int>(i);
+            if (!item_db::IsMissing(list[i]) && PrefabIDOf(list[i]) == pID) return static_cast<int>(i);
         return -1;
     }
     static int GetPrefabIndex(const Item* item) { return item ? GetPrefabIndex(item->prefabID) : -1; }
 
     static void UpdateLabel() {
+        // Loading labels a fresh database itself: load first, so the labels are made once.
+        const std::vector<Entry>& list = GetList();
         label.clear();
-        auto& list = GetList();
         for (std::size_t i = 0; i < list.size(); ++i) {
-            Item* item = item_db::ItemOf(list[i]);
+            const Item* item = item_db::ItemOf(list[i]);
             label.push_back(std::to_string(i) + " - " +
                             (item ? item_db::DisplayName(*item) : std::string("none")));
         }
@@ -128,12 +126,9 @@ class ItemDB : public engine::ComponentT<Derived> {
     }
 
   private:
+    static int PrefabIDOf(const Entry& entry) { return item_db::ItemOf(entry)->prefabID; }
+
     static inline bool loadFailed = false;
-    static std::vector<Entry>& EmptyList() {
-        static std::vector<Entry> empty;
-        empty.clear();
-        return empty;
-    }
 };
 
 }  // namespace td

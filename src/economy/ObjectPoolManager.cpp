@@ -4,6 +4,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/World.h"
 
 namespace td {
@@ -15,16 +16,13 @@ void ObjectPoolManager::Fields(engine::FieldList<ObjectPoolManager>& f) {
 }
 
 void ObjectPoolManager::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("POOL: Error, there are multiple instance of ObjectPoolManager in the scene");
-        SetEnabled(false);
+    if (!engine::ClaimSingleton(instance, *this, "ECONOMY",
+                                "Error, there are multiple instance of ObjectPoolManager in the scene"))
         return;
-    }
-    instance = this;
 }
 
 void ObjectPoolManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void ObjectPoolManager::Init() {
@@ -56,7 +54,7 @@ engine::Transform* ObjectPoolManager::GetOPMTransform() {
 engine::GameObject* ObjectPoolManager::Spawn(engine::GameObject* obj, const glm::vec3& pos,
                                              const glm::quat& rot, float activeDuration) {
     if (!obj) {
-        engine::Log::Warning("POOL: NullReferenceException: obj unspecified");
+        engine::Log::Warning("ECONOMY: NullReferenceException: obj unspecified");
         return nullptr;
     }
     Init();
@@ -64,8 +62,8 @@ engine::GameObject* ObjectPoolManager::Spawn(engine::GameObject* obj, const glm:
     int id = manager->GetPoolID(obj);
     if (id < 0) {
         if (manager->showUninitiatedPoolWarning)
-            engine::Log::Warning("POOL: ObjectPoolManager: trying to spawn uninitiated object (" + obj->name +
-                                 "), creating new pool");
+            engine::Log::Warning("ECONOMY: ObjectPoolManager: trying to spawn uninitiated object (" +
+                                 obj->name + "), creating new pool");
         id = New(obj, 2);
     }
     engine::GameObject* copy = manager->poolList[id].Spawn(pos, rot);
@@ -125,7 +123,7 @@ engine::Routine ObjectPoolManager::UnspawnAfter(engine::Ref<engine::GameObject> 
 
 int ObjectPoolManager::New(engine::GameObject* obj, int count) {
     if (!obj) {
-        engine::Log::Warning("POOL: NullReferenceException: obj unspecified");
+        engine::Log::Warning("ECONOMY: NullReferenceException: obj unspecified");
         return -1;
     }
     Init();

@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/memory/ScratchList.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "perks/PerkManager.h"
@@ -22,10 +23,9 @@ void ResizeTo(std::vector<T>& list, std::size_t count, T fillValue) {
     list.resize(count, fillValue);
 }
 
-std::vector<int>& NoHoldings() {
-    static std::vector<int> empty;
-    empty.clear();  // a caller may have written to it
-    return empty;
+const std::vector<int>& NoHoldings() {
+    static const std::vector<int> none;
+    return none;
 }
 
 }  // namespace
@@ -40,8 +40,7 @@ void RscManager::Fields(engine::FieldList<RscManager>& f) {
 }
 
 void RscManager::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("RSC: Multiple RscManager in scene! ");
+    if (!engine::ClaimSingleton(instance, *this, "ECONOMY", "Multiple RscManager in scene! ")) {
         refused_ = true;
         return;
     }
@@ -68,7 +67,7 @@ void RscManager::SetUp() {
 }
 
 void RscManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void RscManager::FixedUpdate() {
@@ -96,7 +95,7 @@ bool RscManager::Init() {
         instance = manager;
         return true;
     }
-    engine::Log::Warning("RSC: No RscManager in scene!");
+    engine::Log::Warning("ECONOMY: No RscManager in scene!");
     return false;
 }
 
@@ -105,7 +104,7 @@ int RscManager::GetResourceCount() {
     return RscDB::GetCount();
 }
 
-std::vector<int>& RscManager::GetResourceList() {
+const std::vector<int>& RscManager::GetResourceList() {
     return Init() ? instance->rscList : NoHoldings();
 }
 
@@ -137,7 +136,7 @@ float RscManager::GetRegenRate(int idx) const {
 bool RscManager::VerifyRscList(int count) {
     if (!Init()) return false;
     if (count == static_cast<int>(instance->rscList.size())) return true;
-    engine::Log::Warning("RSC: resource list count doesn't match! ");
+    engine::Log::Warning("ECONOMY: resource list count doesn't match! ");
     return false;
 }
 
@@ -180,20 +179,7 @@ void RscManager::GainRsc(std::vector<float>&& list, _GainType type) {
 void RscManager::GainRsc(std::vector<float>& list, _GainType type) {
     lastGain.clear();
     if (!VerifyRscList(static_cast<int>(list.size()))) return;
-    switch (type) {
-        case _GainType::Generic:
-            PerkManager::ApplyRscGain(list);
-            break;
-        case _GainType::CreepKilled:
-            PerkManager::ApplyRscGainCreepKilled(list);
-            break;
-        case _GainType::WaveCleared:
-            PerkManager::ApplyRscGainWaveCleared(list);
-            break;
-        case _GainType::RscTower:
-            PerkManager::ApplyRscGainRscTower(list);
-            break;
-    }
+    PerkManager::ApplyGain(list, type);
     std::vector<int>& held = instance->rscList;
     for (std::size_t i = 0; i < list.size(); ++i) {
         lastGain.push_back(engine::RoundHalfEven(list[i]));
@@ -248,7 +234,7 @@ namespace {
 
 void AddToRates(std::vector<float>& rates, const std::vector<float>& list, const char* what) {
     if (list.size() < rates.size()) {
-        engine::Log::Warning(std::string("RSC: ") + what + " list has " + std::to_string(list.size()) +
+        engine::Log::Warning(std::string("ECONOMY: ") + what + " list has " + std::to_string(list.size()) +
                              " entries for " + std::to_string(rates.size()) + " resource types; ignored");
         return;
     }

@@ -3,14 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "economy/GainType.h"
 #include "economy/RscItem.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
 namespace td {
-
-// Why resources are gained: selects the perk gain modifiers that apply.
-enum class _GainType { Generic = 0, CreepKilled = 1, WaveCleared = 2, RscTower = 3 };
 
 // The level's resources. Every price, reward and modifier is a resource list with one entry per
 // type of the resource database; holdings are whole numbers, fractional amounts are rounded half
@@ -48,7 +46,7 @@ class RscManager : public engine::ComponentT<RscManager> {
     static bool Init();
     static int GetResourceCount();
     // The live holdings (an empty list without a manager).
-    static std::vector<int>& GetResourceList();
+    static const std::vector<int>& GetResourceList();
     static std::vector<int>& GetCachedList();
     static float GetSellMultiplier();
     static std::string GetRscName(int idx);

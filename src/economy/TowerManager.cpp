@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "navigation/AStar.h"
@@ -34,14 +35,13 @@ namespace {
 
 void RepairGridSize(TowerManager& manager) {
     if (manager.gridSize > 0.0f) return;
-    engine::Log::Warning("TOWER: gridSize is set as " + std::to_string(manager.gridSize) +
+    engine::Log::Warning("ECONOMY: gridSize is set as " + std::to_string(manager.gridSize) +
                          ". Adjust it to 1 instead");
     manager.gridSize = 1.0f;
 }
 
-std::vector<engine::Ref<UnitTower>>& NoTowers() {
-    static std::vector<engine::Ref<UnitTower>> none;
-    none.clear();
+const std::vector<engine::Ref<UnitTower>>& NoTowers() {
+    static const std::vector<engine::Ref<UnitTower>> none;
     return none;
 }
 
@@ -58,12 +58,7 @@ UnitTower* MakePreview(UnitTower* prefab) {
 }  // namespace
 
 void TowerManager::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("TOWER: a second TowerManager ('" + gameObject()->name + "') is ignored");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "ECONOMY")) return;
     RepairGridSize(*this);
     // Navigation sizes its cells, routes and clearances with the level's grid.
     AStar::SetGridSize(gridSize);
@@ -88,7 +83,8 @@ void TowerManager::BuildBuildableList() {
     for (std::size_t i = 0; i < buildableList.size();) {
         UnitTower* sample = MakePreview(buildableList[i].get());
         if (!sample) {
-            engine::Log::Warning("TOWER: buildable entry " + std::to_string(i) + " is not a tower template");
+            engine::Log::Warning("ECONOMY: buildable entry " + std::to_string(i) +
+                                 " is not a tower template");
             buildableList.erase(buildableList.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -127,17 +123,17 @@ bool TowerManager::RaycastForTerrain() {
     return manager && manager->raycastForTerrain;
 }
 
-std::vector<engine::Ref<UnitTower>>& TowerManager::GetBuildableList() {
+const std::vector<engine::Ref<UnitTower>>& TowerManager::GetBuildableList() {
     TowerManager* manager = instance.get();
     return manager ? manager->buildableList : NoTowers();
 }
 
-std::vector<engine::Ref<UnitTower>>& TowerManager::GetActiveTowerList() {
+const std::vector<engine::Ref<UnitTower>>& TowerManager::GetActiveTowerList() {
     TowerManager* manager = instance.get();
     return manager ? manager->activeTowerList : NoTowers();
 }
 
-std::vector<engine::Ref<UnitTower>>& TowerManager::GetSupportTowerList() {
+const std::vector<engine::Ref<UnitTower>>& TowerManager::GetSupportTowerList() {
     TowerManager* manager = instance.get();
     return manager ? manager->supportTowerList : NoTowers();
 }
@@ -177,7 +173,7 @@ void TowerManager::AddBuildable(int prefabID, int replacePID) {
     if (!manager) return;
     UnitTower* prefab = TowerDB::GetPrefab(prefabID);
     if (!prefab) {
-        engine::Log::Warning("TOWER: Invalid prefabID? (" + std::to_string(prefabID) + ")");
+        engine::Log::Warning("ECONOMY: Invalid prefabID? (" + std::to_string(prefabID) + ")");
         return;
     }
     int position = -1;
@@ -235,7 +231,7 @@ UnitTower* TowerManager::BuildTower(UnitTower* prefab, BuildPlatform* platform, 
     if (!instance || !prefab) return nullptr;
     const NodeTD* node = platform ? platform->GetNode(nodeID) : nullptr;
     if (!node) {
-        engine::Log::Warning("TOWER: no build point (node " + std::to_string(nodeID) + ") for " +
+        engine::Log::Warning("ECONOMY: no build point (node " + std::to_string(nodeID) + ") for " +
                              prefab->unitName);
         return nullptr;
     }

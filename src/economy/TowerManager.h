@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/Event.h"
+#include "core/UnitGrid.h"
 #include "economy/SelectInfo.h"
 #include "engine/data/Reflection.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "units/UnitGrid.h"
 
 namespace td {
 
@@ -78,9 +78,9 @@ class TowerManager : public engine::ComponentT<TowerManager> {
     static void InitMask();
 
     // The live lists (empty without a manager).
-    static std::vector<engine::Ref<UnitTower>>& GetBuildableList();
-    static std::vector<engine::Ref<UnitTower>>& GetActiveTowerList();
-    static std::vector<engine::Ref<UnitTower>>& GetSupportTowerList();
+    static const std::vector<engine::Ref<UnitTower>>& GetBuildableList();
+    static const std::vector<engine::Ref<UnitTower>>& GetActiveTowerList();
+    static const std::vector<engine::Ref<UnitTower>>& GetSupportTowerList();
     static std::vector<Unit*> GetActiveUnitList();
 
     // True when limit <= 0, the type has no count yet, or its count is below limit.

@@ -4,6 +4,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneSingleton.h"
 
 namespace td {
 
@@ -15,16 +16,11 @@ void LevelController::Fields(engine::FieldList<LevelController>& f) {
 }
 
 void LevelController::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("FRONTEND: a second LevelController in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "FRONTEND")) return;
 }
 
 void LevelController::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    engine::ReleaseSingleton(instance, *this);
 }
 
 bool LevelController::OpenLevel(int num) {

@@ -12,6 +12,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
@@ -52,7 +53,7 @@ Camera* CameraControl::GetMainCam() {
 
 void CameraControl::InitMainCamera() {
     mainCam = Camera::main();
-    if (!mainCam.get()) Log::Warning("UI: Main camera not found");
+    if (!mainCam.get()) Log::Warning("INTERFACE: Main camera not found");
 }
 
 bool CameraControl::IsCursorOnUI(int inputID) {
@@ -70,12 +71,12 @@ float CameraControl::GetdeltaT() {
 }
 
 void CameraControl::Awake() {
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
     thisT = transform();
-    instance = this;
 }
 
 void CameraControl::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void CameraControl::Start() {
@@ -83,7 +84,7 @@ void CameraControl::Start() {
         camT = transform()->GetChild(0);
         currentZoom = camT->localPosition.z;
     } else {
-        Log::Warning("UI: CameraControl has no camera child; zoom is off");
+        Log::Warning("INTERFACE: CameraControl has no camera child; zoom is off");
     }
     lastMousePos = Input::mousePosition();
     FrameForScreen();

@@ -59,8 +59,8 @@ void ClassLayout::Refresh() {
 GameObject* ClassLayout::FindPath(std::string_view path) const {
     GameObject* found = FindPathQuiet(path);
     if (!found)
-        Log::Warning("UI: " + std::string(TypeName()) + " finds no '" + std::string(path) + "' under '" +
-                     gameObject()->name + "'");
+        Log::Warning("INTERFACE: " + std::string(TypeName()) + " finds no '" + std::string(path) +
+                     "' under '" + gameObject()->name + "'");
     return found;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "interface/EffectAnimator.h"
 #include "interface/UIRewardText.h"
@@ -31,12 +32,7 @@ void CombatFeedback::Fields(FieldList<CombatFeedback>& f) {
 }
 
 void CombatFeedback::Awake() {
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second CombatFeedback in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
     fireClips_.clear();
     hitClips_.clear();
     for (int kind = 0; kind < EnumNames<_AttackKind>::count; ++kind) {
@@ -48,7 +44,7 @@ void CombatFeedback::Awake() {
 }
 
 void CombatFeedback::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void CombatFeedback::OnEnable() {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "combat/AttackKind.h"
+#include "core/AttackKind.h"
 #include "core/Event.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Component.h"

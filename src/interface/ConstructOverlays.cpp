@@ -72,7 +72,7 @@ void UIOverlayConstruct::BuildPool() {
     if (!overlayItemList.empty()) return;
     GameObject* tmpl = rootOverlayItem.get();
     if (!tmpl) {
-        Log::Warning("UI: UIOverlayConstruct has no rootOverlayItem; no construction bars are shown");
+        Log::Warning("INTERFACE: UIOverlayConstruct has no rootOverlayItem; no construction bars are shown");
         return;
     }
     for (int i = 0; i < kStartCount; i++) {

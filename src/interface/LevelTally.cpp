@@ -7,6 +7,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneSingleton.h"
 #include "perks/LevelStars.h"
 #include "perks/PerkManager.h"
 #include "waves/SpawnManager.h"
@@ -16,16 +17,11 @@ namespace td {
 TD_REGISTER_COMPONENT(LevelTally);
 
 void LevelTally::Awake() {
-    if (instance.get() && instance.get() != this) {
-        engine::Log::Warning("UI: a second LevelTally in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void LevelTally::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void LevelTally::Start() {

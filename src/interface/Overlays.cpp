@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
@@ -137,10 +138,10 @@ void UIOverlayHP::Fields(FieldList<UIOverlayHP>& f) {
 }
 
 void UIOverlayHP::Awake() {
-    instance = this;
+    engine::ClaimSingleton(instance, *this, "INTERFACE");
 }
 void UIOverlayHP::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIOverlayHP::OnEnable() {
@@ -158,7 +159,7 @@ void UIOverlayHP::BuildPool() {
     if (!overlayItemList.empty()) return;
     GameObject* tmpl = rootOverlayItem.get();
     if (!tmpl) {
-        Log::Warning("UI: UIOverlayHP has no rootOverlayItem; no hit-point bars are shown");
+        Log::Warning("INTERFACE: UIOverlayHP has no rootOverlayItem; no hit-point bars are shown");
         return;
     }
     UIHPOverlayItem first;
@@ -224,10 +225,10 @@ void UIOverlayText::Fields(FieldList<UIOverlayText>& f) {
 }
 
 void UIOverlayText::Awake() {
-    instance = this;
+    engine::ClaimSingleton(instance, *this, "INTERFACE");
 }
 void UIOverlayText::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIOverlayText::OnEnable() {
@@ -246,7 +247,7 @@ void UIOverlayText::Start() {
     }
     GameObject* tmpl = rootOverlayItem.get();
     if (!tmpl) {
-        Log::Warning("UI: UIOverlayText has no rootOverlayItem; no floating texts are shown");
+        Log::Warning("INTERFACE: UIOverlayText has no rootOverlayItem; no floating texts are shown");
         SetEnabled(false);
         return;
     }

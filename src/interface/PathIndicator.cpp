@@ -32,8 +32,9 @@ void PathIndicator::OnDisable() {
 
 void PathIndicator::Start() {
     if (!path.get())
-        Log::Warning("UI: PathIndicator on " + gameObject()->name + " has no path; no route is drawn");
-    if (!rend.get()) Log::Warning("UI: PathIndicator on " + gameObject()->name + " has no line renderer");
+        Log::Warning("INTERFACE: PathIndicator on " + gameObject()->name + " has no path; no route is drawn");
+    if (!rend.get())
+        Log::Warning("INTERFACE: PathIndicator on " + gameObject()->name + " has no line renderer");
     StartRoutine(UpdatePathRoutine());
 }
 

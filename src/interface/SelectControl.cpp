@@ -5,6 +5,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "interface/RangeIndicator.h"
 #include "interface/UIControl.h"
@@ -22,12 +23,7 @@ void SelectControl::Fields(FieldList<SelectControl>& f) {
 }
 
 void SelectControl::Awake() {
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second SelectControl in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void SelectControl::OnDestroy() {
@@ -43,6 +39,14 @@ void SelectControl::Start() {
         marker->transform()->localScale = glm::vec3(TowerManager::GetGridSize());
     }
     ClearAll();
+}
+
+Unit* SelectControl::GetSelectedUnit() {
+    return selectedUnit.get();
+}
+
+void SelectControl::RefreshUnit() {
+    SelectUnit(selectedUnit.get());
 }
 
 void SelectControl::SelectUnit(Unit* unit) {

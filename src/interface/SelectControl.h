@@ -30,9 +30,9 @@ class SelectControl : public engine::ComponentT<SelectControl> {
     void Start() override;
     void OnDestroy() override;
 
-    static Unit* GetSelectedUnit() { return selectedUnit.get(); }
+    static Unit* GetSelectedUnit();
     static void SelectUnit(Unit* unit);
-    static void RefreshUnit() { SelectUnit(selectedUnit.get()); }
+    static void RefreshUnit();
     static void ClearUnit();
     static void SelectNode(BuildPlatform* platform, int nodeID);
     static void ClearNode();

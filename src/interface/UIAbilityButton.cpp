@@ -6,6 +6,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -29,16 +30,11 @@ void UIAbilityButton::Fields(FieldList<UIAbilityButton>& f) {
 
 void UIAbilityButton::Awake() {
     UIScreen::Awake();
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIAbilityButton in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UIAbilityButton::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIAbilityButton::OnEnable() {
@@ -83,7 +79,7 @@ void UIAbilityButton::SetButtonLook(UIButton& button, const Ability& ability) {
 
 void UIAbilityButton::AddButton(int idx, const Ability& ability) {
     if (abilityButtons.empty() || !abilityButtons[0].rootObj.get()) {
-        Log::Warning("UI: UIAbilityButton has no first button to copy");
+        Log::Warning("INTERFACE: UIAbilityButton has no first button to copy");
         return;
     }
     const auto i = static_cast<std::size_t>(idx);
@@ -100,7 +96,7 @@ void UIAbilityButton::AddButton(int idx, const Ability& ability) {
         abilityButtons.push_back(copy);
     }
     if (i >= abilityButtons.size()) {
-        Log::Warning("UI: no ability button " + std::to_string(idx) + " to show " + ability.name);
+        Log::Warning("INTERFACE: no ability button " + std::to_string(idx) + " to show " + ability.name);
         return;
     }
     UIButton& button = abilityButtons[i];

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -50,16 +51,11 @@ void UIBuildButton::Fields(FieldList<UIBuildButton>& f) {
 
 void UIBuildButton::Awake() {
     UIScreen::Awake();
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIBuildButton in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UIBuildButton::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIBuildButton::OnEnable() {
@@ -146,7 +142,7 @@ void UIBuildButton::SetButtonLook(UIButton& button, UnitTower* tower) {
 
 void UIBuildButton::AddBuildButton(int idx, UnitTower* tower) {
     if (buildButtons.empty() || !buildButtons[0].rootObj.get()) {
-        Log::Warning("UI: UIBuildButton has no first button to copy");
+        Log::Warning("INTERFACE: UIBuildButton has no first button to copy");
         return;
     }
     if (idx == 0) {

@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -32,12 +33,7 @@ void UICoach::Fields(FieldList<UICoach>& f) {
 }
 
 void UICoach::Awake() {
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UICoach in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
     group_ = gameObject()->GetComponent<CanvasGroup>();
     if (!group_.get()) group_ = gameObject()->AddComponent<CanvasGroup>();
     group_->alpha = 0;
@@ -46,7 +42,7 @@ void UICoach::Awake() {
 }
 
 void UICoach::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UICoach::OnEnable() {

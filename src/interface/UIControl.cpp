@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/World.h"
 #include "interface/CameraControl.h"
 #include "interface/CameraFraming.h"
@@ -44,23 +45,19 @@ void UIControl::Fields(FieldList<UIControl>& f) {
 }
 
 void UIControl::Awake() {
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIControl in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UIControl::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIControl::Start() {
     if (TowerManager::UseFreeFormMode() && buildMode == _BuildMode::PointNBuild) {
         buildMode = _BuildMode::DragNDrop;
         Log::Warning(
-            "UI: PointNBuild mode is not supported when using FreeFormMode in TowerManager, changed to "
+            "INTERFACE: PointNBuild mode is not supported when using FreeFormMode in TowerManager, changed "
+            "to "
             "DragNDrop "
             "instead");
     }
@@ -152,7 +149,7 @@ void UIControl::OnCursorDownAbilityTargetMode(int idx) {
     glm::vec3 cursor = Input::pointerPosition();
     const TargetingInfo info = AbilityManager::OnCursorDown(cursor, idx);
     if (!info.valid) {
-        Log::Info("UI: target not valid");
+        Log::Info("INTERFACE: target not valid");
         return;
     }
     if (idx >= 0) {

@@ -6,6 +6,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "interface/HudIcons.h"
@@ -28,17 +29,12 @@ void UIEndSummary::Fields(FieldList<UIEndSummary>& f) {
 }
 
 void UIEndSummary::Awake() {
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIEndSummary in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
     HudIcons::Register();
 }
 
 void UIEndSummary::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIEndSummary::OnEnable() {

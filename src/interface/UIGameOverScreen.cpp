@@ -4,6 +4,7 @@
 #include "core/ProcessState.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -23,12 +24,7 @@ void UIGameOverScreen::Fields(engine::FieldList<UIGameOverScreen>& f) {
 
 void UIGameOverScreen::Awake() {
     UIScreen::Awake();
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("INTERFACE: a second UIGameOverScreen in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UIGameOverScreen::Start() {
@@ -39,7 +35,7 @@ void UIGameOverScreen::Start() {
 }
 
 void UIGameOverScreen::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIGameOverScreen::Show(bool playerWon) {

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -32,16 +33,11 @@ void UIHUDButton::Fields(FieldList<UIHUDButton>& f) {
 }
 
 void UIHUDButton::Awake() {
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIHUDButton in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UIHUDButton::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIHUDButton::OnEnable() {

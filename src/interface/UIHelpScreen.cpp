@@ -4,6 +4,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/ui/Button.h"
 #include "interface/UIButtonPress.h"
 
@@ -20,16 +21,11 @@ void UIHelpScreen::Fields(FieldList<UIHelpScreen>& f) {
 
 void UIHelpScreen::Awake() {
     UIScreen::Awake();
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIHelpScreen in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UIHelpScreen::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIHelpScreen::Start() {

@@ -8,6 +8,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -23,12 +24,7 @@ void UILifeFlash::Fields(FieldList<UILifeFlash>& f) {
 }
 
 void UILifeFlash::Awake() {
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UILifeFlash in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
     group_ = gameObject()->GetComponent<CanvasGroup>();
     if (!group_.get()) group_ = gameObject()->AddComponent<CanvasGroup>();
     group_->alpha = 0;
@@ -37,7 +33,7 @@ void UILifeFlash::Awake() {
 }
 
 void UILifeFlash::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UILifeFlash::Start() {

@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
@@ -24,16 +25,11 @@ void UIMessage::Fields(FieldList<UIMessage>& f) {
 }
 
 void UIMessage::Awake() {
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIMessage in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UIMessage::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIMessage::OnEnable() {
@@ -54,7 +50,7 @@ void UIMessage::Start() {
     group->blocksRaycasts = false;
     group->alpha = 1;
     if (!messageObj.get()) {
-        Log::Warning("UI: UIMessage has no messageObj; messages are not shown");
+        Log::Warning("INTERFACE: UIMessage has no messageObj; messages are not shown");
         return;
     }
     if (msgList.empty()) {

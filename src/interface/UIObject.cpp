@@ -28,7 +28,7 @@ GameObject* UIObject::FindChild(GameObject* obj, const char* name) {
 bool UIObject::Init() {
     GameObject* obj = rootObj.get();
     if (!obj) {
-        Log::Warning("UI: Unassgined rootObj");
+        Log::Warning("INTERFACE: Unassgined rootObj");
         return false;
     }
     rootT = obj->transform();

@@ -4,6 +4,7 @@
 #include "core/ProcessState.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -24,12 +25,7 @@ void UIPauseScreen::Fields(engine::FieldList<UIPauseScreen>& f) {
 
 void UIPauseScreen::Awake() {
     UIScreen::Awake();
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("INTERFACE: a second UIPauseScreen in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UIPauseScreen::Start() {
@@ -40,7 +36,7 @@ void UIPauseScreen::Start() {
 }
 
 void UIPauseScreen::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIPauseScreen::Show() {

@@ -8,6 +8,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -63,16 +64,11 @@ void UIPerkScreen::Fields(engine::FieldList<UIPerkScreen>& f) {
 
 void UIPerkScreen::Awake() {
     UIScreen::Awake();
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("INTERFACE: a second UIPerkScreen in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UIPerkScreen::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    engine::ReleaseSingleton(instance, *this);
 }
 
 // A copy of an item beside its source: same parent, laid out in rows of kItemsPerRow.
@@ -113,7 +109,7 @@ void UIPerkScreen::Start() {
         }
     }
 
-    std::vector<Perk>& perks = PerkManager::GetPerkList();
+    const std::span<Perk> perks = PerkManager::GetPerkList();
     if (customLayout) {
         for (std::size_t i = 0; i < itemList.size(); ++i) {
             UIPerkItem& item = itemList[i];

@@ -6,6 +6,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
@@ -33,22 +34,17 @@ void UIRewardText::Fields(FieldList<UIRewardText>& f) {
 }
 
 void UIRewardText::Awake() {
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIRewardText in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UIRewardText::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIRewardText::Start() {
     GameObject* templ = itemTemplate.get();
     if (!templ) {
-        Log::Warning("UI: UIRewardText has no itemTemplate; rewards are not shown");
+        Log::Warning("INTERFACE: UIRewardText has no itemTemplate; rewards are not shown");
         return;
     }
     templ->SetActive(false);

@@ -9,6 +9,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "interface/UIButtonPress.h"
@@ -55,7 +56,7 @@ bool Hits(engine::GameObject* hit, const UIButton& button) {
 }  // namespace
 
 void UIRunPanel::Awake() {
-    if (!instance) instance = this;
+    engine::ClaimSingleton(instance, *this, "INTERFACE");
 }
 
 void UIRunPanel::Start() {
@@ -98,7 +99,8 @@ void UIRunPanel::OnDisable() {
 }
 
 void UIRunPanel::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    if (instance.get() != this) return;  // a refused second leaves the holder's hook alone
+    engine::ReleaseSingleton(instance, *this);
     if (RunSession* session = RunSession::Current()) session->SetIdleInput(nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -43,16 +44,11 @@ void UITowerSelect::Fields(FieldList<UITowerSelect>& f) {
 
 void UITowerSelect::Awake() {
     UIScreen::Awake();
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UITowerSelect in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
 }
 
 void UITowerSelect::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UITowerSelect::Start() {
@@ -216,7 +212,7 @@ void UITowerSelect::OnUpgradeButton(int idx) {
     UnitTower* tower = sTower.get();
     if (!tower) return;
     if (!RscManager::HasSufficientRsc(tower->GetUpgradeCost(idx))) {
-        Log::Warning("UI: Insufficient resources");
+        Log::Warning("INTERFACE: Insufficient resources");
         return;
     }
     Player::Upgrade(tower, idx);

@@ -8,6 +8,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -30,12 +31,7 @@ void UIWaveBanner::Fields(FieldList<UIWaveBanner>& f) {
 }
 
 void UIWaveBanner::Awake() {
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIWaveBanner in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
     group_ = gameObject()->GetComponent<CanvasGroup>();
     if (!group_.get()) group_ = gameObject()->AddComponent<CanvasGroup>();
     group_->alpha = 0;
@@ -44,7 +40,7 @@ void UIWaveBanner::Awake() {
 }
 
 void UIWaveBanner::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIWaveBanner::OnEnable() {

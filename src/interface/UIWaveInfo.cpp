@@ -7,6 +7,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -49,12 +50,7 @@ void UIWaveInfo::Fields(FieldList<UIWaveInfo>& f) {
 }
 
 void UIWaveInfo::Awake() {
-    if (instance.get() && instance.get() != this) {
-        Log::Warning("UI: a second UIWaveInfo in the scene stays inactive");
-        SetEnabled(false);
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
     group_ = gameObject()->GetComponent<CanvasGroup>();
     if (!group_.get()) group_ = gameObject()->AddComponent<CanvasGroup>();
     group_->interactable = false;
@@ -63,7 +59,7 @@ void UIWaveInfo::Awake() {
 }
 
 void UIWaveInfo::OnDestroy() {
-    if (instance.get() == this) instance = {};
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void UIWaveInfo::Start() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 #include "core/ProcessState.h"
@@ -11,9 +10,11 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "navigation/BuildPlatform.h"
+#include "navigation/GraphSearch.h"
 
 namespace td {
 
@@ -24,16 +25,11 @@ void AStar::Fields(engine::FieldList<AStar>& f) {
 }
 
 void AStar::Awake() {
-    if (!instance) {
-        instance = this;
-    } else if (instance.get() != this) {
-        engine::Log::Warning("NAVIGATION: a second AStar settings object ('" + gameObject()->name +
-                             "') is ignored");
-    }
+    engine::ClaimSingleton(instance, *this, "NAVIGATION");
 }
 
 void AStar::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    engine::ReleaseSingleton(instance, *this);
 }
 
 bool AStar::EnableFlyingBypass() {
@@ -121,129 +117,6 @@ bool InGraph(const NodeTD* node, const std::vector<NodeTD>& graph) {
     return node && !graph.empty() && node >= graph.data() && node < graph.data() + graph.size();
 }
 
-enum : std::uint8_t { kUnassigned = 0, kOpen = 1, kClose = 2 };
-
-// The search's bookkeeping, kept apart from the nodes in small arrays that stay in the cache and
-// reused from search to search: a node's entries count only once it carries the current stamp,
-// so nothing is cleared between searches. Searches never overlap (main thread only).
-struct SearchState {
-    std::uint32_t search = 0;
-    std::vector<std::uint32_t> stamp;
-    std::vector<std::uint8_t> state, blocked, scored;
-    std::vector<float> g, h, f;
-    std::vector<int> parent, slot, heapPos;
-    std::vector<glm::vec3> pos;
-    std::vector<int> heap;     // open nodes, best (lowest scoreF, then lowest slot) first
-    std::vector<int> freed;    // freed slots, oldest first, from freedHead on
-    std::vector<int> touched;  // nodes stamped by this search
-    std::size_t freedHead = 0;
-
-    void Begin(std::size_t count) {
-        if (stamp.size() < count) {
-            stamp.resize(count, 0);
-            state.resize(count);
-            blocked.resize(count);
-            scored.resize(count);
-            g.resize(count);
-            h.resize(count);
-            f.resize(count);
-            parent.resize(count);
-            slot.resize(count);
-            heapPos.resize(count);
-            pos.resize(count);
-        }
-        if (++search == 0) {  // the stamp wrapped: old stamps could pass for new ones
-            std::fill(stamp.begin(), stamp.end(), 0);
-            search = 1;
-        }
-        heap.clear();
-        freed.clear();
-        touched.clear();
-        freedHead = 0;
-    }
-
-    // Reads what the search needs of a node the first time this search meets it. The estimate
-    // to the goal is the same whenever the node is scored, so it is worked out once.
-    void Touch(int id, const std::vector<NodeTD>& graph, const glm::vec3& goal) {
-        if (stamp[id] == search) return;
-        stamp[id] = search;
-        const NodeTD& node = graph[id];
-        state[id] = kUnassigned;
-        blocked[id] = !node.walkable || (node.occupiedTower.IsAssigned() && node.IsBlocked());
-        scored[id] = 0;
-        parent[id] = -1;
-        pos[id] = node.pos;
-        h[id] = glm::distance(node.pos, goal);
-        touched.push_back(id);
-    }
-
-    // Lowest scoreF first; on a tie the lowest slot, as a scan of the slots in order finds it.
-    bool Before(int a, int b) const { return f[a] < f[b] || (f[a] == f[b] && slot[a] < slot[b]); }
-
-    void SiftUp(std::size_t i) {
-        const int id = heap[i];
-        while (i > 0) {
-            const std::size_t up = (i - 1) / 2;
-            if (!Before(id, heap[up])) break;
-            heap[i] = heap[up];
-            heapPos[heap[i]] = static_cast<int>(i);
-            i = up;
-        }
-        heap[i] = id;
-        heapPos[id] = static_cast<int>(i);
-    }
-
-    void SiftDown(std::size_t i) {
-        const int id = heap[i];
-        const std::size_t count = heap.size();
-        for (;;) {
-            std::size_t child = 2 * i + 1;
-            if (child >= count) break;
-            if (child + 1 < count && Before(heap[child + 1], heap[child])) ++child;
-            if (!Before(heap[child], id)) break;
-            heap[i] = heap[child];
-            heapPos[heap[i]] = static_cast<int>(i);
-            i = child;
-        }
-        heap[i] = id;
-        heapPos[id] = static_cast<int>(i);
-    }
-
-    void Open(int id, int& used) {
-        state[id] = kOpen;
-        if (freedHead < freed.size()) {
-            slot[id] = freed[freedHead++];
-        } else {
-            slot[id] = used++;
-        }
-        heap.push_back(id);
-        SiftUp(heap.size() - 1);
-    }
-
-    int PopBest() {
-        const int best = heap.front();
-        heap.front() = heap.back();
-        heap.pop_back();
-        if (!heap.empty()) SiftDown(0);
-        freed.push_back(slot[best]);
-        return best;
-    }
-};
-
-SearchState& State() {
-    static SearchState state;
-    return state;
-}
-
-// A diagonal step from current to n would cut past a blocked cell beside it.
-bool CutsBlockedCorner(const NodeTD& current, int n, const SearchState& s, int count, float reach) {
-    for (int id : current.neighbourNode) {
-        if (id < 0 || id >= count || id == n) continue;
-        if (glm::distance(s.pos[id], s.pos[n]) < reach && s.blocked[id]) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 std::vector<glm::vec3> AStar::Search(NodeTD* startN, NodeTD* endN, std::vector<NodeTD>& graph, NodeTD* blockN,
@@ -252,95 +125,27 @@ std::vector<glm::vec3> AStar::Search(NodeTD* startN, NodeTD* endN, std::vector<N
     if (!InGraph(startN, graph) || !InGraph(endN, graph)) return {};
     if (startN->IsBlocked()) return {};
     if (!InGraph(blockN, graph)) blockN = nullptr;
+    // Blocked through smoothing too, which reads the cells beside the route.
     const bool blockWasWalkable = blockN && blockN->walkable;
     if (blockN) blockN->walkable = false;
 
-    const bool diagonal = EnableDiagonal();
-    const float cornerReach = 1.1f * GetGridSize();
-    const int count = static_cast<int>(graph.size());
-    const glm::vec3 goal = endN->pos;
-    SearchState& s = State();
-    s.Begin(graph.size());
-    int used = 0;
-
-    // Scores accumulate from the start node's scoreG as the last search left it: the same sums,
-    // rounded the same way, break ties the same way.
-    const int start = startN->ID;
-    s.Touch(start, graph, goal);
-    s.g[start] = startN->scoreG;
-
-    bool found = startN == endN;
-    int current = start;
-    while (!found) {
-        s.state[current] = kClose;
-        NodeTD& node = graph[current];
-        const std::vector<int>& neighbours = node.neighbourNode;
-        const std::size_t costs = node.neighbourCost.size();
-        for (std::size_t k = 0; k < neighbours.size(); ++k) {
-            const int id = neighbours[k];
-            if (id < 0 || id >= count) continue;
-            s.Touch(id, graph, goal);
-            const float cost = k < costs ? node.neighbourCost[k] : 0.0f;
-            if (s.state[id] == kUnassigned) {
-                // Scored even when blocked; the opening pass skips blocked cells.
-                s.g[id] = s.g[current] + cost;
-                s.f[id] = s.g[id] + s.h[id];
-                s.parent[id] = current;
-                s.scored[id] = 1;
-            } else if (s.state[id] == kOpen) {
-                const float g = s.g[current] + cost;
-                node.tempScoreG = g;
-                if (s.g[id] > g) {
-                    s.parent[id] = current;
-                    s.g[id] = g;
-                    s.f[id] = g + s.h[id];
-                    s.SiftUp(static_cast<std::size_t>(s.heapPos[id]));
-                }
-            }
-        }
-        for (int id : neighbours) {
-            if (id < 0 || id >= count) continue;
-            if (s.state[id] != kUnassigned || s.blocked[id]) continue;
-            if (diagonal && IsDiagonal(s.pos[current], s.pos[id]) &&
-                CutsBlockedCorner(node, id, s, count, cornerReach))
-                continue;
-            s.Open(id, used);
-        }
-        if (s.heap.empty()) break;
-        const int next = s.PopBest();
-        if (next == endN->ID)
-            found = true;
-        else
-            current = next;
-    }
-
+    GraphSearch::Query query;
+    query.start = static_cast<int>(startN - graph.data());
+    query.end = static_cast<int>(endN - graph.data());
+    query.diagonal = EnableDiagonal();
+    query.cornerReach = 1.1f * GetGridSize();
+    static std::vector<int> chain;  // goal first; kept to spare an allocation per search
     std::vector<glm::vec3> route;
-    if (found) {
-        std::vector<int> chain;  // goal first
-        for (int id = endN->ID; id >= 0 && static_cast<int>(chain.size()) <= count; id = s.parent[id]) {
-            chain.push_back(id);
-            if (id == start) break;
-        }
+    if (GraphSearch::Run(graph, query, chain)) {
         if (smoothing && EnableFreeSmoothing()) {
-            for (int id : chain) route.push_back(graph[id].pos);
+            GraphSearch::AppendPositions(chain, route);
             route = PathSmoothingFree(std::move(route), false);
-        } else if (smoothing && EnableDiagonalSmoothing() && !diagonal) {
+        } else if (smoothing && EnableDiagonalSmoothing() && !query.diagonal) {
             route = PathSmoothing(chain, graph);
         } else {
-            route.reserve(chain.size());
-            for (int id : chain) route.push_back(graph[id].pos);
+            GraphSearch::AppendPositions(chain, route);
         }
         std::reverse(route.begin(), route.end());
-    }
-
-    // The nodes keep the scores the search gave them, as the next search from one of them reads
-    // its scoreG; their list state and parent were never touched.
-    for (int id : s.touched) {
-        if (!s.scored[id]) continue;
-        NodeTD& n = graph[id];
-        n.scoreG = s.g[id];
-        n.scoreH = s.h[id];
-        n.scoreF = s.f[id];
     }
     if (blockN) blockN->walkable = blockWasWalkable;
     return route;
@@ -356,9 +161,10 @@ std::vector<glm::vec3> AStar::PathSmoothing(const std::vector<int>& nodes, const
         const NodeTD& b = graph[kept[i + 2]];
         if (!IsDiagonal(a.pos, b.pos)) continue;
         std::vector<int> shared;
-        for (int id : a.neighbourNode) {
+        for (int id : a.GetNeighbourNode()) {
             if (!valid(id) || std::find(shared.begin(), shared.end(), id) != shared.end()) continue;
-            if (std::find(b.neighbourNode.begin(), b.neighbourNode.end(), id) != b.neighbourNode.end())
+            if (std::find(b.GetNeighbourNode().begin(), b.GetNeighbourNode().end(), id) !=
+                b.GetNeighbourNode().end())
                 shared.push_back(id);
         }
         if (shared.size() < 2) continue;

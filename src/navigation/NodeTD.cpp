@@ -12,11 +12,11 @@ void NodeTD::SetTower(engine::Ref<UnitTower> tower, bool isMine) {
 
 void NodeTD::ProcessNeighbour(std::vector<NodeTD>& graph, const glm::vec3& goal) {
     const int count = static_cast<int>(graph.size());
-    for (std::size_t k = 0; k < neighbourNode.size(); ++k) {
-        const int id = neighbourNode[k];
+    for (std::size_t k = 0; k < neighbourNode_.size(); ++k) {
+        const int id = neighbourNode_[k];
         if (id < 0 || id >= count) continue;
         NodeTD& n = graph[id];
-        const float cost = k < neighbourCost.size() ? neighbourCost[k] : 0.0f;
+        const float cost = k < neighbourCost_.size() ? neighbourCost_[k] : 0.0f;
         switch (n.listState) {
             case _ListStateTD::Unassigned:
                 // Scored even when blocked; the opening pass skips blocked cells.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -22,10 +24,7 @@ class NodeTD {
 
     int ID = -1;
     glm::vec3 pos{0.0f};
-    std::vector<int> neighbourNode;
-    std::vector<int> NeighbourNodeD;   // carried with the node; nothing reads it
-    std::vector<float> neighbourCost;  // same index as neighbourNode
-    int parent = -1;                   // predecessor found by the search
+    int parent = -1;  // predecessor found by the search
     bool walkable = true;
     float scoreG = 0.0f;
     float scoreH = 0.0f;
@@ -61,10 +60,19 @@ class NodeTD {
     // Creeps may not pass.
     bool IsBlocked() const { return !walkable || (IsOccupied() && !occupiedByMine); }
 
+    // The lists only change here, and every change gets a stamp no other list ever had: a search
+    // that keeps packed copies of a grid's lists knows them unchanged while the stamps are.
     void SetNeighbour(std::vector<int> nodes, std::vector<float> costs) {
-        neighbourNode = std::move(nodes);
-        neighbourCost = std::move(costs);
+        neighbourNode_ = std::move(nodes);
+        neighbourCost_ = std::move(costs);
+        neighbourStamp_ = nextNeighbourStamp_.fetch_add(1, std::memory_order_relaxed);
     }
+    // Adjacent cells (node IDs) and the cost of the step to each, same index.
+    const std::vector<int>& GetNeighbourNode() const { return neighbourNode_; }
+    const std::vector<float>& GetNeighbourCost() const { return neighbourCost_; }
+    // 0 for a node whose lists were never set. A copy keeps the stamp with the same lists; a
+    // node moved from keeps it with emptied lists, so a check of the stamp goes with the size.
+    std::uint64_t GetNeighbourStamp() const { return neighbourStamp_; }
 
     // Search steps (see AStar::Search): scores every neighbour from this node towards the goal.
     void ProcessNeighbour(std::vector<NodeTD>& graph, const glm::vec3& goal);
@@ -72,6 +80,12 @@ class NodeTD {
         ProcessNeighbour(graph, goal.pos);
     }
     void UpdateScoreF() { scoreF = scoreG + scoreH; }
+
+  private:
+    std::uint64_t neighbourStamp_ = 0;
+    std::vector<int> neighbourNode_;
+    std::vector<float> neighbourCost_;
+    static inline std::atomic<std::uint64_t> nextNeighbourStamp_{1};
 };
 
 }  // namespace td

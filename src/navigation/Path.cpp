@@ -157,7 +157,8 @@ void Path::InitPath() {
     dynamicOffset = std::min(dynamicOffset, AStar::GetGridSize() * 0.45f);
 
     if (loop && !nextPath.empty()) {
-        engine::Log::Warning("PATH: path '" + NameOf(this) + "' loops; its nextPath entries are ignored");
+        engine::Log::Warning("NAVIGATION: path '" + NameOf(this) +
+                             "' loops; its nextPath entries are ignored");
         nextPath.clear();
     }
     std::erase_if(nextPath, [](const engine::Ref<Path>& p) { return !p; });
@@ -167,7 +168,8 @@ void Path::InitPath() {
     }
 
     std::erase_if(waypointTList, [](const engine::Ref<engine::Transform>& t) { return !t; });
-    if (waypointTList.empty()) engine::Log::Warning("PATH: path '" + NameOf(this) + "' has no waypoints");
+    if (waypointTList.empty())
+        engine::Log::Warning("NAVIGATION: path '" + NameOf(this) + "' has no waypoints");
 
     const int count = static_cast<int>(waypointTList.size());
     for (int i = 0; i < count; ++i) {
@@ -203,7 +205,7 @@ void Path::InitPath() {
             anyRoute = !section.wpList.empty();
         }
         if (!anyRoute) {
-            engine::Log::Warning("PATH: no route across platform '" + platform->gameObject()->name +
+            engine::Log::Warning("NAVIGATION: no route across platform '" + platform->gameObject()->name +
                                  "' on path '" + NameOf(this) + "'");
             AddBlockSec(i);
         }
@@ -221,7 +223,7 @@ void Path::SetupLinkRecursively(std::vector<engine::Ref<Path>>* list) {
             Path* n = next.get();
             if (!n || n == this) continue;
             if (std::find(route.begin(), route.end(), engine::Ref<Path>(n)) != route.end()) {
-                engine::Log::Warning("PATH: the path graph loops back to '" + NameOf(n) + "' from '" +
+                engine::Log::Warning("NAVIGATION: the path graph loops back to '" + NameOf(n) + "' from '" +
                                      NameOf(this) + "'; only paths marked loop may end a route");
                 continue;
             }

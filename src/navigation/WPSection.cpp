@@ -27,8 +27,8 @@ void StartPlatformSection(WPSection& section, BuildPlatform* platform, const glm
     section.entryNodeID = NearestWalkableID(platform, entry);
     if (section.entryNodeID < 0) {
         const std::string pathName = section.parentPath ? section.parentPath->gameObject()->name : "?";
-        engine::Log::Warning("PATH: platform '" + platform->gameObject()->name + "' on path '" + pathName +
-                             "' has no walkable node; creeps cannot cross it");
+        engine::Log::Warning("NAVIGATION: platform '" + platform->gameObject()->name + "' on path '" +
+                             pathName + "' has no walkable node; creeps cannot cross it");
     }
 }
 

@@ -34,7 +34,7 @@ std::string LevelCheck::ReadLevelLock(const std::string& levelCode) {
     // "Locked" it unlocks the level.
     const std::string value = engine::Prefs::GetString(levelCode, kLocked);
     if (value == kLocked && engine::Prefs::GetString(levelCode, kUnlocked) == kUnlocked) {
-        engine::Log::Warning("SAVE: level key \"" + levelCode +
+        engine::Log::Warning("PERKS: level key \"" + levelCode +
                              "\" holds a number, not a string; counted as unlocked");
         return kUnlocked;
     }

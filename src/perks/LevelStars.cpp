@@ -22,7 +22,7 @@ int LevelStars::GetBest(std::string_view sceneName) {
     if (sceneName.empty()) return 0;
     const int stored = engine::Prefs::GetInt(Key(sceneName), 0);
     if (stored < 0 || stored > kMaxStars) {
-        engine::Log::Warning("SAVE: \"" + Key(sceneName) + "\" holds " + std::to_string(stored) +
+        engine::Log::Warning("PERKS: \"" + Key(sceneName) + "\" holds " + std::to_string(stored) +
                              " stars, not 0 to 3; read as 0");
         return 0;
     }

@@ -12,7 +12,6 @@
 #include "engine/math/Math.h"
 #include "perks/PerkDB.h"
 #include "perks/PerkManager.h"
-#include "waves/SpawnManager.h"
 
 namespace td {
 
@@ -25,6 +24,20 @@ int TruncateToInt(float value) {
     constexpr double lo = std::numeric_limits<int>::min();
     constexpr double hi = std::numeric_limits<int>::max();
     return static_cast<int>(std::clamp(std::trunc(static_cast<double>(value)), lo, hi));
+}
+
+// The gains a resource-gain perk changes: every gain, or those of one reason.
+_GainType GainReasonOf(_PerkType type) {
+    switch (type) {
+        case _PerkType::RscGainCreepDestroyed:
+            return _GainType::CreepKilled;
+        case _PerkType::RscGainWaveCleared:
+            return _GainType::WaveCleared;
+        case _PerkType::RscGainResourceTower:
+            return _GainType::RscTower;
+        default:
+            return _GainType::Generic;
+    }
 }
 
 bool Contains(const std::vector<int>& list, int id) {
@@ -122,7 +135,7 @@ _Status Perk::UpdateStatus() {
     if (minLevel > 0 && GameControl::GetHighestLevelID() < minLevel) status = _Status::InsufficientLvl;
     // The wave number is the wave index + 1: 0 before the first wave, 1 in a scene without a
     // spawner (whose index counts as 0).
-    if (minWave > 0 && SpawnManager::GetCurrentWaveIndex() + 1 < minWave) status = _Status::InsufficientWave;
+    if (minWave > 0 && PerkManager::GetCurrentWaveIndex() + 1 < minWave) status = _Status::InsufficientWave;
     if (minPerkCount >= 0 && PerkManager::GetPurchasedPerkCount() < minPerkCount)
         status = _Status::InsufficientPP;
     VerifyPrereq();
@@ -244,41 +257,19 @@ void Perk::ApplyInLevel() {
                 RscManager::ModifyRegenModRate(gainList);
             break;
         case _PerkType::RscGain:
-            if (mul) {
-                PerkManager::AddRscGainMul(gain);
-                PerkManager::AddRscGainMulList(gainList);
-            } else {
-                PerkManager::AddRscGainMod(TruncateToInt(gain));
-                PerkManager::AddRscGainModList(gainList);
-            }
-            break;
         case _PerkType::RscGainCreepDestroyed:
-            if (mul) {
-                PerkManager::AddRscGainMulCreepKilled(gain);
-                PerkManager::AddRscGainMulCreepKilledList(gainList);
-            } else {
-                PerkManager::AddRscGainModCreepKilled(TruncateToInt(gain));
-                PerkManager::AddRscGainModCreepKilledList(gainList);
-            }
-            break;
         case _PerkType::RscGainWaveCleared:
+        case _PerkType::RscGainResourceTower: {
+            const _GainType reason = GainReasonOf(type);
             if (mul) {
-                PerkManager::AddRscGainMulWaveCleared(gain);
-                PerkManager::AddRscGainMulWaveClearedList(gainList);
+                PerkManager::AddGainMul(reason, gain);
+                PerkManager::AddGainMulList(reason, gainList);
             } else {
-                PerkManager::AddRscGainModWaveCleared(TruncateToInt(gain));
-                PerkManager::AddRscGainModWaveClearedList(gainList);
+                PerkManager::AddGainMod(reason, TruncateToInt(gain));
+                PerkManager::AddGainModList(reason, gainList);
             }
             break;
-        case _PerkType::RscGainResourceTower:
-            if (mul) {
-                PerkManager::AddRscGainMulRscTower(gain);
-                PerkManager::AddRscGainMulRscTowerList(gainList);
-            } else {
-                PerkManager::AddRscGainModRscTower(TruncateToInt(gain));
-                PerkManager::AddRscGainModRscTowerList(gainList);
-            }
-            break;
+        }
         case _PerkType::AbilityRscCap:
             // The factor is made whole first: 1.4 leaves the cap as it is, 1.6 doubles it.
             if (mul)

@@ -13,6 +13,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/time/Time.h"
 #include "perks/PerkDB.h"
 
@@ -25,18 +26,6 @@ namespace {
 template <class T>
 T EntryOr(const std::vector<T>& list, std::size_t idx, T neutral) {
     return idx < list.size() ? list[idx] : neutral;
-}
-
-std::vector<float>& ApplyGain(std::vector<float>& list, int reasonMod, const std::vector<int>& reasonModList,
-                              float reasonMul, const std::vector<float>& reasonMulList) {
-    if (!PerkManager::IsEnabled()) return list;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        list[i] +=
-            PerkManager::GetGlobalRscGainMod(static_cast<int>(i)) + reasonMod + EntryOr(reasonModList, i, 0);
-    for (std::size_t i = 0; i < list.size(); ++i)
-        list[i] *= reasonMul * EntryOr(reasonMulList, i, 1.0f) *
-                   PerkManager::GetGlobalRscGainMul(static_cast<int>(i));
-    return list;
 }
 
 bool Contains(const std::vector<int>& list, int id) {
@@ -55,11 +44,7 @@ void PerkManager::Fields(engine::FieldList<PerkManager>& f) {
 }
 
 void PerkManager::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("PERKS: Multiple PerkManager in scene!");
-        return;
-    }
-    instance = this;
+    if (!engine::ClaimSingleton(instance, *this, "PERKS", "Multiple PerkManager in scene!")) return;
     UnitQueriesChanged();
     uPIDList.clear();
     aPIDList.clear();
@@ -102,17 +87,13 @@ void PerkManager::ResetModifiers(int rscCount) {
     const std::size_t count = rscCount > 0 ? static_cast<std::size_t>(rscCount) : 0;
     defaultRsclistMod.assign(count, 0.0f);
     defaultRsclistMul.assign(count, 1.0f);
-    rscGainModList.assign(count, 0);
-    rscGainModCreepKilledList.assign(count, 0);
-    rscGainModWaveClearedList.assign(count, 0);
-    rscGainModRscTowerList.assign(count, 0);
-    rscGainMulList.assign(count, 1.0f);
-    rscGainMulCreepKilledList.assign(count, 1.0f);
-    rscGainMulWaveClearedList.assign(count, 1.0f);
-    rscGainMulRscTowerList.assign(count, 1.0f);
+    for (GainModifier& row : gainModifiers) {
+        row.mod = 0;
+        row.modList.assign(count, 0);
+        row.mul = 1.0f;
+        row.mulList.assign(count, 1.0f);
+    }
     pPIDList.clear();
-    rscGainMod = rscGainModCreepKilled = rscGainModWaveCleared = rscGainModRscTower = 0;
-    rscGainMul = rscGainMulCreepKilled = rscGainMulWaveCleared = rscGainMulRscTower = 1.0f;
     lifeGainOnWaveClearedMod = abRscGainOnWaveClearedMod = 0;
     lifeGainOnWaveClearedMul = abRscGainOnWaveClearedMul = 1.0f;
 }
@@ -135,6 +116,7 @@ void PerkManager::ClearCache() {
 TD_PROCESS_RESET(ResetPerkManagerState) {
     PerkManager::ClearLevelState();
     PerkManager::ClearCache();
+    PerkManager::waveIndexReader = nullptr;
 }
 
 bool PerkManager::IsEnabled() {
@@ -171,10 +153,9 @@ const std::vector<int>& PerkManager::GetPurchasedPrefabIDList() {
 int PerkManager::GetPurchasedPerkCount() {
     return static_cast<int>(GetPurchasedPrefabIDList().size());
 }
-std::vector<Perk>& PerkManager::GetPerkList() {
-    static std::vector<Perk> none;
-    none.clear();  // a caller may have written to it
-    return instance ? instance->perkList : none;
+std::span<Perk> PerkManager::GetPerkList() {
+    if (!instance) return {};
+    return instance->perkList;
 }
 Perk* PerkManager::GetPerkFromList(int idx) {
     PerkManager* manager = instance.get();
@@ -264,78 +245,34 @@ void PerkManager::AddPerkPerkID(int id) {
     pPIDList.push_back(id);
 }
 
-void PerkManager::AddRscGainMod(int val) {
-    rscGainMod += val;
+void PerkManager::AddGainModList(_GainType type, const std::vector<float>& list) {
+    RscManager::ApplyModifier(GainModifierOf(type).modList, list);
 }
-void PerkManager::AddRscGainModCreepKilled(int val) {
-    rscGainModCreepKilled += val;
-}
-void PerkManager::AddRscGainModWaveCleared(int val) {
-    rscGainModWaveCleared += val;
-}
-void PerkManager::AddRscGainModRscTower(int val) {
-    rscGainModRscTower += val;
-}
-void PerkManager::AddRscGainModList(const std::vector<float>& list) {
-    RscManager::ApplyModifier(rscGainModList, list);
-}
-void PerkManager::AddRscGainModCreepKilledList(const std::vector<float>& list) {
-    RscManager::ApplyModifier(rscGainModCreepKilledList, list);
-}
-void PerkManager::AddRscGainModWaveClearedList(const std::vector<float>& list) {
-    RscManager::ApplyModifier(rscGainModWaveClearedList, list);
-}
-void PerkManager::AddRscGainModRscTowerList(const std::vector<float>& list) {
-    RscManager::ApplyModifier(rscGainModRscTowerList, list);
-}
-void PerkManager::AddRscGainMul(float val) {
-    rscGainMul *= val;
-}
-void PerkManager::AddRscGainMulCreepKilled(float val) {
-    rscGainMulCreepKilled *= val;
-}
-void PerkManager::AddRscGainMulWaveCleared(float val) {
-    rscGainMulWaveCleared *= val;
-}
-void PerkManager::AddRscGainMulRscTower(float val) {
-    rscGainMulRscTower *= val;
-}
-void PerkManager::AddRscGainMulList(const std::vector<float>& list) {
-    RscManager::ApplyMultiplier(rscGainMulList, list);
-}
-void PerkManager::AddRscGainMulCreepKilledList(const std::vector<float>& list) {
-    RscManager::ApplyMultiplier(rscGainMulCreepKilledList, list);
-}
-void PerkManager::AddRscGainMulWaveClearedList(const std::vector<float>& list) {
-    RscManager::ApplyMultiplier(rscGainMulWaveClearedList, list);
-}
-void PerkManager::AddRscGainMulRscTowerList(const std::vector<float>& list) {
-    RscManager::ApplyMultiplier(rscGainMulRscTowerList, list);
+void PerkManager::AddGainMulList(_GainType type, const std::vector<float>& list) {
+    RscManager::ApplyMultiplier(GainModifierOf(type).mulList, list);
 }
 
 float PerkManager::GetGlobalRscGainMod(int idx) {
-    const int listMod = idx >= 0 ? EntryOr(rscGainModList, static_cast<std::size_t>(idx), 0) : 0;
-    return static_cast<float>(rscGainMod + listMod);
+    const GainModifier& every = GainModifierOf(_GainType::Generic);
+    const int listMod = idx >= 0 ? EntryOr(every.modList, static_cast<std::size_t>(idx), 0) : 0;
+    return static_cast<float>(every.mod + listMod);
 }
 float PerkManager::GetGlobalRscGainMul(int idx) {
-    const float listMul = idx >= 0 ? EntryOr(rscGainMulList, static_cast<std::size_t>(idx), 1.0f) : 1.0f;
-    return rscGainMul * listMul;
+    const GainModifier& every = GainModifierOf(_GainType::Generic);
+    const float listMul = idx >= 0 ? EntryOr(every.mulList, static_cast<std::size_t>(idx), 1.0f) : 1.0f;
+    return every.mul * listMul;
 }
 
-std::vector<float>& PerkManager::ApplyRscGain(std::vector<float>& list) {
-    return ApplyGain(list, 0, {}, 1.0f, {});
-}
-std::vector<float>& PerkManager::ApplyRscGainCreepKilled(std::vector<float>& list) {
-    return ApplyGain(list, rscGainModCreepKilled, rscGainModCreepKilledList, rscGainMulCreepKilled,
-                     rscGainMulCreepKilledList);
-}
-std::vector<float>& PerkManager::ApplyRscGainWaveCleared(std::vector<float>& list) {
-    return ApplyGain(list, rscGainModWaveCleared, rscGainModWaveClearedList, rscGainMulWaveCleared,
-                     rscGainMulWaveClearedList);
-}
-std::vector<float>& PerkManager::ApplyRscGainRscTower(std::vector<float>& list) {
-    return ApplyGain(list, rscGainModRscTower, rscGainModRscTowerList, rscGainMulRscTower,
-                     rscGainMulRscTowerList);
+std::vector<float>& PerkManager::ApplyGain(std::vector<float>& list, _GainType type) {
+    if (!IsEnabled()) return list;
+    // The Generic row is already the global part; as a reason of its own it adds nothing more.
+    static const GainModifier kNoReason;
+    const GainModifier& reason = type == _GainType::Generic ? kNoReason : GainModifierOf(type);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i] += GetGlobalRscGainMod(static_cast<int>(i)) + reason.mod + EntryOr(reason.modList, i, 0);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i] *= reason.mul * EntryOr(reason.mulList, i, 1.0f) * GetGlobalRscGainMul(static_cast<int>(i));
+    return list;
 }
 
 int PerkManager::GetLifeGainOnWaveCleared(int gain) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "economy/GainType.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "perks/Perk.h"
@@ -51,25 +54,20 @@ class PerkManager : public engine::ComponentT<PerkManager> {
     static inline std::vector<float> defaultRsclistMod;  // all 0
     static inline std::vector<float> defaultRsclistMul;  // all 1
 
-    // Flat bonuses on resource gains: for every gain, and for one reason each.
-    static inline int rscGainMod = 0;
-    static inline int rscGainModCreepKilled = 0;
-    static inline int rscGainModWaveCleared = 0;
-    static inline int rscGainModRscTower = 0;
-    static inline std::vector<int> rscGainModList;
-    static inline std::vector<int> rscGainModCreepKilledList;
-    static inline std::vector<int> rscGainModWaveClearedList;
-    static inline std::vector<int> rscGainModRscTowerList;
-
-    // Factors on resource gains.
-    static inline float rscGainMul = 1;
-    static inline float rscGainMulCreepKilled = 1;
-    static inline float rscGainMulWaveCleared = 1;
-    static inline float rscGainMulRscTower = 1;
-    static inline std::vector<float> rscGainMulList;
-    static inline std::vector<float> rscGainMulCreepKilledList;
-    static inline std::vector<float> rscGainMulWaveClearedList;
-    static inline std::vector<float> rscGainMulRscTowerList;
+    // What bought perks do to the resource gains of one reason: flat bonuses on every entry and
+    // per resource type, then factors likewise. The Generic row applies to gains of every reason
+    // (rscGainMod, rscGainModList, rscGainMul, rscGainMulList); the others to their own reason
+    // only (rscGainModCreepKilled, rscGainMulWaveClearedList, ...).
+    struct GainModifier {
+        int mod = 0;
+        std::vector<int> modList;
+        float mul = 1;
+        std::vector<float> mulList;
+    };
+    static std::array<GainModifier, kGainTypeCount> gainModifiers;  // by _GainType
+    static GainModifier& GainModifierOf(_GainType type) {
+        return gainModifiers[static_cast<std::size_t>(type)];
+    }
 
     static inline int lifeGainOnWaveClearedMod = 0;
     static inline float lifeGainOnWaveClearedMul = 1;
@@ -98,7 +96,13 @@ class PerkManager : public engine::ComponentT<PerkManager> {
     // The bought list in use (shared with the cache in a carryOver level once a cache exists).
     static const std::vector<int>& GetPurchasedPrefabIDList();
     static int GetPurchasedPerkCount();
-    static std::vector<Perk>& GetPerkList();
+    // The spawner's current wave index (-1 before the first wave), which wave-gated perks wait
+    // for. Perks sit below the waves: the spawn manager that registers hands in its reader. A
+    // scene without one counts as wave index 0.
+    static inline int (*waveIndexReader)() = nullptr;
+    static int GetCurrentWaveIndex() { return waveIndexReader ? waveIndexReader() : 0; }
+    // The level's working copies, empty without a manager: the perks may change, the list may not.
+    static std::span<Perk> GetPerkList();
     // Null when idx is outside perkList, or the prefabID has no working copy in this level.
     static Perk* GetPerkFromList(int idx);
     static Perk* GetPerk(int prefabID);
@@ -125,33 +129,61 @@ class PerkManager : public engine::ComponentT<PerkManager> {
     static void AddEffectPerkID(int id);
     static void AddPerkPerkID(int id);
 
-    static void AddRscGainMod(int val);
-    static void AddRscGainModCreepKilled(int val);
-    static void AddRscGainModWaveCleared(int val);
-    static void AddRscGainModRscTower(int val);
+    static void AddGainMod(_GainType type, int val) { GainModifierOf(type).mod += val; }
     // Entries are truncated toward zero; a list of another length than the modifier list is ignored.
-    static void AddRscGainModList(const std::vector<float>& list);
-    static void AddRscGainModCreepKilledList(const std::vector<float>& list);
-    static void AddRscGainModWaveClearedList(const std::vector<float>& list);
-    static void AddRscGainModRscTowerList(const std::vector<float>& list);
-    static void AddRscGainMul(float val);
-    static void AddRscGainMulCreepKilled(float val);
-    static void AddRscGainMulWaveCleared(float val);
-    static void AddRscGainMulRscTower(float val);
-    static void AddRscGainMulList(const std::vector<float>& list);
-    static void AddRscGainMulCreepKilledList(const std::vector<float>& list);
-    static void AddRscGainMulWaveClearedList(const std::vector<float>& list);
-    static void AddRscGainMulRscTowerList(const std::vector<float>& list);
+    static void AddGainModList(_GainType type, const std::vector<float>& list);
+    static void AddGainMul(_GainType type, float val) { GainModifierOf(type).mul *= val; }
+    static void AddGainMulList(_GainType type, const std::vector<float>& list);
+    // Changes a gain of this reason in place and returns it: every flat bonus (the Generic row's
+    // and the reason's) is added to every entry, also to entries of 0, before any factor applies.
+    // Without a manager the list is left as it is.
+    static std::vector<float>& ApplyGain(std::vector<float>& list, _GainType type);
 
+    static void AddRscGainMod(int val) { AddGainMod(_GainType::Generic, val); }
+    static void AddRscGainModCreepKilled(int val) { AddGainMod(_GainType::CreepKilled, val); }
+    static void AddRscGainModWaveCleared(int val) { AddGainMod(_GainType::WaveCleared, val); }
+    static void AddRscGainModRscTower(int val) { AddGainMod(_GainType::RscTower, val); }
+    static void AddRscGainModList(const std::vector<float>& l) { AddGainModList(_GainType::Generic, l); }
+    static void AddRscGainModCreepKilledList(const std::vector<float>& l) {
+        AddGainModList(_GainType::CreepKilled, l);
+    }
+    static void AddRscGainModWaveClearedList(const std::vector<float>& l) {
+        AddGainModList(_GainType::WaveCleared, l);
+    }
+    static void AddRscGainModRscTowerList(const std::vector<float>& l) {
+        AddGainModList(_GainType::RscTower, l);
+    }
+    static void AddRscGainMul(float val) { AddGainMul(_GainType::Generic, val); }
+    static void AddRscGainMulCreepKilled(float val) { AddGainMul(_GainType::CreepKilled, val); }
+    static void AddRscGainMulWaveCleared(float val) { AddGainMul(_GainType::WaveCleared, val); }
+    static void AddRscGainMulRscTower(float val) { AddGainMul(_GainType::RscTower, val); }
+    static void AddRscGainMulList(const std::vector<float>& l) { AddGainMulList(_GainType::Generic, l); }
+    static void AddRscGainMulCreepKilledList(const std::vector<float>& l) {
+        AddGainMulList(_GainType::CreepKilled, l);
+    }
+    static void AddRscGainMulWaveClearedList(const std::vector<float>& l) {
+        AddGainMulList(_GainType::WaveCleared, l);
+    }
+    static void AddRscGainMulRscTowerList(const std::vector<float>& l) {
+        AddGainMulList(_GainType::RscTower, l);
+    }
+
+    // The Generic row's bonus and factor for resource type idx.
     static float GetGlobalRscGainMod(int idx);
     static float GetGlobalRscGainMul(int idx);
 
-    // Change the gain in place and return it: every flat bonus is added to every entry (also to
-    // entries of 0) before any factor applies. Without a manager the list is left as it is.
-    static std::vector<float>& ApplyRscGain(std::vector<float>& list);
-    static std::vector<float>& ApplyRscGainCreepKilled(std::vector<float>& list);
-    static std::vector<float>& ApplyRscGainWaveCleared(std::vector<float>& list);
-    static std::vector<float>& ApplyRscGainRscTower(std::vector<float>& list);
+    static std::vector<float>& ApplyRscGain(std::vector<float>& l) {
+        return ApplyGain(l, _GainType::Generic);
+    }
+    static std::vector<float>& ApplyRscGainCreepKilled(std::vector<float>& l) {
+        return ApplyGain(l, _GainType::CreepKilled);
+    }
+    static std::vector<float>& ApplyRscGainWaveCleared(std::vector<float>& l) {
+        return ApplyGain(l, _GainType::WaveCleared);
+    }
+    static std::vector<float>& ApplyRscGainRscTower(std::vector<float>& l) {
+        return ApplyGain(l, _GainType::RscTower);
+    }
 
     static int GetLifeGainOnWaveCleared(int gain);
     static int GetAbRscGainOnWaveCleared(int gain);
@@ -288,5 +320,8 @@ class PerkManager : public engine::ComponentT<PerkManager> {
     static std::optional<std::vector<int>> AppendOver(const std::vector<int>& ids, int prefabID,
                                                       std::optional<std::vector<int>> list);
 };
+
+// Out of the class: the rows' defaults are complete only once the class is.
+inline std::array<PerkManager::GainModifier, kGainTypeCount> PerkManager::gainModifiers;
 
 }  // namespace td

@@ -38,7 +38,7 @@ int TDSave::ReadInt(std::string_view key) {
     // Two different defaults agree only when the key really holds a whole number.
     const int value = Prefs::GetInt(key, INT_MIN);
     if (value == INT_MIN && Prefs::GetInt(key, INT_MAX) == INT_MAX) {
-        engine::Log::Warning("SAVE: \"" + std::string(key) + "\" holds no whole number; reading 0");
+        engine::Log::Warning("PERKS: \"" + std::string(key) + "\" holds no whole number; reading 0");
         return 0;
     }
     return value;
@@ -48,7 +48,7 @@ int TDSave::ReadInt(std::string_view key) {
 std::vector<int> TDSave::ReadList(std::string_view countKey, std::string_view prefix) {
     const int count = ReadInt(countKey);
     if (count < 0 || count > kMaxSavedEntries) {
-        engine::Log::Warning("SAVE: \"" + std::string(countKey) + "\" holds " + std::to_string(count) +
+        engine::Log::Warning("PERKS: \"" + std::string(countKey) + "\" holds " + std::to_string(count) +
                              ", not a count from 0 to " + std::to_string(kMaxSavedEntries) +
                              "; reading an empty list");
         return {};

@@ -7,6 +7,7 @@
 #include "combat/DamageTable.h"
 #include "combat/EffectDB.h"
 #include "combat/ShootObject.h"
+#include "core/UnitGrid.h"
 #include "economy/RscDB.h"
 #include "economy/RscManager.h"
 #include "engine/data/TypeRegistry.h"
@@ -17,33 +18,10 @@
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "perks/PerkManager.h"
-#include "units/UnitGrid.h"
 
 namespace td {
 
 namespace {
-
-// The stats that active effects change, each once. shRegen and shStagger are not taken from
-// effects; resource gains are combined separately, entry by entry.
-constexpr float Stats::*kEffectStats[] = {
-    &Stats::hp,
-    &Stats::sh,
-    &Stats::hpRate,
-    &Stats::shRate,
-    &Stats::speed,
-    &Stats::damageMin,
-    &Stats::damageMax,
-    &Stats::attackRange,
-    &Stats::aoeRange,
-    &Stats::cooldown,
-    &Stats::hit,
-    &Stats::dodge,
-    &Stats::critChance,
-    &Stats::critMultiplier,
-    &Stats::dmgReduc,
-    &Stats::critReduc,
-    &Stats::effectOnHitChance,
-};
 
 const Stats& DefaultStats() {
     static const Stats block;
@@ -169,7 +147,7 @@ std::string Unit::Describe(int levelIndex) const {
 void Unit::Awake() {
     if (statsList.empty()) statsList.emplace_back();
     if (level < 0 || level >= static_cast<int>(statsList.size())) {
-        engine::Log::Warning("UNIT: " + Describe(level) + " is outside its " +
+        engine::Log::Warning("UNITS: " + Describe(level) + " is outside its " +
                              std::to_string(statsList.size()) + " stat blocks. Adjust it to 0 instead");
         level = 0;
     }
@@ -181,7 +159,7 @@ void Unit::Awake() {
         statsList[i].VerifyBaseStats(true, checkCD, checkHit, owner);
         for (int id : statsList[i].effectOnHitIDList)
             if (!EffectDB::GetPrefab(id))
-                engine::Log::Warning("UNIT: " + owner + ": on-hit effect " + std::to_string(id) +
+                engine::Log::Warning("UNITS: " + owner + ": on-hit effect " + std::to_string(id) +
                                      " is not in the effect database and is skipped");
     }
 
@@ -475,15 +453,17 @@ void Unit::UpdateActiveEffect() {
     for (const Effect& effect : allEffectList) {
         activeEffectMod.stun |= effect.stun;
         if (effect.IsMultiplier()) {
-            for (float Stats::*field : kEffectStats) activeEffectMul.stats.*field *= effect.stats.*field;
+            for (const FloatStat& stat : kFloatStats)
+                if (stat.changedOnUnits) activeEffectMul.stats.*stat.member *= effect.stats.*stat.member;
             RscManager::ApplyMultiplier(activeEffectMul.stats.rscGain, effect.stats.rscGain);
         } else {
-            for (float Stats::*field : kEffectStats) {
-                float delta = effect.stats.*field;
+            for (const FloatStat& stat : kFloatStats) {
+                if (!stat.changedOnUnits) continue;
+                float delta = effect.stats.*stat.member;
                 // Damage over time respects the armour of the unit it burns.
-                if (field == &Stats::hpRate)
+                if (stat.member == &Stats::hpRate)
                     delta *= DamageTable::GetModifier(GetArmorType(), effect.stats.damageType);
-                activeEffectMod.stats.*field += delta;
+                activeEffectMod.stats.*stat.member += delta;
             }
             RscManager::ApplyModifier(activeEffectMod.stats.rscGain, effect.stats.rscGain);
         }

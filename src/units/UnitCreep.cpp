@@ -64,7 +64,7 @@ namespace {
 constexpr float kReachDistance = 0.05f;  // closer than this, a point counts as reached
 
 void Warn(const std::string& text) {
-    engine::Log::Warning("CREEP: " + text);
+    engine::Log::Warning("UNITS: " + text);
 }
 
 glm::vec3 Flat(glm::vec3 v) {

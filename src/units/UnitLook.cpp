@@ -8,10 +8,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMeshData.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
+#include "engine/view/SceneRenderer.h"
 #include "units/Unit.h"
 #include "units/UnitTower.h"
 

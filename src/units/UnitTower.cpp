@@ -148,7 +148,7 @@ UnitTower* UnitTower::Upgrade(int upgradeIdx) {
         case 0:
             // The price is paid now; the level rises when the construction completes.
             if (!RscManager::SpendRsc(GetUpgradeCost(0))) {
-                engine::Log::Warning("TOWER: Insufficient resources to upgrade " + Describe(level));
+                engine::Log::Warning("UNITS: Insufficient resources to upgrade " + Describe(level));
                 return nullptr;
             }
             Build(true);
@@ -156,13 +156,13 @@ UnitTower* UnitTower::Upgrade(int upgradeIdx) {
         case 1: {
             UnitTower* target = GetUpgradeTower(upgradeIdx);
             if (!target) {
-                engine::Log::Warning("TOWER: " + Describe(level) + " has no upgrade option " +
+                engine::Log::Warning("UNITS: " + Describe(level) + " has no upgrade option " +
                                      std::to_string(upgradeIdx));
                 return nullptr;
             }
             // The tower is replaced only once its successor can be paid for.
             if (!RscManager::HasSufficientRsc(target->GetCost(-1))) {
-                engine::Log::Warning("TOWER: Insufficient resources to convert " + Describe(level));
+                engine::Log::Warning("UNITS: Insufficient resources to convert " + Describe(level));
                 return nullptr;
             }
             BuildPlatform* platform = buildPlatform.get();
@@ -340,7 +340,7 @@ void UnitTower::Destroyed(bool spawnEffDestroyed) {
 
 void UnitTower::SupportBuffTower(UnitTower* tower) {
     if (!IsSupport()) {
-        engine::Log::Warning("TOWER: calling non support tower to buff?");
+        engine::Log::Warning("UNITS: calling non support tower to buff?");
         return;
     }
     if (!tower) return;
@@ -356,7 +356,7 @@ void UnitTower::SupportBuffTower(UnitTower* tower) {
 
 void UnitTower::SupportUnbuffTower(UnitTower* tower, bool removeFromList) {
     if (!IsSupport()) {
-        engine::Log::Warning("TOWER: calling non support tower to unbuff?");
+        engine::Log::Warning("UNITS: calling non support tower to unbuff?");
         return;
     }
     if (!tower) return;

@@ -71,6 +71,60 @@ int SpawnGenerator::ChooseOption(const std::vector<float>& odds) {
     return 0;
 }
 
+SpawnGenerator::Candidates SpawnGenerator::CandidatesAt(int waveIdx) const {
+    Candidates pool;
+    for (const GenItem& item : genItemList) {
+        if (!item.IsAvailable(waveIdx)) continue;
+        pool.items.push_back(&item);
+        pool.odds.push_back(item.GetOdds(waveIdx));
+    }
+    return pool;
+}
+
+void SpawnGenerator::SetRewards(Wave& wave, int waveIdx) const {
+    wave.lifeGainOnCleared = attLifeGainOnCleared.GetValueInt(waveIdx);
+    wave.rscGainOnCleared.clear();
+    for (const GenAttribute& attribute : attRscGainOnCleared)
+        wave.rscGainOnCleared.push_back(static_cast<float>(attribute.GetValueInt(waveIdx)));
+    wave.perkRscGainOnCleared = attPerkRscGainOnCleared.GetValueInt(waveIdx);
+    wave.abilityRscGainOnCleared = attAbilityRscGainOnCleared.GetValueInt(waveIdx);
+}
+
+SubWave SpawnGenerator::DrawSubWave(const Candidates& pool, int waveIdx, int k, int n, int total,
+                                    std::vector<float>& drawnOdds) const {
+    SubWave s;
+    const int c = ChooseOption(pool.odds);
+    const GenItem& item = *pool.items[c < 0 ? 0 : c];
+    s.prefab = item.prefab;
+    s.delay = k == 0 ? 0.0f : engine::Random::Range(0, 5);
+    s.spacing = item.GetInterval(waveIdx);
+    if (n == 1)
+        s.spawnCount = total;
+    else if (similarSubWave)
+        s.spawnCount = total / n;
+    else
+        drawnOdds.push_back(pool.odds[c < 0 ? 0 : c]);
+    s.HP = item.GetHP(waveIdx);
+    s.SH = item.GetSH(waveIdx);
+    s.speed = item.GetSpeed(waveIdx);
+    s.overrideRscGain = item.enableRscOverride;
+    if (s.overrideRscGain) s.rscGain = item.GetRscGain(waveIdx);
+    return s;
+}
+
+Path* SpawnGenerator::NextPath(const std::vector<Path*>& paths, bool inTurn, int& cursor,
+                               std::vector<float>& pathOdds) {
+    if (inTurn) {
+        cursor = cursor + 1 >= static_cast<int>(paths.size()) ? 0 : cursor + 1;
+        return paths[cursor];
+    }
+    const int j = ChooseOption(pathOdds);
+    if (j < 0) return nullptr;
+    // A path already used becomes four times less likely.
+    pathOdds[j] *= 0.25f;
+    return paths[j];
+}
+
 Wave SpawnGenerator::Generate(int waveIdx) {
     Init();
     Wave wave(waveIdx);
@@ -81,25 +135,12 @@ Wave SpawnGenerator::Generate(int waveIdx) {
 
     const int total = std::max(1, attTotalUnitCount.GetValueInt(waveIdx));
     const int subCount = std::min(total, attSubWaveCount.GetValueInt(waveIdx));
-
-    std::vector<const GenItem*> candidates;
-    std::vector<float> candidateOdds;
-    for (const GenItem& item : genItemList) {
-        if (!item.IsAvailable(waveIdx)) continue;
-        candidates.push_back(&item);
-        candidateOdds.push_back(item.GetOdds(waveIdx));
-    }
-    if (candidates.empty()) {
+    const Candidates pool = CandidatesAt(waveIdx);
+    if (pool.items.empty()) {
         Warn("Error generating wave-" + std::to_string(waveIdx) + ", no unit is eligible");
         return wave;
     }
-
-    wave.lifeGainOnCleared = attLifeGainOnCleared.GetValueInt(waveIdx);
-    wave.rscGainOnCleared.clear();
-    for (const GenAttribute& attribute : attRscGainOnCleared)
-        wave.rscGainOnCleared.push_back(static_cast<float>(attribute.GetValueInt(waveIdx)));
-    wave.perkRscGainOnCleared = attPerkRscGainOnCleared.GetValueInt(waveIdx);
-    wave.abilityRscGainOnCleared = attAbilityRscGainOnCleared.GetValueInt(waveIdx);
+    SetRewards(wave, waveIdx);
 
     wave.subWaveList.clear();
     // One entry per route: a start path that forks counts once for each of its routes.
@@ -110,10 +151,9 @@ Wave SpawnGenerator::Generate(int waveIdx) {
 
     const int n = limitSubWaveCountToPath ? std::min(subCount, pathCount) : subCount;
     if (n <= 0) return wave;
+    const bool inTurn = useAllPath && n >= pathCount && pathCount > 0;
 
-    // The odds of each sub-wave's drawn type, for sharing the creeps out afterwards.
     std::vector<float> drawnOdds;
-    float oddsSum = 0;
     for (int k = 0; k < n; ++k) {
         SubWave s;
         if (k > 0 && similarSubWave) {
@@ -128,41 +168,18 @@ Wave SpawnGenerator::Generate(int waveIdx) {
             s.overrideRscGain = first.overrideRscGain;
             s.rscGain = first.rscGain;
         } else {
-            const int c = ChooseOption(candidateOdds);
-            const GenItem& item = *candidates[c < 0 ? 0 : c];
-            s.prefab = item.prefab;
-            s.delay = k == 0 ? 0.0f : engine::Random::Range(0, 5);
-            s.spacing = item.GetInterval(waveIdx);
-            if (n == 1) {
-                s.spawnCount = total;
-            } else if (similarSubWave) {
-                s.spawnCount = total / n;
-            } else {
-                drawnOdds.push_back(candidateOdds[c < 0 ? 0 : c]);
-                oddsSum += drawnOdds.back();
-            }
-            s.HP = item.GetHP(waveIdx);
-            s.SH = item.GetSH(waveIdx);
-            s.speed = item.GetSpeed(waveIdx);
-            s.overrideRscGain = item.enableRscOverride;
-            if (s.overrideRscGain) s.rscGain = item.GetRscGain(waveIdx);
-        }
-
-        if (useAllPath && n >= pathCount && pathCount > 0) {
-            cursor = cursor + 1 >= pathCount ? 0 : cursor + 1;
-            s.path = paths[cursor];
-        } else if (const int j = ChooseOption(pathOdds); j >= 0) {
-            // A path already used becomes four times less likely.
-            pathOdds[j] *= 0.25f;
-            s.path = paths[j];
+            s = DrawSubWave(pool, waveIdx, k, n, total, drawnOdds);
         }
         // Without a start path the sub-wave is left to pick one when it starts.
+        s.path = NextPath(paths, inTurn, cursor, pathOdds);
         wave.subWaveList.push_back(std::move(s));
     }
 
     // The creeps are shared out in proportion to the odds of the drawn types; the counts need not
     // add up to the total. Odds that sum to nothing (broken level data) share it evenly.
     if (n >= 2 && !similarSubWave) {
+        float oddsSum = 0;
+        for (float odds : drawnOdds) oddsSum += odds;
         for (int k = 0; k < n; ++k)
             wave.subWaveList[k].spawnCount =
                 oddsSum > 0

@@ -9,6 +9,8 @@
 
 namespace td {
 
+class Path;
+
 // The procedural wave generator of endless mode and of levels that generate their waves on
 // start, held by the spawn manager. For a wave index it decides the creep count, how the creeps
 // split into sub-waves, which creep types appear (weighted draws among the types allowed at that
@@ -42,6 +44,23 @@ struct SpawnGenerator {
     static int ChooseOption(const std::vector<float>& odds);
 
     static void Fields(engine::FieldList<SpawnGenerator>& f);
+
+  private:
+    // The items allowed at a wave index, with their odds there.
+    struct Candidates {
+        std::vector<const GenItem*> items;
+        std::vector<float> odds;
+    };
+    Candidates CandidatesAt(int waveIdx) const;
+    void SetRewards(Wave& wave, int waveIdx) const;
+    // Sub-wave k of n, of a type drawn by the candidates' odds. When the creeps are shared out
+    // later by those odds, the drawn type's odds are added to `drawnOdds`.
+    SubWave DrawSubWave(const Candidates& pool, int waveIdx, int k, int n, int total,
+                        std::vector<float>& drawnOdds) const;
+    // The start path of the next sub-wave: every path in turn, or drawn with the ones used made
+    // less likely. Null without a start path.
+    static Path* NextPath(const std::vector<Path*>& paths, bool inTurn, int& cursor,
+                          std::vector<float>& pathOdds);
 };
 
 }  // namespace td

@@ -13,9 +13,11 @@
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "navigation/Path.h"
+#include "perks/PerkManager.h"
 #include "units/UnitCreep.h"
 
 namespace td {
@@ -63,21 +65,19 @@ void FitRscList(std::vector<int>& list, const std::string& what) {
 }  // namespace
 
 void SpawnManager::Awake() {
-    if (instance && instance.get() != this) {
-        Warn("Error, there are multiple instance of SpawnManager in the scene");
-        SetEnabled(false);
+    if (!engine::ClaimSingleton(instance, *this, "WAVES",
+                                "Error, there are multiple instance of SpawnManager in the scene"))
         return;
-    }
-    instance = this;
     registered_ = true;
     activeUnitList_.clear();
     activeHoles_ = 0;
     grid_.Clear();
     gridTrust_.trusted = true;
+    PerkManager::waveIndexReader = &SpawnManager::GetCurrentWaveIndex;
 }
 
 void SpawnManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    engine::ReleaseSingleton(instance, *this);
 }
 
 void SpawnManager::Init() {

@@ -3,9 +3,9 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "core/UnitGrid.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "units/UnitGrid.h"
 #include "waves/SpawnGenerator.h"
 #include "waves/Wave.h"
 

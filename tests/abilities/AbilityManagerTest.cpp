@@ -39,10 +39,10 @@ TEST_F(AbilityManagerTest, LevelListsTheDatabaseAbilitiesItOffersAndInitialisesT
         << "no hidden 15, no unavailable 19";
     EXPECT_EQ(Manager().rsc, 0);
 
-    Frame();  // the manager starts and waits a frame
+    Frames();  // the manager starts and waits a frame
     EXPECT_EQ(Manager().rsc, 0);
     EXPECT_EQ(Get(kBlast).instanceID, -1);
-    Frame();
+    Frames();
     EXPECT_EQ(Manager().rsc, 100) << "starts full";
     EXPECT_EQ(energyEvents, (std::vector<int>{100}));
     for (std::size_t i = 0; i < AbilityManager::GetAbilityList().size(); ++i)
@@ -154,7 +154,7 @@ TEST_F(AbilityManagerTest, CooldownRunsInGameTimeAndStopsBelowZero) {
 
     engine::Time::SetTimeScale(0);
     Get(kBlast).currentCD = 1;
-    Frame(100);
+    Frames(100);
     EXPECT_FLOAT_EQ(Get(kBlast).currentCD, 1) << "paused game, paused cooldowns";
 }
 
@@ -300,7 +300,7 @@ TEST_F(AbilityManagerTest, BrokenAbilityDatabaseIsReportedByFieldAndTheLevelGoes
     EXPECT_TRUE(engine::Log::Contains("unknown value \"Enemy\""));
     engine::GameObject* object = engine::World::CreateGameObject("Abilities");
     auto* manager = object->AddComponent<AbilityManager>();
-    Frame(2);
+    Frames(2);
     EXPECT_LE(manager->abilityList.size(), 1u);
     AbilityManager::AddAbility(5);
     EXPECT_TRUE(engine::Log::Contains("ABILITIES: no ability with prefabID 5 in DB/AbilityDB"));

@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "abilities/AbilityManager.h"
 #include "core/GameControl.h"
-#include "core/ProcessState.h"
 #include "core/Vorn.h"
-#include "engine/Engine.h"
-#include "engine/data/Resources.h"
-#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -29,28 +26,21 @@ namespace td::test {
 // resources [10, 0], and an ability manager with cap 100 and no regeneration whose list holds the
 // test abilities (DB/AbilityDB.json) except the hidden 15 and the unavailable 19. Creeps: Walker
 // (0, 10 HP, speed 5), Splitter (1, 20 HP, releases three Walkers), Dummy (2, 50 HP, stands).
-class AbilitySceneTest : public ::testing::Test {
+class AbilitySceneTest : public ProcessTest {
   protected:
+    AbilitySceneTest() : ProcessTest(TD_TEST_DATA_DIR "/abilities") {}
     void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR "/abilities");
-        engine::Log::SetQuiet(true);
-        engine::Log::Clear();
+        ProcessTest::SetUp();
         Vorn::onPopupMessageE.Subscribe([this](const std::string& msg) { popups.push_back(msg); });
         Vorn::onActivateAbilityE.Subscribe(
             [this](Ability* ability) { activated.push_back(ability ? ability->prefabID : -1); });
-    }
-    void TearDown() override {
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Log::SetQuiet(false);
-        ResetProcessState();
     }
 
     // Loads the level and runs the frames after which the abilities are initialised.
     void LoadLevel() {
         ASSERT_TRUE(engine::SceneManager::LoadScene("AbilityLevel")) << engine::SceneManager::LastError();
         ASSERT_NE(AbilityManager::instance.get(), nullptr);
-        Frame(2);
+        Frames(2);
     }
 
     static AbilityManager& Manager() { return *AbilityManager::instance; }
@@ -88,12 +78,6 @@ class AbilitySceneTest : public ::testing::Test {
             if (Unit* unit = ref.get()) out.push_back(unit->GetCreep());
         return out;
     }
-
-    // Frames of exactly one fixed step (0.02 s).
-    static void Frame(int count = 1) {
-        for (int i = 0; i < count; ++i) engine::Engine::Tick(0.02);
-    }
-    static void Seconds(double seconds) { Frame(static_cast<int>(seconds / 0.02 + 0.5)); }
 
     std::vector<std::string> popups;
     std::vector<int> activated;  // prefabIDs raised by onActivateAbilityE

@@ -18,10 +18,7 @@ using engine::Time;
 // "LevelSelect" and "Level1" hold none.
 class BackgroundMusicTest : public ScreenFixture {
   protected:
-    void SetUp() override {
-        ScreenFixture::SetUp();
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR "/menus");
-    }
+    BackgroundMusicTest() : ScreenFixture(TD_TEST_DATA_DIR "/menus") {}
     static void Load(const char* scene) {
         ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
         Frames(1);
@@ -43,7 +40,7 @@ TEST_F(BackgroundMusicTest, StartsFromTheStoredSettings) {
     };
     for (const Case& c : {Case{1, 1, 1, 1}, Case{0, 1, 0, 1}, Case{1, 0, 1, 0}, Case{0, 0, 0, 0}}) {
         SCOPED_TRACE(std::to_string(c.musicOn) + std::to_string(c.soundOn));
-        FreshRun(TD_TEST_DATA_DIR "/menus");
+        FreshRun();
         Prefs::SetInt("music_on", c.musicOn);
         Prefs::SetInt("sound_on", c.soundOn);
         Load("Main");

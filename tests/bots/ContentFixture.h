@@ -5,26 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "core/ProcessState.h"
-#include "engine/data/Resources.h"
+#include "ProcessTest.h"
 #include "engine/log/Log.h"
 
 namespace td::test {
 
 // The game's own data (data/): databases and the four demo levels, from a fresh start.
-class ContentTest : public ::testing::Test {
+class ContentTest : public ProcessTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
-    }
-    void TearDown() override {
-        engine::Log::SetQuiet(false);
-        ResetProcessState();
-    }
-
     // Every warning and error logged so far, one per line; empty when there was none.
     static std::string Complaints() {
         std::string out;

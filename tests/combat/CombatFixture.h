@@ -7,14 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "combat/AttackInfo.h"
 #include "combat/ShootObject.h"
-#include "core/ProcessState.h"
 #include "core/Vorn.h"
 #include "economy/ObjectPoolManager.h"
-#include "engine/Engine.h"
-#include "engine/data/Resources.h"
-#include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -75,19 +72,13 @@ struct OverlayLog {
 
 // Test data (tests/data/combat): two resource types; damage type 1 ("Pierce") does 1.5 times
 // damage to armour 1 ("Light"); effects 1 (a slow) and 2 (a poison).
-class CombatFixture : public ::testing::Test {
+class CombatFixture : public ProcessTest {
   protected:
+    explicit CombatFixture(std::filesystem::path dataRoot = TD_TEST_DATA_DIR "/combat")
+        : ProcessTest(std::move(dataRoot)) {}
     void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR "/combat");
-        engine::Log::SetQuiet(true);
-        engine::Log::Clear();
+        ProcessTest::SetUp();
         engine::Random::Seed(1);
-    }
-    void TearDown() override {
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Log::SetQuiet(false);
-        ResetProcessState();
     }
 
     // A unit in the scene, created the way the pool creates units: configured as a template,
@@ -123,10 +114,6 @@ class CombatFixture : public ::testing::Test {
         if (parent) point->transform()->SetParent(parent, false);
         point->transform()->SetPosition(pos);
         return point->transform();
-    }
-
-    static void Frames(int count, double frameSeconds = 0.02) {
-        for (int i = 0; i < count; ++i) engine::Engine::Tick(frameSeconds);
     }
 };
 

@@ -5,28 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "combat/DamageTable.h"
 #include "combat/DamageTableDB.h"
-#include "core/ProcessState.h"
 #include "engine/data/Resources.h"
 #include "engine/log/Log.h"
 
 namespace td::test {
 namespace {
 
-class DamageTableTest : public ::testing::Test {
+class DamageTableTest : public ProcessTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
-    }
     void TearDown() override {
         if (!scratch.empty()) std::filesystem::remove_all(scratch);
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        ResetProcessState();
-        engine::Log::SetQuiet(false);
-        engine::Log::Clear();
+        ProcessTest::TearDown();
     }
     // A data folder of its own holding one damage table file with the given text.
     void UseTableFile(const std::string& text) {
@@ -57,7 +49,7 @@ TEST_F(DamageTableTest, FactorsComeFromTheTableAndOutOfRangeIdsGiveOne) {
         SCOPED_TRACE(::testing::Message() << "armour " << c.armor << " damage " << c.damage);
         EXPECT_FLOAT_EQ(DamageTable::GetModifier(c.armor, c.damage), c.factor);
     }
-    EXPECT_EQ(engine::Log::CountContaining("DAMAGE:"), 0);
+    EXPECT_EQ(engine::Log::CountContaining("COMBAT:"), 0);
 }
 
 TEST_F(DamageTableTest, TheListsInUseAreTheDatabasesAndLabelsNameThem) {
@@ -68,6 +60,12 @@ TEST_F(DamageTableTest, TheListsInUseAreTheDatabasesAndLabelsNameThem) {
     EXPECT_EQ(&DamageTable::GetAllArmorType(), &DamageTableDB::GetArmorList());
     EXPECT_EQ(&DamageTable::GetAllDamageType(), &DamageTableDB::GetDamageList());
     EXPECT_EQ(DamageTable::GetAllDamageType().size(), 3u);
+    EXPECT_EQ(DamageTableDB::armorlb, (std::vector<std::string>{"0 - Light", "1 - Heavy"}));
+    EXPECT_EQ(DamageTableDB::damagelb, (std::vector<std::string>{"0 - Normal", "1 - Pierce", "2 - Siege"}));
+
+    // Labelling first loads the table, and labels each type once.
+    ResetProcessState();
+    DamageTableDB::UpdateLabel();
     EXPECT_EQ(DamageTableDB::armorlb, (std::vector<std::string>{"0 - Light", "1 - Heavy"}));
     EXPECT_EQ(DamageTableDB::damagelb, (std::vector<std::string>{"0 - Normal", "1 - Pierce", "2 - Siege"}));
 }

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "ProcessTest.h"
 #include "combat/Effect.h"
 #include "combat/EffectDB.h"
-#include "core/ProcessState.h"
 #include "engine/data/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
@@ -13,19 +13,9 @@
 namespace td {
 namespace {
 
-class EffectTest : public ::testing::Test {
+class EffectTest : public test::ProcessTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR "/units");
-        engine::Log::SetQuiet(true);
-        engine::Log::Clear();
-    }
-    void TearDown() override {
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Log::SetQuiet(false);
-        ResetProcessState();
-    }
+    EffectTest() : test::ProcessTest(TD_TEST_DATA_DIR "/units") {}
 };
 
 struct CombinedField {
@@ -115,6 +105,7 @@ TEST_F(EffectTest, ApplyModifierCombinesStunAndDurationButNotTypesOrLists) {
     delta.stats.rscGain = {5, 5};
     delta.stats.cost = {5, 5};
     delta.stats.effectOnHitIDList = {1};
+    delta.stats.buildDuration = delta.stats.sellDuration = 5;  // an item's, not a state's
     sum.ApplyModifier(delta);
     sum.ApplyModifier(delta);
     EXPECT_TRUE(sum.stun);
@@ -124,6 +115,8 @@ TEST_F(EffectTest, ApplyModifierCombinesStunAndDurationButNotTypesOrLists) {
     EXPECT_EQ(sum.stats.rscGain, (std::vector<float>{0, 0}));
     EXPECT_EQ(sum.stats.cost, (std::vector<float>{0, 0}));
     EXPECT_TRUE(sum.stats.effectOnHitIDList.empty());
+    EXPECT_EQ(sum.stats.buildDuration, 0);
+    EXPECT_EQ(sum.stats.sellDuration, 0);
 }
 
 TEST_F(EffectTest, ApplyMultiplierMultipliesEachCombinedStatOnceAndIgnoresStun) {

@@ -11,10 +11,7 @@ namespace {
 // The shipped templates of data/prefabs load, draw with the engine's renderers and land.
 class ProjectilePrefabsTest : public CombatFixture {
   protected:
-    void SetUp() override {
-        CombatFixture::SetUp();
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-    }
+    ProjectilePrefabsTest() : CombatFixture(TD_DEFAULT_DATA_DIR) {}
 };
 
 TEST_F(ProjectilePrefabsTest, EveryTemplateLoadsAndHitsItsTarget) {

@@ -155,7 +155,9 @@ TEST_F(ShootObjectTest, TargetGoneMidFlightLandsOnItsLastPointWithoutDamage) {
         Frames(100);
         ASSERT_TRUE(shot->hit);
         EXPECT_LE(glm::distance(shot->GetPos(), glm::vec3(1, 0, 5)), 0.1f + 1e-4f);
-        if (Dummy* stillThere = watched.get()) EXPECT_FLOAT_EQ(stillThere->hp, 50) << "no damage";
+        if (Dummy* stillThere = watched.get()) {
+            EXPECT_FLOAT_EQ(stillThere->hp, 50) << "no damage";
+        }
     }
 }
 

@@ -3,28 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "combat/Stats.h"
-#include "core/ProcessState.h"
-#include "engine/data/Resources.h"
 #include "engine/log/Log.h"
 
 namespace td {
 namespace {
 
 // The test data has two resource types.
-class StatsTest : public ::testing::Test {
+class StatsTest : public test::ProcessTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR "/units");
-        engine::Log::SetQuiet(true);
-        engine::Log::Clear();
-    }
-    void TearDown() override {
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Log::SetQuiet(false);
-        ResetProcessState();
-    }
+    StatsTest() : test::ProcessTest(TD_TEST_DATA_DIR "/units") {}
 };
 
 struct FloatField {

@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "core/GameControl.h"
-#include "core/ProcessState.h"
 #include "core/Vorn.h"
 #include "economy/ObjectPoolManager.h"
 #include "engine/Engine.h"
-#include "engine/data/Resources.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
@@ -38,19 +37,14 @@ using engine::Engine;
 using engine::Prefs;
 using engine::Time;
 
-class GameControlTest : public ::testing::Test {
+class GameControlTest : public test::ProcessTest {
   protected:
+    explicit GameControlTest(std::filesystem::path dataRoot = TD_DEFAULT_DATA_DIR)
+        : ProcessTest(std::move(dataRoot)) {}
     void SetUp() override {
-        engine::Log::SetQuiet(true);
-        Prefs::SetStorePath(std::filesystem::path(TD_BINARY_DIR) / "test-home" / "game-control-prefs.json");
+        ProcessTest::SetUp();
+        UseOwnStore("game-control");
         Fresh();
-    }
-    void TearDown() override {
-        Prefs::DeleteAll();
-        Prefs::SetStorePath({});
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Log::SetQuiet(false);
-        ResetProcessState();
     }
 
     GameControl* MakeGameControl(int life = 10, bool capLife = false, int lifeCap = 10) {
@@ -324,9 +318,9 @@ TEST_F(GameControlTest, ASecondControllerStaysInactive) {
 
 class GameControlSceneTest : public GameControlTest {
   protected:
+    GameControlSceneTest() : GameControlTest(TD_TEST_DATA_DIR) {}
     void SetUp() override {
         GameControlTest::SetUp();
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR);
         AwakeProbe::sawGameControl = AwakeProbe::sawObjectPool = false;
     }
 };

@@ -3,18 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "core/ProcessState.h"
+#include "ProcessTest.h"
 #include "core/Vorn.h"
 #include "engine/scene/World.h"
 
 namespace td {
 namespace {
 
-class VornTest : public ::testing::Test {
+class VornTest : public test::ProcessTest {
   protected:
-    void SetUp() override { ResetProcessState(); }
-    void TearDown() override { ResetProcessState(); }
-
     // Subscribes a callback that records `name` and returns its token.
     int Listen(const std::string& name) {
         return Vorn::onNewWaveE.Subscribe([this, name](int) { calls.push_back(name); });

@@ -11,9 +11,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RecordingRenderDevice.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "engine/view/SceneRenderer.h"
 
 namespace td {
 namespace {

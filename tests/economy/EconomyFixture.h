@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ProcessState.h"
+#include "ProcessTest.h"
 #include "core/Vorn.h"
 #include "economy/RscDB.h"
 #include "economy/RscManager.h"
-#include "engine/data/Resources.h"
-#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -19,23 +17,13 @@
 namespace td::test {
 
 // A fresh run of the program per case, with the resource types chosen by the case.
-class EconomyTest : public ::testing::Test {
+class EconomyTest : public ProcessTest {
   protected:
     void SetUp() override {
-        ResetProcessState();
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
+        ProcessTest::SetUp();
         rscEvents.clear();
         rscToken = Vorn::onRscChangedE.Subscribe(
             [this](const std::vector<int>& held) { rscEvents.push_back(held); });
-    }
-    void TearDown() override {
-        ResetProcessState();
-        Vorn::ClearAllEvents();
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Log::SetQuiet(false);
-        engine::Log::Clear();
     }
 
     struct Type {

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ProcessState.h"
+#include "ProcessTest.h"
 #include "economy/ItemDB.h"
 #include "economy/TDItem.h"
-#include "engine/data/Resources.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/log/Log.h"
 
@@ -80,19 +79,9 @@ TD_PROCESS_RESET(ResetTestDatabases) {
 
 namespace {
 
-class ItemDBTest : public ::testing::Test {
+class ItemDBTest : public test::ProcessTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR);
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
-    }
-    void TearDown() override {
-        engine::Log::SetQuiet(false);
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        ResetProcessState();
-    }
+    ItemDBTest() : test::ProcessTest(TD_TEST_DATA_DIR) {}
 };
 
 TEST_F(ItemDBTest, GetItemOutsideTheListFindsNothing) {
@@ -174,6 +163,28 @@ TEST_F(ItemDBTest, LabelsArePositionAndDisplayName) {
     TestUnitDB::GetList(true);
     TestUnitDB::UpdateLabel();
     EXPECT_EQ(TestUnitDB::label, (std::vector<std::string>{"0 - Cannon", "1 - Mortar"}));
+}
+
+TEST_F(ItemDBTest, EachItemHasOneLabelWhicheverOperationComesFirst) {
+    struct Case {
+        const char* first;
+        void (*use)();
+    };
+    const Case cases[] = {
+        {"UpdateLabel", [] { TestEffectDB::UpdateLabel(); }},
+        {"Init", [] { TestEffectDB::Init(); }},
+        {"GetList", [] { TestEffectDB::GetList(); }},
+        {"GetPrefab", [] { TestEffectDB::GetPrefab(7); }},
+    };
+    const std::vector<std::string> expected{"0 - Spark", "1 - Slow", "2 - Burn", "3 - Stun", "4 - Freeze"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        RestartProgram();
+        c.use();
+        EXPECT_EQ(TestEffectDB::label, expected);
+        TestEffectDB::UpdateLabel();
+        EXPECT_EQ(TestEffectDB::label, expected) << "again";
+    }
 }
 
 TEST_F(ItemDBTest, TheDatabaseLoadsOnceAndIsShared) {

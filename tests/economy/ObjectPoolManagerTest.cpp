@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "core/ProcessState.h"
 #include "economy/ObjectPoolManager.h"
 #include "economy/VisualObject.h"
@@ -35,17 +36,11 @@ bool Contains(const std::vector<Ref<GameObject>>& list, GameObject* o) {
     return std::count(list.begin(), list.end(), Ref<GameObject>(o)) > 0;
 }
 
-class ObjectPoolManagerTest : public ::testing::Test {
+class ObjectPoolManagerTest : public test::ProcessTest {
   protected:
     void SetUp() override {
-        ResetProcessState();
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
+        test::ProcessTest::SetUp();
         prefab = World::CreateTemplate("Bullet");
-    }
-    void TearDown() override {
-        engine::Log::SetQuiet(false);
-        ResetProcessState();
     }
 
     Pool& PoolOf(GameObject* templateObject) {

@@ -31,7 +31,7 @@ TEST_F(RscDBTest, LookupsOutsideTheListFindNothing) {
 TEST_F(RscDBTest, AManagerCopiesTheTypesAtSetUp) {
     RscManager* manager = AddManager();
     EXPECT_EQ(manager->rscList, (std::vector<int>{100, 0}));
-    RscDB::GetList()[0].name = "Changed";  // the copy is the manager's own
+    RscDB::GetItem(0)->name = "Changed";  // the copy is the manager's own
     EXPECT_EQ(RscManager::GetRscName(0), "Gold");
     EXPECT_EQ(RscManager::GetRscIcon(1), "rsc_crystal");
 }

@@ -42,7 +42,7 @@ TEST_F(TowerManagerTest, BuildableListOffersTheDatabaseExceptUnavailableAndHidde
     LoadLevel();
     // A second level manager configured before it wakes: the level's own is replaced.
     World::Destroy(TowerManager::instance->gameObject());
-    Frame();
+    Frames();
     engine::GameObject* object = World::CreateGameObject("Manager");
     object->SetActive(false);
     TowerManager* manager = object->AddComponent<TowerManager>();
@@ -117,7 +117,7 @@ TEST_F(TowerManagerTest, CountsTowersPerTypeForTheirLimit) {
     EXPECT_TRUE(TowerManager::CheckTowerCounterLimit(5, 0)) << "0 means no limit";
     EXPECT_TRUE(TowerManager::CheckTowerCounterLimit(1, 1)) << "a type never built has no count";
     a->Sell();
-    Frame(2);
+    Frames(2);
     const TowerManager& manager = *TowerManager::instance;
     EXPECT_EQ(manager.towerCounterPrefabID, std::vector<int>{5});
     EXPECT_EQ(manager.towerCounterList, std::vector<int>{1});
@@ -136,7 +136,7 @@ TEST_F(TowerManagerTest, InstanceIDsFollowRegistrationAndAreNeverReused) {
 
 TEST_F(TowerManagerTest, BuildingNeedsItsPriceAndStandsOnTheNode) {
     LoadLevel();
-    RscManager::GetResourceList() = {9, 10};
+    RscManager::instance->rscList = {9, 10};
     EXPECT_EQ(Build(0, "Side", 4), nullptr) << "the gun costs 10 gold";
     EXPECT_EQ(Held(), (std::vector<int>{9, 10}));
     EXPECT_TRUE(Towers().empty());
@@ -153,7 +153,7 @@ TEST_F(TowerManagerTest, BuildingNeedsItsPriceAndStandsOnTheNode) {
     object->transform()->localScale = {3, 3, 1};
     BuildPlatform* turned = object->AddComponent<BuildPlatform>();
     turned->Format(1.0f, false);
-    RscManager::GetResourceList() = {100, 10};
+    RscManager::instance->rscList = {100, 10};
     UnitTower* tower = TowerManager::BuildTower(Template(0), turned, 4, true);
     ASSERT_NE(tower, nullptr);
     EXPECT_LT(glm::distance(tower->GetPos(), turned->GetNode(4)->pos), 1e-5f);
@@ -167,9 +167,9 @@ TEST_F(TowerManagerTest, TowerPlacedInTheLevelRegistersOnTheNearestNodeOrItsOwnP
     ASSERT_TRUE(engine::SceneManager::LoadScene("PlacedLevel")) << engine::SceneManager::LastError();
     UnitTower* nearNode = World::Find("PlacedGun")->GetComponent<UnitTower>();  // 0.4 from (2, 0, 4.5)
     UnitTower* open = World::Find("PlacedPulse")->GetComponent<UnitTower>();
-    Frame();
+    Frames();
     EXPECT_EQ(nearNode->instanceID, -1) << "registration waits one frame after the start";
-    Frame();
+    Frames();
     EXPECT_EQ(nearNode->instanceID, 0);
     EXPECT_EQ(open->instanceID, 1);
     EXPECT_EQ(PrefabIDs(TowerManager::GetBuildableList()), (std::vector<int>{4, 0, 1, 2, 3, 4, 5}))
@@ -218,7 +218,7 @@ TEST_F(TowerManagerTest, ConvertedFreeStandingTowerStandsUprightAndKeepsItsPlatf
     ASSERT_NE(own, nullptr);
     UnitTower* rocket = gun->Upgrade(1);
     ASSERT_NE(rocket, nullptr);
-    Frame(2);
+    Frames(2);
     ASSERT_TRUE(engine::Ref<BuildPlatform>(own)) << "the platform outlives the old tower";
     EXPECT_EQ(own->transform()->parent(), rocket->transform());
     EXPECT_LT(engine::Angle(rocket->transform()->rotation(), glm::quat(1, 0, 0, 0)), 0.01f);
@@ -340,7 +340,7 @@ TEST_F(DragTest, RefusedDropsReportAndEndTheDrag) {
         SCOPED_TRACE(c.name);
         ResetProcessState();
         LoadLevel();
-        RscManager::GetResourceList() = c.held;
+        RscManager::instance->rscList = c.held;
         Popups popups;
         engine::Ref<UnitTower> dragged = StartDrag(0, c.over);
         DragFrame(true);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
@@ -19,20 +20,15 @@
 namespace td::engine {
 namespace {
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public test::ProcessTest {
   protected:
     void SetUp() override {
-        Engine::ResetAll();
-        AudioBackend::Reset();
+        test::ProcessTest::SetUp();
         AudioClip::ClearLibrary();
-        Log::SetQuiet(true);
-        Log::Clear();
     }
     void TearDown() override {
-        Engine::ResetAll();
-        AudioBackend::Reset();
         AudioClip::ClearLibrary();
-        Log::SetQuiet(false);
+        test::ProcessTest::TearDown();
     }
 
     static AudioSource* Source(AudioClipRef clip, bool playOnAwake = false) {

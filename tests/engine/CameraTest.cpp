@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
@@ -12,17 +13,8 @@
 namespace td::engine {
 namespace {
 
-class CameraTest : public ::testing::Test {
+class CameraTest : public test::ProcessTest {
   protected:
-    void SetUp() override {
-        Engine::ResetAll();
-        Screen::Reset();
-    }
-    void TearDown() override {
-        Engine::ResetAll();
-        Screen::Reset();
-    }
-
     static Camera* MakeCamera(glm::vec3 position, glm::vec3 euler, bool orthographic = false,
                               const char* name = "Camera") {
         GameObject* object = World::CreateGameObject(name);

@@ -70,18 +70,5 @@ TEST(ClipSynthTest, PitchNoiseAndRestsShapeTheSound) {
     EXPECT_GT(Peak(melody->samples(), 2 * note), 0.1f);
 }
 
-TEST(ClipSynthTest, DefaultsAreRegisteredByName) {
-    AudioClip::ClearLibrary();
-    ClipSynth::RegisterDefaults();
-    for (const char* name :
-         {"click", "confirm", "error", "shot", "hit", "explosion", "chime", "fanfare", "lament", "music"}) {
-        const AudioClipRef clip = AudioClip::Find(name);
-        ASSERT_NE(clip, nullptr) << name;
-        EXPECT_TRUE(clip->hasSamples()) << name;
-    }
-    EXPECT_GT(AudioClip::Find("music")->length(), 10.0f) << "long enough to loop under a level";
-    AudioClip::ClearLibrary();
-}
-
 }  // namespace
 }  // namespace td::engine

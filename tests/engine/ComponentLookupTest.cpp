@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -27,11 +28,8 @@ class Plain final : public ComponentT<Plain> {
     static void Fields(FieldList<Plain>&) {}
 };
 
-class ComponentLookupTest : public ::testing::Test {
+class ComponentLookupTest : public test::ProcessTest {
   protected:
-    void SetUp() override { Engine::ResetAll(); }
-    void TearDown() override { Engine::ResetAll(); }
-
     template <class T>
     static const Component* Found(const GameObject* object) {
         return object->GetComponent<T>();

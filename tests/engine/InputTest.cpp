@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -12,20 +13,8 @@
 namespace td::engine {
 namespace {
 
-class InputTest : public ::testing::Test {
+class InputTest : public test::ProcessTest {
   protected:
-    void SetUp() override {
-        Engine::ResetAll();
-        Input::Reset();
-        Log::SetQuiet(true);
-        Log::Clear();
-    }
-    void TearDown() override {
-        Engine::ResetAll();
-        Input::Reset();
-        Log::SetQuiet(false);
-    }
-
     static ScriptedInput& Install(ScriptedInput script) {
         Input::SetBackend(std::make_unique<ScriptedInput>(std::move(script)));
         return *static_cast<ScriptedInput*>(Input::backend());

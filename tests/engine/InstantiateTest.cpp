@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/math/Math.h"
 #include "engine/scene/GameObject.h"
@@ -40,10 +41,10 @@ class Turret : public ComponentT<Turret> {
     }
 };
 
-class InstantiateTest : public ::testing::Test {
+class InstantiateTest : public test::ProcessTest {
   protected:
     void SetUp() override {
-        Engine::ResetAll();
+        ProcessTest::SetUp();
         outside = World::CreateGameObject("Creep");
         root = World::CreateTemplate("Turret");
         pivot = World::CreateTemplate("Pivot");
@@ -60,7 +61,6 @@ class InstantiateTest : public ::testing::Test {
         turret->part.mount = muzzle->transform();
         turret->target = outside;
     }
-    void TearDown() override { Engine::ResetAll(); }
 
     GameObject* outside = nullptr;
     GameObject* root = nullptr;

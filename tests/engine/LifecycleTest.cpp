@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -42,13 +43,12 @@ class Idle : public ComponentT<Idle> {
     static void Fields(FieldList<Idle>&) {}
 };
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public test::ProcessTest {
   protected:
     void SetUp() override {
-        Engine::ResetAll();
+        ProcessTest::SetUp();
         calls.clear();
     }
-    void TearDown() override { Engine::ResetAll(); }
 };
 
 TEST_F(LifecycleTest, HooksRunInDocumentedOrderWithinAFrame) {

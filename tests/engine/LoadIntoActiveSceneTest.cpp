@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/TypeRegistry.h"
@@ -26,11 +27,7 @@ TD_REGISTER_COMPONENT(AwakeProbe);
 
 namespace {
 
-class LoadIntoActiveSceneTest : public ::testing::Test {
-  protected:
-    void SetUp() override { Engine::ResetAll(); }
-    void TearDown() override { Engine::ResetAll(); }
-};
+using LoadIntoActiveSceneTest = test::ProcessTest;
 
 // Loading objects straight into the running scene (not through SceneManager) must give components
 // their data before Awake, and honour "enabled": false, as a scene load does.

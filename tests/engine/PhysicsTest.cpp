@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/math/Math.h"
 #include "engine/physics/BoxCollider.h"
@@ -14,11 +15,8 @@
 namespace td::engine {
 namespace {
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public test::ProcessTest {
   protected:
-    void SetUp() override { Engine::ResetAll(); }
-    void TearDown() override { Engine::ResetAll(); }
-
     static SphereCollider* Sphere(const std::string& name, glm::vec3 position, float radius, int layer = 0) {
         GameObject* object = World::CreateGameObject(name);
         object->layer = layer;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/render/Animator.h"
@@ -18,20 +19,7 @@
 namespace td::engine {
 namespace {
 
-class RenderDataTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Engine::ResetAll();
-        RenderSettings::Reset();
-        Log::SetQuiet(true);
-        Log::Clear();
-    }
-    void TearDown() override {
-        Engine::ResetAll();
-        RenderSettings::Reset();
-        Log::SetQuiet(false);
-    }
-};
+using RenderDataTest = test::ProcessTest;
 
 TEST_F(RenderDataTest, MaterialPropertiesReadBackWithTheirDefaults) {
     Material m;
@@ -161,8 +149,7 @@ TEST_F(RenderDataTest, AnimatorKeepsTypedParametersTriggersAndClipOverrides) {
     EXPECT_FALSE(animator->GetBool("Speed"));
     EXPECT_EQ(animator->TriggerCount("Speed"), 0);
     animator->SetBool("Speed", true);
-    EXPECT_TRUE(
-        Log::Contains("ANIMATION: parameter 'Speed' of the animator on 'creep' is a float, not a bool"));
+    EXPECT_TRUE(Log::Contains("RENDER: parameter 'Speed' of the animator on 'creep' is a float, not a bool"));
     EXPECT_EQ(animator->GetFloat("Speed"), 2.5f);
 
     animator->Play("Spawn");

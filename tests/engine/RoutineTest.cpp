@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/GameObject.h"
@@ -51,14 +52,13 @@ class Host : public ComponentT<Host> {
     }
 };
 
-class RoutineTest : public ::testing::Test {
+class RoutineTest : public test::ProcessTest {
   protected:
     void SetUp() override {
-        Engine::ResetAll();
+        ProcessTest::SetUp();
         events.clear();
         framesLeft = 0;
     }
-    void TearDown() override { Engine::ResetAll(); }
 
     Host* MakeHost(const char* name = "host") { return World::CreateGameObject(name)->AddComponent<Host>(); }
 };

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
-
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
@@ -64,19 +64,9 @@ TD_REGISTER_COMPONENT(LoadProbe);
 
 namespace {
 
-class SceneLoadTest : public ::testing::Test {
+class SceneLoadTest : public test::ProcessTest {
   protected:
-    void SetUp() override {
-        Engine::ResetAll();
-        Resources::SetDataRoot(TD_TEST_DATA_DIR);
-        Log::SetQuiet(true);
-        Log::Clear();
-    }
-    void TearDown() override {
-        Engine::ResetAll();
-        Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        Log::SetQuiet(false);
-    }
+    SceneLoadTest() : test::ProcessTest(TD_TEST_DATA_DIR) {}
 };
 
 TEST_F(SceneLoadTest, LoadsFieldsReferencesChildrenAndTemplates) {

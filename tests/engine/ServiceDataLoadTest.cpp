@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioListener.h"
@@ -47,16 +48,7 @@ const char* kLevel = R"({ "name": "ServiceFixture", "objects": [
   { "name": "Sky", "components": [ { "type": "Skybox", "material": { "mainTexture": "dusk", "floats": { "_Rotation": 12 } } } ] }
 ] })";
 
-class ServiceDataLoadTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Engine::ResetAll();
-        Screen::Reset();
-        RenderSettings::Reset();
-        AudioBackend::Reset();
-    }
-    void TearDown() override { SetUp(); }
-};
+using ServiceDataLoadTest = test::ProcessTest;
 
 TEST_F(ServiceDataLoadTest, ALevelFileSetsUpCollidersRenderersAndTheCamera) {
     auto result =

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/data/Resources.h"
 #include "engine/input/Input.h"
@@ -69,22 +70,16 @@ struct Pointers {
     }
 };
 
-class UiEventTest : public ::testing::Test {
+class UiEventTest : public test::ProcessTest {
   protected:
     void SetUp() override {
-        Engine::ResetAll();
+        test::ProcessTest::SetUp();
         Screen::SetResolution(1366, 768);
         input.Reset();
-        Screen::SetResolution(1366, 768);
-        Log::SetQuiet(true);
-        Log::Clear();
     }
     void TearDown() override {
-        Engine::ResetAll();
-        Screen::SetResolution(1366, 768);
         input.Reset();
-        Screen::Reset();
-        Log::SetQuiet(false);
+        test::ProcessTest::TearDown();
     }
 
     static void Frame() {

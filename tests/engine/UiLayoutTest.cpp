@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
@@ -33,26 +34,17 @@ namespace {
 
 constexpr float kEps = 1e-3f;
 
-class UiLayoutTest : public ::testing::Test {
+class UiLayoutTest : public test::ProcessTest {
   public:
     struct Placement {
         glm::vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, position{0.0f}, size{100.0f};
     };
 
   protected:
+    UiLayoutTest() : ProcessTest(TD_TEST_DATA_DIR) {}
     void SetUp() override {
-        Engine::ResetAll();
+        ProcessTest::SetUp();
         Screen::SetResolution(1366, 768);
-        Resources::SetDataRoot(TD_TEST_DATA_DIR);
-        Log::SetQuiet(true);
-        Log::Clear();
-    }
-    void TearDown() override {
-        Engine::ResetAll();
-        Screen::Reset();
-        TextMetrics::SetCurrent(nullptr);
-        Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        Log::SetQuiet(false);
     }
 
     static Canvas* MakeCanvas(glm::vec2 reference = {1366, 768}, float match = 0.0f) {

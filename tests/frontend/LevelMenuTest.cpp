@@ -151,7 +151,9 @@ TEST_F(DemoMenuTest, HoverShowsTheLevelAndPressLoadsIt) {
         menu->OnHoverButton(c.button);
         EXPECT_EQ(menu->lbTooltip->text, c.text);
         EXPECT_EQ(menu->imgPreview->gameObject()->activeSelf(), c.preview);
-        if (c.preview) EXPECT_EQ(menu->imgPreview->sprite, c.sprite);
+        if (c.preview) {
+            EXPECT_EQ(menu->imgPreview->sprite, c.sprite);
+        }
         menu->OnExitButton();
         EXPECT_EQ(menu->lbTooltip->text, "");
         EXPECT_FALSE(menu->imgPreview->gameObject()->activeSelf());

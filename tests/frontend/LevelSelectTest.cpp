@@ -23,10 +23,7 @@ using engine::Prefs;
 // Page2 (Level2, lock check on the key "Level2", 1 star), a locked pop-up and a play pop-up.
 class LevelSelectTest : public ScreenFixture {
   protected:
-    void SetUp() override {
-        ScreenFixture::SetUp();
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR "/menus");
-    }
+    LevelSelectTest() : ScreenFixture(TD_TEST_DATA_DIR "/menus") {}
     static void Load(const char* scene) {
         ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
         Frames(1);
@@ -127,7 +124,7 @@ TEST_F(LevelSelectTest, AWinUnlocksTheNextLevelAndItStaysUnlockedAfterARestart) 
     };
     for (const Case& c : {Case{"lost", 0, "Locked"}, Case{"won", 5, "UnLocked"}}) {
         SCOPED_TRACE(c.name);
-        FreshRun(TD_TEST_DATA_DIR "/menus");
+        FreshRun();
         Prefs::DeleteAll();
         Load("Level1");
         GameControl::instance->life = c.life;
@@ -135,8 +132,7 @@ TEST_F(LevelSelectTest, AWinUnlocksTheNextLevelAndItStaysUnlockedAfterARestart) 
         EXPECT_EQ(GameControl::HasPlayerWon(), c.life > 0);
 
         // The program ends; the next run reads the store from disk.
-        FreshRun(TD_TEST_DATA_DIR "/menus");
-        Prefs::Reload();
+        FreshRun();
         Load("LevelSelect");
         EXPECT_EQ(Page(2)->GetComponent<LevelCheck>()->getLevelLock(), c.expected);
         ClickOn(Page(2));

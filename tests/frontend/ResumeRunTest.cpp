@@ -36,7 +36,7 @@ class ResumeRunTest : public ScreenFixture {
     // The program is ended (its session with it) and started again on the same store.
     void Restart() {
         session.reset();
-        FreshRun(TD_DEFAULT_DATA_DIR);
+        FreshRun();
         Open();
     }
     static UIResumeRun* Menu() { return engine::World::FindObjectOfType<UIResumeRun>(true); }

@@ -135,8 +135,7 @@ TEST_F(ShippedMenusTest, AWonLevelOpensTheNextOneOnTheLevelSelectOfTheNextRun) {
     GameControl::EndGame();
     ASSERT_TRUE(GameControl::HasPlayerWon());
 
-    FreshRun(TD_DEFAULT_DATA_DIR);
-    Prefs::Reload();
+    FreshRun();
     Load("LevelSelect");
     LevelCheck* second = Find("Page2")->GetComponent<LevelCheck>();
     EXPECT_FALSE(second->IsLocked());
@@ -149,8 +148,7 @@ TEST_F(ShippedMenusTest, AWonLevelOpensTheNextOneOnTheLevelSelectOfTheNextRun) {
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Demo_LinearLoop");
 
     // The main menu's Continue now goes to the level the win opened.
-    FreshRun(TD_DEFAULT_DATA_DIR);
-    Prefs::Reload();
+    FreshRun();
     Load("Main");
     ClickOn(Find("ButtonContinue"));
     Frames(20);

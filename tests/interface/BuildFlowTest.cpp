@@ -92,7 +92,7 @@ TEST_F(BuildFlowTest, ThePieMenuCirclesTheBuildPointWhereverTheBarIsAnchored) {
 TEST_F(BuildFlowTest, AnUnaffordableTowerPopsUpInsufficientResourcesAndBuildsNothing) {
     LoadLevel();
     BuildInterface(UIControl::_BuildMode::PointNBuild);
-    RscManager::GetResourceList() = {5, 0};
+    RscManager::instance->rscList = {5, 0};
     ClickAt(NodeScreen(6));
     Frames(15);
     ClickAt(ButtonScreen(0));

@@ -29,9 +29,7 @@ class FeelFixture : public ScreenFixture {
         Frames(2);
     }
 
-    static UnitTower* Template(int prefabID) {
-        return TowerDB::GetPrefab(prefabID);
-    }
+    static UnitTower* Template(int prefabID) { return TowerDB::GetPrefab(prefabID); }
 
     // A tower of the database built free of charge on the free node nearest `near`, its
     // construction run to the end.

@@ -34,7 +34,7 @@ class FirstRunTest : public FeelFixture {
   protected:
     // A new run of the program on the same store.
     void NextRun() {
-        FreshRun(TD_DEFAULT_DATA_DIR);
+        FreshRun();
         engine::Prefs::Reload();
     }
 };

@@ -31,7 +31,10 @@ TEST_F(HudPrefabAbilityBarTest, EachLevelShowsItsAbilitiesEnergyAndAHiddenToolti
         Log::Clear();
         ASSERT_TRUE(SceneManager::LoadScene(level)) << SceneManager::LastError();
         Frames(3);
-        for (const Log::Entry& e : Log::Entries()) EXPECT_EQ(e.text.find("UI:"), std::string::npos) << e.text;
+        for (const Log::Entry& e : Log::Entries()) {
+            EXPECT_EQ(e.text.find("UI:"), std::string::npos) << e.text;
+            EXPECT_EQ(e.text.find("INTERFACE:"), std::string::npos) << e.text;
+        }
 
         UIAbilityButton* bar = UIAbilityButton::instance.get();
         ASSERT_NE(bar, nullptr);
@@ -48,9 +51,10 @@ TEST_F(HudPrefabAbilityBarTest, EachLevelShowsItsAbilitiesEnergyAndAHiddenToolti
             EXPECT_NE(button.imgAlt.get(), nullptr);
             ASSERT_NE(bar->cooldownSlider[i].get(), nullptr);
             EXPECT_FLOAT_EQ(bar->cooldownSlider[i]->value(), 1.0f) << "ready at the start";
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_FALSE(
                     Overlap(RectOf(button.rootObj.get()), RectOf(bar->abilityButtons[i - 1].rootObj.get())));
+            }
         }
         EXPECT_FALSE(bar->buttonClearSelect.IsActive());
 

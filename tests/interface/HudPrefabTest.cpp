@@ -29,7 +29,10 @@ class HudPrefabTest : public InterfaceTest {};
 TEST_F(HudPrefabTest, SandboxLoadsTheHudAndItsPartsAreWired) {
     ASSERT_TRUE(SceneManager::LoadScene("Sandbox")) << SceneManager::LastError();
     Frames(2);
-    for (const Log::Entry& e : Log::Entries()) EXPECT_EQ(e.text.find("UI:"), std::string::npos) << e.text;
+    for (const Log::Entry& e : Log::Entries()) {
+        EXPECT_EQ(e.text.find("UI:"), std::string::npos) << e.text;
+        EXPECT_EQ(e.text.find("INTERFACE:"), std::string::npos) << e.text;
+    }
     ASSERT_NE(UIControl::instance.get(), nullptr);
     ASSERT_NE(UIHUD::instance.get(), nullptr);
     ASSERT_NE(UIHUDButton::instance.get(), nullptr);

@@ -5,11 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "core/ProcessState.h"
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/log/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -31,13 +30,6 @@ struct UiParts {
     static engine::ScriptedInput& Script(engine::ScriptedInput script = {}) {
         engine::Input::SetBackend(std::make_unique<engine::ScriptedInput>(std::move(script)));
         return *static_cast<engine::ScriptedInput*>(engine::Input::backend());
-    }
-
-    static void Frames(int count, double dt = 0.02) {
-        for (int i = 0; i < count; i++) engine::Engine::Tick(dt);
-    }
-    static void Seconds(double seconds, double dt = 0.02) {
-        Frames(static_cast<int>(seconds / dt + 0.5), dt);
     }
 
     static engine::GameObject* MakeCanvas() {
@@ -86,40 +78,23 @@ struct UiParts {
     }
 };
 
-// Headless frames through Engine::Tick, input from a ScriptedInput the test installs.
-class InterfaceTest : public ::testing::Test, public UiParts {
+// Headless frames through Engine::Tick on a 1366 x 768 screen, input from a ScriptedInput the
+// test installs.
+class InterfaceTest : public test::ProcessTest, public UiParts {
   protected:
     void SetUp() override {
-        ResetProcessState();
-        engine::Input::Reset();
+        ProcessTest::SetUp();
         engine::Screen::SetResolution(1366, 768);
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
-    }
-    void TearDown() override {
-        ResetProcessState();
-        engine::Input::Reset();
-        engine::Screen::SetResolution(1366, 768);
-        engine::Log::SetQuiet(false);
     }
 };
 
-// A scene fixture (a test level loaded from tests/data) with the interface builders on top, and
-// input and screen size reset around each test.
+// A scene fixture (a test level loaded from tests/data) with the interface builders on top, on a
+// 1366 x 768 screen.
 template <class SceneTest>
 class InterfaceOver : public SceneTest, public UiParts {
   protected:
-    using UiParts::Frames;
-    using UiParts::Seconds;
-
     void SetUp() override {
         SceneTest::SetUp();
-        engine::Input::Reset();
-        engine::Screen::SetResolution(1366, 768);
-    }
-    void TearDown() override {
-        SceneTest::TearDown();
-        engine::Input::Reset();
         engine::Screen::SetResolution(1366, 768);
     }
 };

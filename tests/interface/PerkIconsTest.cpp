@@ -23,12 +23,6 @@ using engine::TextureLibrary;
 
 class PerkIconsTest : public InterfaceTest {
   protected:
-    void SetUp() override {
-        InterfaceTest::SetUp();
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-    }
-    void TearDown() override { InterfaceTest::TearDown(); }
-
     static int OpaquePixels(const engine::TextureData& image) {
         int count = 0;
         for (int y = 0; y < image.height; ++y)

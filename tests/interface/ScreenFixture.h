@@ -6,15 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "core/ProcessState.h"
+#include "ProcessTest.h"
 #include "core/Vorn.h"
-#include "engine/Engine.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/data/Resources.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
@@ -32,27 +30,20 @@ namespace td::test {
 
 // A fresh run of the program per case: its own store file, the headless audio backend (kept in
 // `audio` so a case can ask what played), a 1366 x 768 screen and the game's data.
-class ScreenFixture : public ::testing::Test {
+class ScreenFixture : public ProcessTest {
   protected:
+    explicit ScreenFixture(std::filesystem::path dataRoot = TD_DEFAULT_DATA_DIR)
+        : ProcessTest(std::move(dataRoot)) {}
     void SetUp() override {
-        ResetProcessState();
+        ProcessTest::SetUp();
+        UseOwnStore("menus");
         engine::Screen::SetResolution(1366, 768);
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        storePath = std::filesystem::path(TD_BINARY_DIR) / "test-home" /
-                    (std::string("menus-") + info->test_suite_name() + "-" + info->name() + ".json");
-        std::filesystem::remove(storePath);
-        engine::Prefs::SetStorePath(storePath);
         InstallAudio();
     }
     // A new run of the program on the same store (the engine reset also drops the audio backend).
-    void FreshRun(const char* dataRoot) {
-        ResetProcessState();
+    void FreshRun() {
+        RestartProgram();
         engine::Screen::SetResolution(1366, 768);
-        engine::Resources::SetDataRoot(dataRoot);
-        engine::Prefs::SetStorePath(storePath);
         InstallAudio();
     }
     void InstallAudio() {
@@ -60,21 +51,6 @@ class ScreenFixture : public ::testing::Test {
         audio = backend.get();
         engine::AudioBackend::Install(std::move(backend));
     }
-    void TearDown() override {
-        engine::Input::SetBackend(nullptr);
-        ResetProcessState();
-        Vorn::ClearAllEvents();
-        engine::AudioBackend::Reset();
-        engine::Prefs::SetStorePath({});
-        std::filesystem::remove(storePath);
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Screen::Reset();
-        engine::Log::SetQuiet(false);
-        engine::Log::Clear();
-    }
-
-    // Runs frames of 20 ms of real time (game time follows the time scale).
-    static void Frames(int count) { engine::Engine::Run(count, 0.02); }
 
     // A mouse click in the middle of the object as the player sees it, then a few frames.
     static void ClickOn(engine::GameObject* obj) {
@@ -97,7 +73,6 @@ class ScreenFixture : public ::testing::Test {
 
     static engine::GameObject* Find(const std::string& name) { return engine::World::Find(name); }
 
-    std::filesystem::path storePath;
     engine::HeadlessAudioBackend* audio = nullptr;
 };
 

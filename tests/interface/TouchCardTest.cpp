@@ -62,8 +62,9 @@ TEST_F(TouchCardTest, OnATouchScreenTheCardGoesToTheFirstSpotThatLeavesTheBuildP
         const glm::vec2 corner = card.min + (card.max - card.min) * c.corner;
         EXPECT_NEAR(corner.x, c.at.x, 0.5f);
         EXPECT_NEAR(corner.y, c.at.y, 0.5f);
-        if (c.keepClearOfBottomSpot)
+        if (c.keepClearOfBottomSpot) {
             EXPECT_FALSE(card.Contains({60, 260})) << "the build point stays in view";
+        }
     }
 }
 

@@ -151,7 +151,9 @@ TEST_F(TouchTwoStepTest, AFingerBesideAFreeBuildPointOrATowerPicksItAndAMouseMus
             EXPECT_EQ(SelectControl::GetSelectedUnit(), c.picked ? gun : nullptr);
         } else {
             EXPECT_EQ(bar->IsShown(), c.picked);
-            if (c.picked && bar->sInfo) EXPECT_EQ(bar->sInfo->nodeID, 4) << "the nearest free point";
+            if (c.picked && bar->sInfo) {
+                EXPECT_EQ(bar->sInfo->nodeID, 4) << "the nearest free point";
+            }
         }
     }
 }

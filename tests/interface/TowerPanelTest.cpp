@@ -150,7 +150,7 @@ TEST_P(TowerPanelUpgradeTest, AnUpgradePressUpgradesWhenPaidForAndOtherwiseOnlyL
     UnitTower* gun = BuildAndComplete(0, "Side", 4);
     ASSERT_NE(gun, nullptr);
     gun->level = c.level;
-    RscManager::GetResourceList() = c.held;
+    RscManager::instance->rscList = c.held;
     ClickAt(NodeScreen(4));
     Frames(15);
     ASSERT_TRUE(UITowerSelect::IsShowing());

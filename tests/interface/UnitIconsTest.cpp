@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/ProcessState.h"
-#include "engine/data/Resources.h"
+#include "ProcessTest.h"
 #include "engine/render/IconPainter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextureLibrary.h"
@@ -14,14 +13,7 @@
 namespace td {
 namespace {
 
-class UnitIconsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-    }
-    void TearDown() override { ResetProcessState(); }
-};
+using UnitIconsTest = test::ProcessTest;
 
 // Share of the picture's opaque pixels whose colour leans the way `dominant` says.
 float Share(const engine::TextureData& image, bool (*dominant)(glm::vec4)) {

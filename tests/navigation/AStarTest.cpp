@@ -74,7 +74,7 @@ TEST_F(AStarTest, FirstSettingsObjectIsUsedAndASearchCreatesADefaultOne) {
     AStar* first = Settings(false, true, _Smoothing::None);
     Settings(true, false, _Smoothing::Free);
     EXPECT_EQ(AStar::instance.get(), first);
-    EXPECT_TRUE(engine::Log::Contains("NAVIGATION: a second AStar settings object"));
+    EXPECT_TRUE(engine::Log::Contains("NAVIGATION: a second AStar ("));
 
     ResetProcessState();
     EXPECT_TRUE(AStar::EnableFlyingBypass());
@@ -100,13 +100,13 @@ TEST_F(AStarTest, NeighboursFollowTheDiagonalSetting) {
         Settings(false, c.diagonal, _Smoothing::None);
         const std::vector<NodeTD> graph = Grid(3, 3, 2.0f);
         const NodeTD& centre = graph[4];
-        EXPECT_EQ(centre.neighbourNode, c.centreNeighbours);
-        for (std::size_t k = 0; k < centre.neighbourNode.size(); ++k) {
-            const bool diagonalStep = AStar::IsDiagonal(centre.pos, graph[centre.neighbourNode[k]].pos);
-            EXPECT_FLOAT_EQ(centre.neighbourCost[k], diagonalStep ? c.diagonalCost : 2.0f);
+        EXPECT_EQ(centre.GetNeighbourNode(), c.centreNeighbours);
+        for (std::size_t k = 0; k < centre.GetNeighbourNode().size(); ++k) {
+            const bool diagonalStep = AStar::IsDiagonal(centre.pos, graph[centre.GetNeighbourNode()[k]].pos);
+            EXPECT_FLOAT_EQ(centre.GetNeighbourCost()[k], diagonalStep ? c.diagonalCost : 2.0f);
         }
         // First-row cells list their own row first, then the row above.
-        EXPECT_EQ(graph[1].neighbourNode,
+        EXPECT_EQ(graph[1].GetNeighbourNode(),
                   c.diagonal ? (std::vector<int>{0, 2, 3, 4, 5}) : (std::vector<int>{0, 2, 4}));
     }
 }

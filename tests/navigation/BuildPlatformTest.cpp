@@ -142,7 +142,7 @@ TEST_F(BuildPlatformTest, CollidersMarkCellsByLayer) {
         EXPECT_EQ(marked.IsBlocked(), !c.walkable);
         EXPECT_TRUE(platform->nodeGraph[0].IsWalkable());
         EXPECT_FALSE(platform->nodeGraph[0].IsBlockedForTower());
-        EXPECT_EQ(marked.neighbourNode.empty(), !c.walkable) << "non-walkable cells get no neighbours";
+        EXPECT_EQ(marked.GetNeighbourNode().empty(), !c.walkable) << "non-walkable cells get no neighbours";
     }
 }
 

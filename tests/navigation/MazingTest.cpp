@@ -34,7 +34,7 @@ class MazingTest : public TowerSceneTest {
     static bool RunUntil(F done, double seconds = 30) {
         for (int i = 0; i < static_cast<int>(seconds / 0.02); ++i) {
             if (done()) return true;
-            Frame();
+            Frames();
         }
         return done();
     }
@@ -96,7 +96,7 @@ TEST_F(MazingTest, CreepNearTheExitKeepsAValidPointWhenItsRouteIsReplanned) {
 
     engine::Log::Clear();
     ASSERT_NE(Wall("Field", Cell(0, 0)), nullptr);  // behind the creep, on the route it walked
-    Frame(2);
+    Frames(2);
     ASSERT_EQ(creep->wpIdx, 1);
     EXPECT_LT(creep->subWpIdx, static_cast<int>(creep->subPath.size()));
     ASSERT_TRUE(RunUntil([&] { return !creep->IsInPlay(); }));
@@ -111,7 +111,7 @@ TEST_F(MazingTest, BuildClosingTheOnlyRouteIsRefusedAndOnlyMinesAreOfferedThere)
         ASSERT_TRUE(field->CheckForNode(Cell(0, z)));
         ASSERT_NE(Wall("Field", Cell(0, z)), nullptr);
     }
-    Frame(2);
+    Frames(2);
     Path* maze = PathNamed("Maze");
     ASSERT_TRUE(RouteHas(maze->GetWpSec(1)->wpList, {0, 0, 2})) << "through the last gap";
 
@@ -155,7 +155,7 @@ TEST_F(MazingTest, CreepTrappedByALegalBuildTurnsBackAndTakesTheAlternative) {
     Path* maze = PathNamed("Maze");
     Path* detour = PathNamed("Detour");
     for (int z = -2; z <= 1; ++z) ASSERT_NE(Wall("Field", Cell(1, z)), nullptr);
-    Frame(2);
+    Frames(2);
     ASSERT_EQ(gate->GetNextShortestPath(), maze);
 
     SpawnWave(0, "Gate");
@@ -170,7 +170,7 @@ TEST_F(MazingTest, CreepTrappedByALegalBuildTurnsBackAndTakesTheAlternative) {
     EXPECT_FALSE(closing.PathBlocked());
     EXPECT_TRUE(closing.CanBuildTower(5));
     ASSERT_NE(Wall("Field", last), nullptr);
-    Frame(2);
+    Frames(2);
 
     EXPECT_TRUE(maze->IsBlocked());
     EXPECT_FALSE(maze->hasValidDestination);
@@ -189,7 +189,7 @@ TEST_F(MazingTest, CreepTrappedByALegalBuildTurnsBackAndTakesTheAlternative) {
 
     // Selling the last wall opens Maze again, and Gate goes back to it.
     field->GetNode(last)->GetTower()->Sell();
-    Frame(3);
+    Frames(3);
     EXPECT_FALSE(maze->IsBlocked());
     EXPECT_TRUE(RouteHas(maze->GetWpSec(1)->wpList, {1, 0, 2}));
     EXPECT_EQ(gate->GetNextShortestPath(), maze);
@@ -212,7 +212,7 @@ TEST_F(MazingTest, BranchingPlatformEndRechoosesItsBranchWhenAnExitCloses) {
     for (int node : {Cell(2, -2), Cell(3, -1)}) {
         ASSERT_TRUE(field->CheckForNode(node));
         ASSERT_NE(Wall("Field", node), nullptr);
-        Frame(2);
+        Frames(2);
     }
     EXPECT_TRUE(lower->IsEntryBlocked(fork));
     EXPECT_FALSE(fork->IsBlocked());
@@ -241,7 +241,7 @@ TEST_F(MazingTest, ClosingASecondSectionIsRefusedWhileACreepWouldBeShutInBetween
     }
     // Two cells of FieldA's middle column (x = -8); its last cell, 12, would close section 1.
     for (int node : {2, 7}) ASSERT_NE(Wall("FieldA", node), nullptr);
-    Frame(2);
+    Frames(2);
     ASSERT_EQ(cross->blockedSec, std::vector<int>{3});
 
     struct Case {

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ProcessState.h"
-#include "engine/log/Log.h"
+#include "ProcessTest.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -38,17 +37,10 @@ class CountingCreep : public engine::ComponentT<CountingCreep>, public PathTrave
     void Reverse() override { ++reverseCalls; }
 };
 
-class NavigationTest : public ::testing::Test {
+class NavigationTest : public test::ProcessTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
-    }
-    void TearDown() override {
-        ResetProcessState();
-        engine::Log::SetQuiet(false);
-    }
+    explicit NavigationTest(std::filesystem::path dataRoot = TD_DEFAULT_DATA_DIR)
+        : ProcessTest(std::move(dataRoot)) {}
 
     static engine::Transform* Waypoint(const glm::vec3& position, const std::string& name = "WP") {
         engine::GameObject* object = engine::World::CreateGameObject(name);

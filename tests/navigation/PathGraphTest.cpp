@@ -243,7 +243,7 @@ TEST_F(PathGraphTest, LoopingPathEndsEveryRouteAndIgnoresItsNextPaths) {
     Link(ring, {other, start});
     Path::Init();
 
-    EXPECT_TRUE(Log::Contains("PATH: path 'Ring' loops; its nextPath entries are ignored"));
+    EXPECT_TRUE(Log::Contains("NAVIGATION: path 'Ring' loops; its nextPath entries are ignored"));
     EXPECT_TRUE(ring->IsEnd());
     EXPECT_TRUE(other->IsStart()) << "a looping path links to nothing";
     EXPECT_EQ(Paths(start->prevPath), std::vector<Path*>{});
@@ -264,7 +264,7 @@ TEST_F(PathGraphTest, CyclicLevelDataIsReportedAndLeavesNoWayOut) {
     Link(p, {q});
     Link(q, {p});
     Path::Init();
-    EXPECT_TRUE(Log::Contains("PATH: the path graph loops back to 'P' from 'Q'"));
+    EXPECT_TRUE(Log::Contains("NAVIGATION: the path graph loops back to 'P' from 'Q'"));
     EXPECT_TRUE(Path::GetCompletePathList().empty());
     EXPECT_FALSE(s->hasValidDestination);
     EXPECT_EQ(s->cachedDistToEnd, kInf);
@@ -346,7 +346,7 @@ TEST_F(PathGraphTest, CreepsEnteringAndLeavingAreCounted) {
 TEST_F(PathGraphTest, PathWithoutWaypointsIsReported) {
     Path* empty = World::CreateGameObject("Empty")->AddComponent<Path>();
     Path::Init();
-    EXPECT_TRUE(Log::Contains("PATH: path 'Empty' has no waypoints"));
+    EXPECT_TRUE(Log::Contains("NAVIGATION: path 'Empty' has no waypoints"));
     EXPECT_EQ(empty->GetWPCount(), 0);
     EXPECT_TRUE(empty->GetAllWaypointList().empty());
     EXPECT_TRUE(empty->GetWP(0, false).empty());

@@ -13,14 +13,7 @@ using engine::World;
 
 class PathSceneTest : public NavigationTest {
   protected:
-    void SetUp() override {
-        NavigationTest::SetUp();
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR);
-    }
-    void TearDown() override {
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        NavigationTest::TearDown();
-    }
+    PathSceneTest() : NavigationTest(TD_TEST_DATA_DIR) {}
 
     static Path* Named(const std::string& name) {
         engine::GameObject* object = World::Find(name);

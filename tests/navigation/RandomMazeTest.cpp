@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "navigation/NavigationFixture.h"
 #include "navigation/ReferenceAStar.h"
 #include "navigation/RouteCuts.h"
+#include "units/UnitTower.h"
 
 namespace td::testing_navigation {
 namespace {
@@ -25,6 +29,13 @@ class RandomMazeTest : public NavigationTest {
         int columns = 0, rows = 0;
         std::vector<NodeTD> graph;
     };
+
+    // Bit for bit (-0 is not +0), except that any NaN is any other: which NaN a sum of two gives
+    // depends on the order the compiler put them in.
+    static bool SameScore(float a, float b) {
+        return (std::isnan(a) && std::isnan(b)) ||
+               std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    }
 
     Maze RandomMaze(int columns, int rows, float turnDegrees, int wallPercent, bool serpentine) {
         Maze maze{columns, rows, {}};
@@ -101,6 +112,289 @@ TEST_F(RandomMazeTest, SearchReturnsTheReferenceRoutesAndLeavesTheSameScores) {
     EXPECT_GT(routes, searches / 5);
     EXPECT_LT(routes, searches * 4 / 5);
     EXPECT_GT(blockedRoutes, searches / 10);
+}
+
+// The search keeps what it works out for a grid between searches. Grids here change in every way
+// a level changes them (and some it never does) while several of them are searched in turn; each
+// search must still match the reference on a twin that took the same changes.
+TEST_F(RandomMazeTest, SearchesFollowGridsThatChangeBetweenThem) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    AStar* settings = Settings(false, false, _Smoothing::None);
+    struct Twin {
+        int columns = 0;
+        std::vector<NodeTD> fast, reference;
+    };
+    std::vector<Twin> twins;
+    std::vector<engine::GameObject*> towers;
+    for (int g = 0; g < 6; ++g) {  // more grids than the search keeps tables for
+        settings->diagonalNeighbour = g % 2 == 1;
+        Maze maze = RandomMaze(6 + Below(24), 6 + Below(24),
+                               g % 2 == 0 ? 0.0f : static_cast<float>(Below(360)), Below(20), g % 3 == 0);
+        twins.push_back({maze.columns, maze.graph, maze.graph});
+    }
+    enum Change {
+        kNone,
+        kWall,        // a cell's walkable flag flips for good
+        kTower,       // a tower (sometimes a mine) goes up on a cell
+        kTowerGone,   // a tower is destroyed: the node itself is not written
+        kRelist,      // the lists are built again under the other diagonal rule
+        kOddList,     // a few nodes get lists with repeats, ids outside the grid, odd or missing costs
+        kReorder,     // a row of nodes lists the same neighbours backwards
+        kMovedFrom,   // a row of nodes is moved from: their lists empty, their stamps stay
+        kTurn,        // every cell moves; the lists stay
+        kStretch,     // the cells spread out, as on a grid formatted to another size; lists stay
+        kNudge,       // one cell moves a little, often the grid's exit
+        kCopy,        // the grid moves to new storage
+        kSwap,        // two grids trade storage
+        kReuse,       // a grid is copied over another one's storage
+        kGrow,        // a row is added
+        kScores,      // scores reset, as a fresh grid has them
+        kWildScores,  // some scores left NaN, infinite or huge: the sums must go wrong the same way
+        kDiagonal,    // the level's diagonal setting flips, lists unchanged
+        kGridSize,    // the corner test's reach changes
+        kChanges
+    };
+    std::vector<int> seen(kChanges, 0);
+    int routes = 0;
+    const int searches = 1200;
+    for (int s = 0; s < searches; ++s) {
+        // Mostly three grids, whose tables stay kept; now and then the others, which evict some.
+        const int which = Below(5) == 0 ? Below(static_cast<int>(twins.size())) : Below(3);
+        Twin& twin = twins[static_cast<std::size_t>(which)];
+        const int count = static_cast<int>(twin.fast.size());
+        const Change change = static_cast<Change>(Below(2) == 0 ? Below(kChanges) : 0);
+        auto both = [&](auto&& apply) {
+            apply(twin.fast);
+            apply(twin.reference);
+        };
+        const int cell = Below(count);
+        switch (change) {
+            case kNone:
+                break;
+            case kWall:
+                both([&](std::vector<NodeTD>& g) { g[cell].walkable = !g[cell].walkable; });
+                break;
+            case kTower: {
+                engine::GameObject* object = engine::World::CreateGameObject("Tower");
+                engine::Ref<UnitTower> tower(object->AddComponent<UnitTower>());
+                towers.push_back(object);
+                const bool mine = Below(4) == 0;
+                both([&](std::vector<NodeTD>& g) { g[cell].SetTower(tower, mine); });
+                break;
+            }
+            case kTowerGone:
+                if (!towers.empty()) {
+                    const std::size_t t = static_cast<std::size_t>(Below(static_cast<int>(towers.size())));
+                    engine::World::DestroyImmediate(towers[t]);
+                    towers.erase(towers.begin() + static_cast<std::ptrdiff_t>(t));
+                }
+                break;
+            case kRelist:
+                settings->diagonalNeighbour = !settings->diagonalNeighbour;
+                both([&](std::vector<NodeTD>& g) { AStar::SetupNeighbours(g, twin.columns, 1.0f); });
+                settings->diagonalNeighbour = !settings->diagonalNeighbour;
+                break;
+            case kOddList:
+                for (int k = 0; k < 2; ++k) {
+                    const int at = Below(count);
+                    const std::vector<int> ids = {Below(count), -1, Below(count), count + 2, Below(count)};
+                    const std::vector<int> list = {ids[0], ids[1], ids[2], ids[0], ids[3], ids[4]};
+                    const float odd[] = {1.0f, 0.5f, -0.75f, kInf, -kInf, kNaN};
+                    const std::vector<float> costs = {odd[Below(6)], odd[Below(6)], odd[Below(6)],
+                                                      odd[Below(6)]};
+                    both([&](std::vector<NodeTD>& g) { g[at].SetNeighbour(list, costs); });
+                }
+                break;
+            case kReorder:
+                both([&](std::vector<NodeTD>& g) {
+                    const int row = cell / twin.columns * twin.columns;
+                    for (int c = row; c < row + twin.columns && c < count; ++c) {
+                        std::vector<int> ids = g[c].GetNeighbourNode();
+                        std::vector<float> costs = g[c].GetNeighbourCost();
+                        std::reverse(ids.begin(), ids.end());
+                        std::reverse(costs.begin(), costs.end());
+                        g[c].SetNeighbour(std::move(ids), std::move(costs));
+                    }
+                });
+                break;
+            case kMovedFrom:
+                both([&](std::vector<NodeTD>& g) {
+                    const int row = cell / twin.columns * twin.columns;
+                    for (int c = row; c < row + twin.columns && c < count; ++c)
+                        NodeTD taken = std::move(g[c]);
+                });
+                break;
+            case kTurn: {
+                const float a = glm::radians(static_cast<float>(Below(360)));
+                both([&](std::vector<NodeTD>& g) {
+                    for (NodeTD& node : g)
+                        node.pos = glm::vec3(std::cos(a) * node.pos.x + std::sin(a) * node.pos.z, node.pos.y,
+                                             -std::sin(a) * node.pos.x + std::cos(a) * node.pos.z);
+                });
+                break;
+            }
+            case kStretch:
+                both([&](std::vector<NodeTD>& g) {
+                    for (NodeTD& node : g) node.pos *= 1.25f;
+                });
+                break;
+            case kNudge: {
+                const int moved = Below(2) == 0 ? count - 1 : cell;
+                both([&](std::vector<NodeTD>& g) { g[moved].pos.x += 0.25f; });
+                break;
+            }
+            case kCopy:
+                twin.fast = std::vector<NodeTD>(twin.fast);
+                break;
+            case kSwap:
+                std::swap(twin, twins[static_cast<std::size_t>(Below(static_cast<int>(twins.size())))]);
+                break;
+            case kReuse: {
+                Twin& other = twins[static_cast<std::size_t>(Below(static_cast<int>(twins.size())))];
+                if (&other != &twin) other = twin;
+                break;
+            }
+            case kGrow:
+                both([&](std::vector<NodeTD>& g) {
+                    const int rows = static_cast<int>(g.size()) / twin.columns;
+                    for (int c = 0; c < twin.columns; ++c)
+                        g.emplace_back(rows * twin.columns + c,
+                                       g[static_cast<std::size_t>(c)].pos + glm::vec3(0.0f, 0.0f, -1.0f));
+                    AStar::SetupNeighbours(g, twin.columns, 1.0f);
+                });
+                break;
+            case kScores:
+                both([&](std::vector<NodeTD>& g) {
+                    for (NodeTD& node : g) node.scoreG = node.scoreH = node.scoreF = node.tempScoreG = 0.0f;
+                });
+                break;
+            case kWildScores: {
+                const float wild[] = {kNaN, kInf, -kInf, 3e38f};
+                for (int id = 0; id < count; ++id) {
+                    if (Below(2) != 0) continue;
+                    const float score = wild[Below(4)];
+                    both([&](std::vector<NodeTD>& g) { g[id].scoreG = score; });
+                }
+                break;
+            }
+            case kDiagonal:
+                settings->diagonalNeighbour = !settings->diagonalNeighbour;
+                break;
+            case kGridSize:
+                AStar::SetGridSize(Below(2) == 0 ? 1.0f : 0.5f + 0.1f * static_cast<float>(Below(10)));
+                break;
+            case kChanges:
+                break;
+        }
+        ++seen[change];
+        // Mostly the grid just changed; sometimes another, whose tables may have been dropped.
+        Twin& searched =
+            Below(4) == 0 ? twins[static_cast<std::size_t>(Below(static_cast<int>(twins.size())))] : twin;
+        const int size = static_cast<int>(searched.fast.size());
+        // Half the searches go to the grid's own exit, as creeps' do: kept estimates get reused.
+        const int start = Below(size), end = Below(2) == 0 ? size - 1 : Below(size);
+        const int block = Below(3) == 0 ? Below(size) : -1;
+        SCOPED_TRACE(testing::Message()
+                     << "search " << s << " after change " << change << " on a grid of " << size << " from "
+                     << start << " to " << end << " blocking " << block);
+        const std::vector<glm::vec3> fast =
+            AStar::Search(&searched.fast[start], &searched.fast[end], searched.fast,
+                          block >= 0 ? &searched.fast[block] : nullptr);
+        const std::vector<glm::vec3> expected =
+            reference::Search(&searched.reference[start], &searched.reference[end], searched.reference,
+                              block >= 0 ? &searched.reference[block] : nullptr);
+        ASSERT_EQ(fast, expected);
+        if (!fast.empty()) ++routes;
+        for (int id = 0; id < size; ++id) {
+            const NodeTD& a = searched.fast[id];
+            const NodeTD& b = searched.reference[id];
+            ASSERT_TRUE(SameScore(a.scoreG, b.scoreG))
+                << "node " << id << ": " << a.scoreG << " for " << b.scoreG;
+            ASSERT_TRUE(SameScore(a.scoreF, b.scoreF))
+                << "node " << id << ": " << a.scoreF << " for " << b.scoreF;
+            ASSERT_TRUE(SameScore(a.tempScoreG, b.tempScoreG))
+                << "node " << id << ": " << a.tempScoreG << " for " << b.tempScoreG;
+        }
+    }
+    for (int c = 0; c < kChanges; ++c) EXPECT_GT(seen[c], 10) << "change " << c << " was hardly tried";
+    EXPECT_GT(routes, searches / 10);
+    EXPECT_LT(routes, searches * 5 / 6);
+}
+
+// Costs and scores no grid of a level has (NaN, infinite, negative) make the scores useless for
+// ordering; the search must still pick the nodes the reference picks, NaN slots and all.
+TEST_F(RandomMazeTest, OddCostsAndScoresPickTheNodesTheReferencePicks) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float firstCost, secondCost;  // of the start's first two steps
+        float startScore;
+        bool repeatFirst = false;  // the start lists its first neighbour again, at a lower cost
+        float neighbourX = 0.0f;   // added to the x of the start's first neighbour
+    };
+    const Case cases[] = {
+        {"a NaN step", kNaN, 1.0f, 0.0f},
+        {"a NaN step after a free one", 1.0f, kNaN, 0.0f},
+        {"steps of both infinities", kInf, -kInf, 0.0f},
+        {"a negative step", -3.0f, 1.0f, 0.0f},
+        {"an infinite start", 1.0f, 1.0f, kInf},
+        {"a NaN start", 1.0f, 1.0f, kNaN},
+        {"a neighbour listed twice", 1.0f, 1.0f, 0.0f, true},
+        {"a neighbour at no position", 1.0f, 1.0f, 0.0f, false, kNaN},
+        {"a neighbour at infinity", 1.0f, 1.0f, 0.0f, false, kInf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProcessState();
+        Maze maze = RandomMaze(7, 6, 0.0f, 0, false);
+        const int start = 2 * 7 + 1, end = 3 * 7 + 6;
+        std::vector<int> ids = maze.graph[start].GetNeighbourNode();
+        std::vector<float> costs = maze.graph[start].GetNeighbourCost();
+        costs[0] = c.firstCost;
+        costs[1] = c.secondCost;
+        if (c.repeatFirst) {
+            ids.push_back(ids[0]);
+            costs.push_back(0.25f);
+        }
+        maze.graph[static_cast<std::size_t>(ids[0])].pos.x += c.neighbourX;
+        maze.graph[start].SetNeighbour(ids, costs);
+        maze.graph[start].scoreG = c.startScore;
+        std::vector<NodeTD> reference = maze.graph;
+        for (int s = 0; s < 3; ++s) {  // later searches start from the scores the odd one left
+            const int from = s == 0 ? start : s * 5, to = s == 0 ? end : 41 - s;
+            const std::vector<glm::vec3> fast = AStar::Search(&maze.graph[from], &maze.graph[to], maze.graph);
+            const std::vector<glm::vec3> expected =
+                reference::Search(&reference[from], &reference[to], reference);
+            ASSERT_EQ(fast, expected) << "search " << s;
+            for (std::size_t id = 0; id < reference.size(); ++id) {
+                ASSERT_TRUE(SameScore(maze.graph[id].scoreG, reference[id].scoreG))
+                    << "node " << id << " after search " << s;
+                ASSERT_TRUE(SameScore(maze.graph[id].tempScoreG, reference[id].tempScoreG))
+                    << "node " << id << " after search " << s;
+            }
+        }
+    }
+}
+
+// A search that reaches a small part of a grid reads only that part; the goal it is scored
+// towards must still be seen where it is now, even behind a wall the search never passes.
+TEST_F(RandomMazeTest, AGoalMovedBehindAWallIsScoredWhereItIsNow) {
+    Maze maze = RandomMaze(20, 20, 0.0f, 0, false);
+    for (int r = 0; r < 20; ++r) maze.graph[static_cast<std::size_t>(r * 20 + 6)].walkable = false;
+    std::vector<NodeTD> reference = maze.graph;
+    const int start = 10 * 20 + 1, end = 10 * 20 + 18;
+    for (int s = 0; s < 4; ++s) {
+        if (s == 2) {
+            maze.graph[end].pos.x += 0.25f;
+            reference[end].pos.x += 0.25f;
+        }
+        EXPECT_TRUE(AStar::Search(&maze.graph[start], &maze.graph[end], maze.graph).empty());
+        EXPECT_TRUE(reference::Search(&reference[start], &reference[end], reference).empty());
+        for (std::size_t id = 0; id < reference.size(); ++id)
+            ASSERT_EQ(maze.graph[id].scoreF, reference[id].scoreF) << "node " << id << " after search " << s;
+    }
 }
 
 TEST_F(RandomMazeTest, CutsAreTheCellsWhoseBlockingFailsTheReferenceSearch) {

@@ -31,7 +31,7 @@ inline std::vector<glm::vec3> Search(NodeTD* startN, NodeTD* endN, std::vector<N
     const float gridSize = AStar::GetGridSize();
     const int count = static_cast<int>(graph.size());
     auto cutsBlockedCorner = [&](const NodeTD& current, const NodeTD& n) {
-        for (int id : current.neighbourNode) {
+        for (int id : current.GetNeighbourNode()) {
             if (id < 0 || id >= count || id == n.ID) continue;
             const NodeTD& m = graph[id];
             if (glm::distance(m.pos, n.pos) < 1.1f * gridSize && m.IsBlocked()) return true;
@@ -47,7 +47,7 @@ inline std::vector<glm::vec3> Search(NodeTD* startN, NodeTD* endN, std::vector<N
     while (!found) {
         current->listState = _ListStateTD::Close;
         current->ProcessNeighbour(graph, endN->pos);
-        for (int id : current->neighbourNode) {
+        for (int id : current->GetNeighbourNode()) {
             if (id < 0 || id >= count) continue;
             NodeTD& n = graph[id];
             if (n.listState != _ListStateTD::Unassigned || n.IsBlocked()) continue;

@@ -4,16 +4,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "core/GameControl.h"
-#include "core/ProcessState.h"
 #include "core/Vorn.h"
 #include "economy/RscManager.h"
 #include "engine/Engine.h"
-#include "engine/data/Resources.h"
-#include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -29,29 +28,15 @@ using Ints = std::vector<int>;
 // Gold (carried) and Gem, effects 7 (Slow, 2 s), 8 and 9, and the perks of DB/PerkDB.json. A case
 // may replace the perk database with perks made in code (UsePerks). The store is a file of the
 // case's own, so cases running side by side do not share it.
-class PerkFixture : public ::testing::Test {
+class PerkFixture : public ProcessTest {
   protected:
+    explicit PerkFixture(std::filesystem::path dataRoot = TD_TEST_DATA_DIR "/perks")
+        : ProcessTest(std::move(dataRoot)) {}
     void SetUp() override {
-        ResetProcessState();
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR "/perks");
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        storePath = std::filesystem::path(TD_BINARY_DIR) / "test-home" /
-                    (std::string("perks-") + info->test_suite_name() + "-" + info->name() + ".json");
-        std::filesystem::remove(storePath);
-        engine::Prefs::SetStorePath(storePath);
+        ProcessTest::SetUp();
+        UseOwnStore("perks");
         popups.clear();
         Vorn::onPopupMessageE.Subscribe([this](const std::string& msg) { popups.push_back(msg); });
-    }
-    void TearDown() override {
-        ResetProcessState();
-        Vorn::ClearAllEvents();
-        engine::Prefs::SetStorePath({});
-        std::filesystem::remove(storePath);
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Log::SetQuiet(false);
-        engine::Log::Clear();
     }
 
     // Replaces the perk database for this case.
@@ -120,7 +105,7 @@ class PerkFixture : public ::testing::Test {
 
     // The working copy's position in the level's perk list.
     static int IndexOf(int prefabID) {
-        const std::vector<Perk>& list = PerkManager::GetPerkList();
+        const std::span<const Perk> list = PerkManager::GetPerkList();
         for (std::size_t i = 0; i < list.size(); ++i)
             if (list[i].prefabID == prefabID) return static_cast<int>(i);
         ADD_FAILURE() << "perk " << prefabID << " has no working copy";
@@ -132,7 +117,6 @@ class PerkFixture : public ::testing::Test {
         return perk && perk->IsPurchased();
     }
 
-    std::filesystem::path storePath;
     std::vector<std::string> popups;
 };
 

@@ -2,11 +2,10 @@
 
 #include <vector>
 
-#include "core/ProcessState.h"
+#include "ProcessTest.h"
 #include "core/Vorn.h"
 #include "economy/RscManager.h"
 #include "engine/Engine.h"
-#include "engine/data/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -19,20 +18,8 @@ using Floats = std::vector<float>;
 using Ints = std::vector<int>;
 
 // Levels here use the game's own two resource types.
-class PerkManagerTest : public ::testing::Test {
+class PerkManagerTest : public ProcessTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-    }
-    void TearDown() override {
-        ResetProcessState();
-        Vorn::ClearAllEvents();
-        engine::Log::SetQuiet(false);
-        engine::Log::Clear();
-    }
     // A level with a resource manager and a started perk manager.
     static PerkManager* StartLevel() {
         engine::World::CreateGameObject("Rsc")->AddComponent<RscManager>();
@@ -126,14 +113,12 @@ TEST_F(PerkManagerTest, StartSizesTheListsAndMakesEveryModifierNeutral) {
     StartLevel();
     EXPECT_EQ(PerkManager::defaultRsclistMod, (Floats{0, 0}));
     EXPECT_EQ(PerkManager::defaultRsclistMul, (Floats{1, 1}));
-    for (const Ints* list : {&PerkManager::rscGainModList, &PerkManager::rscGainModCreepKilledList,
-                             &PerkManager::rscGainModWaveClearedList, &PerkManager::rscGainModRscTowerList})
-        EXPECT_EQ(*list, (Ints{0, 0}));
-    for (const Floats* list : {&PerkManager::rscGainMulList, &PerkManager::rscGainMulCreepKilledList,
-                               &PerkManager::rscGainMulWaveClearedList, &PerkManager::rscGainMulRscTowerList})
-        EXPECT_EQ(*list, (Floats{1, 1}));
-    EXPECT_EQ(PerkManager::rscGainMod, 0);
-    EXPECT_EQ(PerkManager::rscGainMulWaveCleared, 1);
+    for (const PerkManager::GainModifier& row : PerkManager::gainModifiers) {
+        EXPECT_EQ(row.mod, 0);
+        EXPECT_EQ(row.modList, (Ints{0, 0}));
+        EXPECT_EQ(row.mul, 1);
+        EXPECT_EQ(row.mulList, (Floats{1, 1}));
+    }
     EXPECT_EQ(PerkManager::lifeGainOnWaveClearedMod, 0);
     EXPECT_EQ(PerkManager::abRscGainOnWaveClearedMul, 1);
     EXPECT_TRUE(PerkManager::pPIDList.empty());
@@ -243,7 +228,7 @@ TEST_F(PerkManagerTest, ALevelWithoutAManagerInheritsNothing) {
     EXPECT_TRUE(PerkManager::aPIDList.empty());
     EXPECT_TRUE(PerkManager::ePIDList.empty());
     EXPECT_TRUE(PerkManager::pPIDList.empty());
-    EXPECT_EQ(PerkManager::rscGainMod, 0);
+    EXPECT_EQ(PerkManager::GainModifierOf(_GainType::Generic).mod, 0);
     EXPECT_TRUE(PerkManager::GetModUnitCost(0).empty());
 }
 
@@ -254,7 +239,7 @@ TEST_F(PerkManagerTest, ASecondManagerIsRefused) {
     engine::Engine::Run(1);
     EXPECT_TRUE(engine::Log::Contains("Multiple PerkManager in scene"));
     EXPECT_EQ(PerkManager::instance.get(), first);
-    EXPECT_EQ(PerkManager::rscGainMod, 2);  // its start changes nothing
+    EXPECT_EQ(PerkManager::GainModifierOf(_GainType::Generic).mod, 2);  // its start changes nothing
 }
 
 TEST_F(PerkManagerTest, CurrencyChangesAreAnnouncedUnlessNothingChanged) {

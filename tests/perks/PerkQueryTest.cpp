@@ -33,9 +33,6 @@ class PerkQueryTest : public PerkFixture {
         for (const Perk& perk : perks) setup.purchased.push_back(perk.prefabID);
         StartLevel(setup);
     }
-    static void Seconds(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / 0.02 + 0.5); ++i) engine::Engine::Tick(0.02);
-    }
 };
 
 TEST_F(PerkQueryTest, ModifierQueriesAddOnlyModifierPerksAndMultiplierQueriesMultiplyOnlyFactors) {

@@ -398,8 +398,8 @@ TEST_F(PerkTest, EachKindAppliesItsEffectWhenBoughtInALevel) {
          2.9f,
          {1.9f, -1.5f},
          [] {
-             EXPECT_EQ(PerkManager::rscGainMod, 2);
-             EXPECT_EQ(PerkManager::rscGainModList, (Ints{1, -1}));
+             EXPECT_EQ(PerkManager::GainModifierOf(_GainType::Generic).mod, 2);
+             EXPECT_EQ(PerkManager::GainModifierOf(_GainType::Generic).modList, (Ints{1, -1}));
          }},
         {"RscGain Multiplier",
          _PerkType::RscGain,
@@ -407,8 +407,8 @@ TEST_F(PerkTest, EachKindAppliesItsEffectWhenBoughtInALevel) {
          1.5f,
          {2, 1},
          [] {
-             EXPECT_EQ(PerkManager::rscGainMul, 1.5f);
-             EXPECT_EQ(PerkManager::rscGainMulList, (Floats{2, 1}));
+             EXPECT_EQ(PerkManager::GainModifierOf(_GainType::Generic).mul, 1.5f);
+             EXPECT_EQ(PerkManager::GainModifierOf(_GainType::Generic).mulList, (Floats{2, 1}));
          }},
         {"RscGainCreepDestroyed",
          _PerkType::RscGainCreepDestroyed,
@@ -416,9 +416,9 @@ TEST_F(PerkTest, EachKindAppliesItsEffectWhenBoughtInALevel) {
          1,
          {0, 2},
          [] {
-             EXPECT_EQ(PerkManager::rscGainModCreepKilled, 1);
-             EXPECT_EQ(PerkManager::rscGainModCreepKilledList, (Ints{0, 2}));
-             EXPECT_EQ(PerkManager::rscGainMod, 0);
+             EXPECT_EQ(PerkManager::GainModifierOf(_GainType::CreepKilled).mod, 1);
+             EXPECT_EQ(PerkManager::GainModifierOf(_GainType::CreepKilled).modList, (Ints{0, 2}));
+             EXPECT_EQ(PerkManager::GainModifierOf(_GainType::Generic).mod, 0);
          }},
         {"RscGainWaveCleared",
          _PerkType::RscGainWaveCleared,
@@ -426,15 +426,15 @@ TEST_F(PerkTest, EachKindAppliesItsEffectWhenBoughtInALevel) {
          1.2f,
          {1, 3},
          [] {
-             EXPECT_EQ(PerkManager::rscGainMulWaveCleared, 1.2f);
-             EXPECT_EQ(PerkManager::rscGainMulWaveClearedList, (Floats{1, 3}));
+             EXPECT_EQ(PerkManager::GainModifierOf(_GainType::WaveCleared).mul, 1.2f);
+             EXPECT_EQ(PerkManager::GainModifierOf(_GainType::WaveCleared).mulList, (Floats{1, 3}));
          }},
         {"RscGainResourceTower",
          _PerkType::RscGainResourceTower,
          _EffType::Modifier,
          -3,
          {},
-         [] { EXPECT_EQ(PerkManager::rscGainModRscTower, -3); }},
+         [] { EXPECT_EQ(PerkManager::GainModifierOf(_GainType::RscTower).mod, -3); }},
         {"AbilityRscGainWaveCleared Modifier",
          _PerkType::AbilityRscGainWaveCleared,
          _EffType::Modifier,
@@ -510,8 +510,9 @@ TEST_F(PerkTest, TheShippedPerkDatabaseLoadsWholeAndConsistent) {
             EXPECT_NE(EffectDB::GetPrefab(id), nullptr) << perk.name << ": effect " << id;
         for (int id : perk.abilityPIDList)
             EXPECT_NE(AbilityDB::GetPrefab(id), nullptr) << perk.name << ": ability " << id;
-        if (perk.type == _PerkType::NewTower)
+        if (perk.type == _PerkType::NewTower) {
             EXPECT_NE(TowerDB::GetPrefab(perk.newTowerPID), nullptr) << perk.name;
+        }
         EXPECT_FALSE(perk.name.empty());
     }
     EXPECT_GE(kinds.size(), 18u);

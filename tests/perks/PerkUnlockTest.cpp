@@ -27,10 +27,7 @@ Ints AbilityIDs() {
 // Strike, 1 Shockwave, 2 Field Repair). The levels here leave out the Beacon and the Field Repair.
 class PerkUnlockTest : public PerkFixture {
   protected:
-    void SetUp() override {
-        PerkFixture::SetUp();
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-    }
+    PerkUnlockTest() : PerkFixture(TD_DEFAULT_DATA_DIR) {}
 
     struct Level {
         bool inGameScene = true;

@@ -169,16 +169,16 @@ TEST_F(SavedProgressTest, DamagedValuesAreReportedAndReadAsMissing) {
         if (c.message.empty())
             EXPECT_TRUE(engine::Log::Entries().empty());
         else
-            EXPECT_TRUE(engine::Log::Contains("SAVE: " + c.message)) << c.message;
+            EXPECT_TRUE(engine::Log::Contains("PERKS: " + c.message)) << c.message;
     }
 }
 
 TEST_F(SavedProgressTest, AStoreFileThatIsNotJsonIsReportedAndReadsAsFresh) {
     {
-        std::ofstream file(storePath);
+        std::ofstream file(StorePath());
         file << "{ \"Vorn_RscCount\": 2, \"Vorn_Rsc_0\": ";  // cut off mid-write by another program
     }
-    Prefs::SetStorePath(storePath);
+    Prefs::SetStorePath(StorePath());
     EXPECT_TRUE(TDSave::LoadRsc().empty());
     EXPECT_TRUE(engine::Log::Contains("PREFS"));
     EXPECT_EQ(LevelCheck::ReadLevelLock("level_2"), "Locked");
@@ -202,7 +202,7 @@ TEST_F(SavedProgressTest, ProgressSurvivesARestartOfTheProgram) {
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the first run could not play its level";
 
     EXPECT_FALSE(PerkManager::cached) << "this run has played nothing";
-    Prefs::SetStorePath(storePath);  // read the store from disk as a new run does
+    Prefs::SetStorePath(StorePath());  // read the store from disk as a new run does
     EXPECT_EQ(TDSave::LoadPerk(), Ints{0});
     EXPECT_EQ(TDSave::LoadPerkRsc(), 9);
     EXPECT_EQ(TDSave::LoadRsc(), (Ints{100, -1}));
@@ -264,14 +264,14 @@ TEST_F(SavedProgressTest, ProgressKilledWhileSavingHoldsOneWholeSave) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
 
-        std::ifstream file(storePath);
+        std::ifstream file(StorePath());
         const nlohmann::json stored = nlohmann::json::parse(file, nullptr, false);
         ASSERT_TRUE(stored.is_object()) << "the file is whole JSON";
         const int n = WholeSaveIn(stored);
         ASSERT_GE(n, first) << stored.dump();
         last = n;
     }
-    Prefs::SetStorePath(storePath);
+    Prefs::SetStorePath(StorePath());
     EXPECT_EQ(TDSave::LoadPerk().size(), static_cast<std::size_t>(last % 7));
 }
 

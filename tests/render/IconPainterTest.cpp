@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "engine/Engine.h"
 #include "engine/math/Math.h"
 #include "engine/render/IconPainter.h"
@@ -15,7 +16,7 @@
 #include "engine/scene/World.h"
 
 #ifdef TD_HAS_WINDOW
-#include "engine/platform/desktop/Screenshot.h"
+#include "engine/platform/png/Screenshot.h"
 #endif
 
 namespace td::engine {
@@ -113,11 +114,8 @@ TEST(IconPainterTest, NamedIconsAreRepeatableAndTellNamesApart) {
     EXPECT_EQ(pictures.size(), names.size());
 }
 
-class TemplateIconTest : public ::testing::Test {
+class TemplateIconTest : public test::ProcessTest {
   protected:
-    void SetUp() override { Engine::ResetAll(); }
-    void TearDown() override { Engine::ResetAll(); }
-
     static MeshRenderer* Part(GameObject* parent, const char* name, PrimitiveMesh mesh, glm::vec3 position,
                               glm::vec3 scale, glm::vec4 color) {
         GameObject* object = World::CreateTemplate(name);

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "core/ProcessState.h"
+#include "ProcessTest.h"
 #include "engine/data/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/render/TextureLibrary.h"
 #include "frontend/LevelPreview.h"
 
 #ifdef TD_HAS_WINDOW
-#include "engine/platform/desktop/Screenshot.h"
+#include "engine/platform/png/Screenshot.h"
 #endif
 
 namespace td::test {
@@ -31,22 +31,7 @@ int CountNear(const TextureData& image, glm::vec3 color) {
     return count;
 }
 
-class LevelPreviewTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::TextureLibrary::Reset();
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
-    }
-    void TearDown() override {
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::TextureLibrary::Reset();
-        engine::Log::SetQuiet(false);
-        engine::Log::Clear();
-        ResetProcessState();
-    }
-};
+using LevelPreviewTest = ProcessTest;
 
 TEST_F(LevelPreviewTest, EachShippedLevelIsPaintedFromItsFileWithItsGroundRoadsAndPlatforms) {
     // Colours of each level's own palette (lit from above, tops keep their colour).

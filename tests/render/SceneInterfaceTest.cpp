@@ -9,7 +9,6 @@
 #include "engine/log/Log.h"
 #include "engine/render/Font.h"
 #include "engine/render/RecordingRenderDevice.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/World.h"
@@ -22,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMetrics.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/view/SceneRenderer.h"
 
 namespace td::engine {
 namespace {

@@ -19,13 +19,13 @@
 #include "engine/render/PrimitiveMeshData.h"
 #include "engine/render/RecordingRenderDevice.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Skybox.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/view/SceneRenderer.h"
 
 namespace td::engine {
 namespace {

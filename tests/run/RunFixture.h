@@ -5,28 +5,22 @@
 #include <memory>
 #include <string>
 
+#include "ProcessTest.h"
 #include "bots/LevelRunner.h"
 #include "bots/MemoryPrefsBackend.h"
-#include "core/ProcessState.h"
-#include "engine/data/Resources.h"
-#include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 
 namespace td::test {
 
 // The game's own data and levels, a fresh process state and a store in memory.
-class RunTest : public ::testing::Test {
+class RunTest : public ProcessTest {
   protected:
     void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
+        ProcessTest::SetUp();
         engine::Prefs::SetBackend(std::make_unique<MemoryPrefsBackend>());
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
     }
     void TearDown() override {
-        engine::Log::SetQuiet(false);
-        ResetProcessState();
+        ProcessTest::TearDown();
         engine::Prefs::SetStorePath({});
     }
 

@@ -40,10 +40,6 @@ namespace {
 
 using Kind = Command::Kind;
 
-void Frames(int count, double seconds = 0.02) {
-    for (int i = 0; i < count; ++i) engine::Engine::Tick(seconds);
-}
-
 // The fields of a summary that a replay must give back.
 void ExpectSameGame(const LevelRunner::Result& a, const LevelRunner::Result& b) {
     EXPECT_EQ(a.endState, b.endState);

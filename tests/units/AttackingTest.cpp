@@ -212,18 +212,21 @@ TEST_F(AttackingTest, GradualAimFiresInTheFirstStepAfterItIsWithinFiveDegrees) {
     const glm::quat wanted = engine::LookRotation(glm::vec3(1, 0, 0));
     int aimedFrame = -1, attackFrame = -1;
     for (int frame = 0; frame < 200 && attackFrame < 0; ++frame) {
-        engine::Engine::Tick(0.02);
+        const bool turning = aimedFrame < 0;  // not aimed when the frame began
+        Frames(1);
         const float angle = engine::Angle(tower->turretPivot->rotation(), wanted);
-        if (tower->cooldown > 0) {
-            attackFrame = frame;
-        } else {
-            EXPECT_LE(tower->cooldown, 0) << "the cooldown stays expired while turning";
+        if (tower->cooldown > 0) attackFrame = frame;
+        if (turning) {
+            // Up to and including the step that brings it within five degrees, it holds fire.
+            EXPECT_LE(tower->cooldown, 0) << "attacked while turning, frame " << frame;
         }
         if (aimedFrame < 0 && tower->aimed) {
             aimedFrame = frame;
             EXPECT_LT(angle, 5.0f);
         }
-        if (aimedFrame < 0) EXPECT_GE(angle, 5.0f) << "frame " << frame;
+        if (aimedFrame < 0) {
+            EXPECT_GE(angle, 5.0f) << "frame " << frame;
+        }
     }
     ASSERT_GT(aimedFrame, 3) << "turning takes a while";
     EXPECT_EQ(attackFrame, aimedFrame + 1);

@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "core/GameControl.h"
-#include "core/ProcessState.h"
 #include "economy/RscManager.h"
-#include "engine/Engine.h"
-#include "engine/data/Resources.h"
-#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -25,26 +22,16 @@ namespace td::test {
 // The level of tests/data/creeps/scenes/CreepLevel.json: Main (0,0,0)->(0,0,10) forks into a long
 // Left and a short Right; Ring is a loop (20,0,0)->(20,0,5)->(25,0,5). Life 5, resources [0, 0]
 // (Gold, Gem). Creep templates of tests/data/creeps/DB/CreepDB.json walk at 5 units per second.
-class CreepSceneTest : public ::testing::Test {
+class CreepSceneTest : public ProcessTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR "/creeps");
-        engine::Log::SetQuiet(true);
-        engine::Log::Clear();
-    }
-    void TearDown() override {
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Log::SetQuiet(false);
-        ResetProcessState();
-    }
+    CreepSceneTest() : ProcessTest(TD_TEST_DATA_DIR "/creeps") {}
 
     // Loads the level and runs its first frame (components start).
     void LoadLevel() {
         ASSERT_TRUE(engine::SceneManager::LoadScene("CreepLevel")) << engine::SceneManager::LastError();
         ASSERT_NE(SpawnManager::instance.get(), nullptr);
         ASSERT_NE(GameControl::instance.get(), nullptr);
-        Frame();
+        Frames();
     }
 
     static SpawnManager& Spawner() { return *SpawnManager::instance; }
@@ -74,12 +61,6 @@ class CreepSceneTest : public ::testing::Test {
             if (Unit* unit = ref.get()) out.push_back(unit->GetCreep());
         return out;
     }
-
-    // Frames of exactly one fixed step (0.02 s).
-    static void Frame(int count = 1) {
-        for (int i = 0; i < count; ++i) engine::Engine::Tick(0.02);
-    }
-    static void Seconds(double seconds) { Frame(static_cast<int>(seconds / 0.02 + 0.5)); }
 
     static std::vector<int> Held() { return RscManager::GetResourceList(); }
 };

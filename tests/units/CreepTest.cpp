@@ -21,7 +21,7 @@ class CreepTest : public CreepSceneTest {
     static UnitCreep* SpawnOne(int prefabID, const std::string& path) {
         OneWave(prefabID, path);
         SpawnManager::Spawn();
-        Frame();
+        Frames();
         const auto creeps = Creeps();
         return creeps.empty() ? nullptr : creeps.back();
     }
@@ -57,7 +57,7 @@ TEST_F(CreepTest, CreepsTakeTheShortestOpenBranch) {
     SpawnManager::Init();
     Spawner().spawnCDType = _SpawnCDType::Spawned;
     SpawnManager::Spawn();
-    Frame();
+    Frames();
     UnitCreep* second = Creeps().back();
     ASSERT_NE(second, first);
     Seconds(2.3);
@@ -68,24 +68,24 @@ TEST_F(CreepTest, OneStepReachesButNeverPassesItsPoint) {
     LoadLevel();
     UnitCreep* creep = SpawnOne(0, "Main");
     ASSERT_NE(creep, nullptr);
-    Frame(3);
+    Frames(3);
     ASSERT_EQ(creep->wpIdx, 1);
     ASSERT_EQ(creep->path.get(), PathNamed("Main"));
 
     // 0.07 from the point with a step of 0.1: it stops on the point.
     creep->transform()->SetPosition({0, 0, 9.93f});
-    Frame();
+    Frames();
     EXPECT_EQ(creep->GetPos(), glm::vec3(0, 0, 10));
     EXPECT_EQ(creep->path.get(), PathNamed("Main"));
     // Standing on it, the next step counts it as reached and moves on to the branch.
-    Frame();
+    Frames();
     EXPECT_EQ(creep->GetPos(), glm::vec3(0, 0, 10));
     EXPECT_EQ(creep->path.get(), PathNamed("Right"));
     EXPECT_EQ(creep->lastTargetPos, glm::vec3(0, 0, 10));
 
     // At 0.06 (not below 0.05) the creep still walks.
     creep->transform()->SetPosition({2, 0, 11.94f});
-    Frame();
+    Frames();
     EXPECT_NEAR(creep->GetPos().z, 12, 1e-5);
     EXPECT_EQ(creep->wpIdx, 0);
 }
@@ -117,7 +117,7 @@ TEST_F(CreepTest, CreepThatReachedItsDestinationStartsItsNextLifeWithoutEffects)
     Spawner().waveList[1].subWaveList[0].spacing = 0.1f;
     SpawnManager::Init();
     SpawnManager::Spawn();
-    Frame();
+    Frames();
     ASSERT_EQ(Creeps().size(), 1u);
     UnitCreep* creep = Creeps()[0];
     const float speed = creep->GetSpeed();
@@ -128,9 +128,9 @@ TEST_F(CreepTest, CreepThatReachedItsDestinationStartsItsNextLifeWithoutEffects)
     creep->ApplyEffect(slow);
     ASSERT_FLOAT_EQ(creep->GetSpeed(), speed * 0.5f);
     const int life = GameControl::GetLife();
-    while (GameControl::GetLife() == life && engine::Time::time() < 60) Frame();
+    while (GameControl::GetLife() == life && engine::Time::time() < 60) Frames();
     ASSERT_LT(GameControl::GetLife(), life) << "the slowed creep arrived";
-    Frame(3);  // back in the pool
+    Frames(3);  // back in the pool
     ASSERT_FALSE(creep->gameObject()->activeSelf());
 
     SpawnManager::Spawn();
@@ -146,7 +146,7 @@ TEST_F(CreepTest, WarpToStartPutsTheCreepBackAtTheFirstPoint) {
     UnitCreep* creep = SpawnOne(0, "Ring");
     ASSERT_NE(creep, nullptr);
     int lives = GameControl::GetLife();
-    while (GameControl::GetLife() == lives && engine::Time::time() < 5) Frame();
+    while (GameControl::GetLife() == lives && engine::Time::time() < 5) Frames();
     EXPECT_EQ(GameControl::GetLife(), lives - 1);
     EXPECT_EQ(creep->GetPos(), glm::vec3(20, 0, 0));
     EXPECT_EQ(creep->subPath, (std::vector<glm::vec3>{{20, 0, 0}}));
@@ -184,7 +184,7 @@ TEST_F(CreepTest, KillRewardGoesThroughThePerkGainModifiersRoundedHalfToEven) {
     engine::World::CreateGameObject("Perks")->AddComponent<PerkManager>();
     UnitCreep* creep = SpawnOne(0, "Main");  // the manager starts in this frame
     ASSERT_NE(creep, nullptr);
-    PerkManager::rscGainMulCreepKilled = 1.5f;  // [3, 1] becomes [4.5, 1.5]
+    PerkManager::GainModifierOf(_GainType::CreepKilled).mul = 1.5f;  // [3, 1] becomes [4.5, 1.5]
     creep->Destroyed(true);
     EXPECT_EQ(Held(), (std::vector<int>{4, 2}));
 }
@@ -220,7 +220,7 @@ TEST_F(CreepTest, SplitterReleasesItsChildrenFromItsOwnPlaceOnTheRoute) {
     EXPECT_EQ(wave.activeUnitCount, 3);
     EXPECT_EQ(Spawner().totalCreepCount, 4);
 
-    Frame(2);
+    Frames(2);
     children[0]->Destroyed(true);
     children[1]->Destroyed(true);
     EXPECT_FALSE(wave.cleared);
@@ -247,13 +247,13 @@ TEST_F(CreepTest, PooledCreepCarriesNoOverrideIntoItsNextLife) {
     SpawnManager::Init();
 
     SpawnManager::Spawn();
-    Frame();
+    Frames();
     UnitCreep* overridden = Creeps().at(0);
     EXPECT_FLOAT_EQ(overridden->GetFullHP(), 50);
     EXPECT_FLOAT_EQ(overridden->GetSpeed(), 9);
     overridden->Destroyed(true);
     EXPECT_EQ(Held(), (std::vector<int>{20, 0}));
-    Frame(2);  // back in the pool
+    Frames(2);  // back in the pool
     ASSERT_FALSE(overridden->gameObject()->activeSelf());
 
     SpawnManager::Spawn();
@@ -283,13 +283,13 @@ TEST_F(CreepTest, CreepReleasedAsAChildLaterSpawnsWithItsTemplateReward) {
     Spawner().waveList = {split, plain};
     SpawnManager::Init();
     SpawnManager::Spawn();
-    Frame(2);
+    Frames(2);
     ASSERT_EQ(Creeps().size(), 1u);
     Creeps()[0]->Destroyed(true);
     const auto children = Creeps();
     ASSERT_EQ(children.size(), 3u);
     for (UnitCreep* child : children) child->Destroyed(true);
-    Frame(2);
+    Frames(2);
     ASSERT_TRUE(Spawner().readyToSpawn);
 
     SpawnManager::Spawn();
@@ -329,7 +329,7 @@ TEST_F(CreepTest, WalkingBackReentersThePreviousPathAndStopsOnceAWayIsOpen) {
     EXPECT_EQ(creep->GetPos(), glm::vec3(0, 0, 0)) << "waits at the start of the level's route";
 
     main->hasValidDestination = true;
-    Frame();
+    Frames();
     EXPECT_FALSE(creep->reverse);
     Seconds(2.5);
     EXPECT_EQ(creep->path.get(), right);
@@ -339,7 +339,7 @@ TEST_F(CreepTest, ForceAltPathOnAPlainSectionChangesNothing) {
     LoadLevel();
     UnitCreep* creep = SpawnOne(0, "Main");
     ASSERT_NE(creep, nullptr);
-    Frame(3);
+    Frames(3);
     const auto route = creep->subPath;
     const int index = creep->subWpIdx;
     creep->ForceAltPath();
@@ -356,7 +356,7 @@ TEST_F(CreepTest, AlignedOffsetKeepsTheSideDistanceFromBothLegsOfACorner) {
     const float p = creep->pathOffset;
     ASSERT_GE(p, -0.4f);
     ASSERT_LT(p, 0.4f);
-    Frame(2);
+    Frames(2);
     ASSERT_EQ(creep->wpIdx, 1);
     // The corner at (20, 0, 5) turns from north to east: the offset is scaled by sqrt 2.
     EXPECT_NEAR(creep->targetPos.x, 20 - p, 1e-4);
@@ -393,11 +393,11 @@ TEST_F(CreepTest, TurretCreepHaltsToAttackUpToItsLimit) {
         Template(5)->attackLimitPerStop = c.limit;
         UnitCreep* gunner = SpawnOne(5, "Main");
         ASSERT_NE(gunner, nullptr);
-        Frame(5);
+        Frames(5);
         gunner->attackTarget = gunner;  // stands in for a tower found by targeting
-        Frame();
+        Frames();
         const glm::vec3 halted = gunner->GetPos();
-        Frame(10);
+        Frames(10);
         EXPECT_EQ(gunner->speedMultiplier, 0);
         EXPECT_EQ(gunner->GetPos(), halted);
 
@@ -413,7 +413,7 @@ TEST_F(CreepTest, TurretCreepHaltsToAttackUpToItsLimit) {
             EXPECT_GT(gunner->GetPos().z, halted.z);
             // On its stop cooldown a new target does not halt it.
             gunner->attackTarget = gunner;
-            Frame(5);
+            Frames(5);
             EXPECT_EQ(gunner->speedMultiplier, 1);
             EXPECT_TRUE(gunner->CreepIsOnAttackCD());
         } else {
@@ -460,7 +460,7 @@ TEST_F(CreepTest, SupportCreepBuffsOnceAndTheBuffEndsWithIt) {
         EXPECT_TRUE(support->supportSrcList.empty()) << "supports do not buff each other";
 
         support->Destroyed(true);
-        Frame(2);
+        Frames(2);
         EXPECT_EQ(walker->GetSpeed() > 5.0f, c.buffStays);
     }
 }
@@ -510,7 +510,7 @@ TEST_F(CreepTest, CreepLeavesForThePoolAfterItsLastAnimation) {
     engine::Animator* animator = dancer->GetComponent<engine::Animator>();
     ASSERT_NE(animator, nullptr);
     ASSERT_EQ(dancer->animator.get(), animator) << "the copy drives its own controller";
-    Frame(3);
+    Frames(3);
     EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 5);
 
     dancer->Destroyed(true);
@@ -565,7 +565,7 @@ TEST_F(CreepTest, SpriteFramesFollowTheHeadingAtTheFrameRate) {
 
     std::vector<std::string> shown;
     for (int i = 0; i < 20; ++i) {
-        Frame();
+        Frames();
         if (shown.empty() || shown.back() != renderer->sprite) shown.push_back(renderer->sprite);
     }
     EXPECT_EQ(anim->spriteDir, _2DDir::E);

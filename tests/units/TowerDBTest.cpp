@@ -2,10 +2,9 @@
 
 #include <set>
 
+#include "ProcessTest.h"
 #include "combat/ShootObject.h"
-#include "core/ProcessState.h"
 #include "core/Vorn.h"
-#include "engine/data/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
@@ -17,18 +16,8 @@ namespace td::test {
 namespace {
 
 // The towers the game ships (data/DB/TowerDB.json).
-class GameTowerDBTest : public ::testing::Test {
+class GameTowerDBTest : public ProcessTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Log::Clear();
-        engine::Log::SetQuiet(true);
-    }
-    void TearDown() override {
-        engine::Log::SetQuiet(false);
-        ResetProcessState();
-    }
 };
 
 TEST_F(GameTowerDBTest, EveryTowerLoadsWithItsPartsOnTheTowerLayer) {

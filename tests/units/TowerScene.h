@@ -5,14 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "core/GameControl.h"
-#include "core/ProcessState.h"
 #include "economy/RscManager.h"
 #include "economy/TowerManager.h"
-#include "engine/Engine.h"
-#include "engine/data/Resources.h"
 #include "engine/input/Input.h"
-#include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -34,26 +31,19 @@ namespace td::test {
 // 3 Mine, 4 Bank (resources), 5 Wall (block, limit 2, builds at once), 6 Hidden (left out of the
 // buildable list). Creeps: 0 Walker (10 HP, 2 units/s, pays [4, 1]), 1 Post (100 HP, stands
 // still), 2 Flyer (100 HP, stands still, flies). Resources start at [100, 10].
-class TowerSceneTest : public ::testing::Test {
+class TowerSceneTest : public ProcessTest {
   protected:
+    TowerSceneTest() : ProcessTest(TD_TEST_DATA_DIR "/towers") {}
     void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR "/towers");
-        engine::Log::SetQuiet(true);
-        engine::Log::Clear();
+        ProcessTest::SetUp();
         engine::Random::Seed(1);
-    }
-    void TearDown() override {
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Log::SetQuiet(false);
-        ResetProcessState();
     }
 
     // Loads a level of tests/data/towers/scenes and runs its first frame (components start).
     void LoadLevel(const std::string& name = "TowerLevel") {
         ASSERT_TRUE(engine::SceneManager::LoadScene(name)) << engine::SceneManager::LastError();
         ASSERT_NE(TowerManager::instance.get(), nullptr);
-        Frame();
+        Frames();
     }
 
     static UnitTower* Template(int prefabID) { return TowerDB::GetPrefab(prefabID); }
@@ -74,8 +64,8 @@ class TowerSceneTest : public ::testing::Test {
     static UnitTower* BuildAndComplete(int prefabID, const std::string& platform, int node) {
         UnitTower* tower = Build(prefabID, platform, node);
         if (!tower) return nullptr;
-        for (int i = 0; i < 500 && tower->InConstruction(); ++i) Frame();
-        Frame();  // a zero-length construction completes in the step after it started
+        for (int i = 0; i < 500 && tower->InConstruction(); ++i) Frames();
+        Frames();  // a zero-length construction completes in the step after it started
         return tower;
     }
 
@@ -105,12 +95,6 @@ class TowerSceneTest : public ::testing::Test {
             if (UnitTower* tower = ref.get()) out.push_back(tower);
         return out;
     }
-
-    // Frames of exactly one fixed step (0.02 s).
-    static void Frame(int count = 1) {
-        for (int i = 0; i < count; ++i) engine::Engine::Tick(0.02);
-    }
-    static void Seconds(double seconds) { Frame(static_cast<int>(seconds / 0.02 + 0.5)); }
 
     static std::vector<int> Held() { return RscManager::GetResourceList(); }
 

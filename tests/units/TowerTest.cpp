@@ -63,7 +63,7 @@ TEST_F(TowerTest, AreaTowerHitsEveryCreepInRangeAndWaitsAFullCooldown) {
     UnitTower* pulse = BuildAndComplete(1, "Side", 0);
     ASSERT_NE(pulse, nullptr);
     for (int i = 0; i < 10; ++i) {
-        Frame();
+        Frames();
         EXPECT_GT(pulse->cooldown, 0.0f);
         EXPECT_LE(pulse->cooldown, 0.1f) << "with nothing in range it looks again 0.1 s later";
     }
@@ -71,7 +71,7 @@ TEST_F(TowerTest, AreaTowerHitsEveryCreepInRangeAndWaitsAFullCooldown) {
     SpawnWave(1, "Road", 3, 0.0f);
     int firstHit = -1;
     for (int step = 0; step < 50 && firstHit < 0; ++step) {
-        Frame();
+        Frames();
         const std::vector<UnitCreep*> posts = Creeps();
         if (posts.size() == 3 && posts[0]->hp < 100) firstHit = step;
     }
@@ -80,9 +80,9 @@ TEST_F(TowerTest, AreaTowerHitsEveryCreepInRangeAndWaitsAFullCooldown) {
     for (UnitCreep* post : posts) EXPECT_FLOAT_EQ(post->hp, 97.0f) << "every creep in range, in one pulse";
     EXPECT_NEAR(pulse->cooldown, 2.0f, 1e-4f);
 
-    Frame(99);
+    Frames(99);
     for (UnitCreep* post : posts) EXPECT_FLOAT_EQ(post->hp, 97.0f) << "no pulse before the cooldown is over";
-    Frame(2);
+    Frames(2);
     for (UnitCreep* post : posts) EXPECT_FLOAT_EQ(post->hp, 94.0f);
 }
 
@@ -130,7 +130,7 @@ TEST_F(TowerTest, SupportTowerBuffsTurretsInRangeUntilItIsSold) {
     engine::Ref<UnitTower> beaconRef = beacon;
     beacon->Sell();
     Seconds(0.5);
-    Frame(2);
+    Frames(2);
     EXPECT_FALSE(beaconRef);
     EXPECT_FLOAT_EQ(near1->GetDamageMin(), 5.0f) << "the buff ends with the sale";
     EXPECT_FLOAT_EQ(near2->GetDamageMin(), 10.0f) << "the second beacon keeps it alive";
@@ -188,7 +188,7 @@ TEST_F(TowerTest, ResourceTowerPaysEveryCooldownUnlessStunnedOrInConstruction) {
     int gold = Held()[0];
     auto run = [&](int steps, int& step) {
         for (int i = 0; i < steps; ++i, ++step) {
-            Frame();
+            Frames();
             if (Held()[0] != gold) {
                 EXPECT_EQ(Held()[0] - gold, 10);
                 gold = Held()[0];
@@ -227,10 +227,10 @@ TEST_F(TowerTest, SaleRefundsTheLevelSellValueWhenTheSellTimeHasRunOut) {
     gun->Sell();
     EXPECT_EQ(Held(), (std::vector<int>{90, 10})) << "nothing is paid when the sale starts";
     EXPECT_TRUE(gun->InConstruction());
-    Frame(24);
+    Frames(24);
     EXPECT_EQ(Held(), (std::vector<int>{90, 10}));
     EXPECT_NEAR(gun->GetConstructionStatus(), 1.0f / 25.0f, 1e-4f) << "a sale counts down";
-    Frame(2);
+    Frames(2);
     EXPECT_EQ(Held(), (std::vector<int>{110, 10}));
     EXPECT_FALSE(ref) << "the tower is gone after its sale";
     EXPECT_TRUE(Towers().empty());
@@ -280,14 +280,14 @@ TEST_F(TowerTest, PricesAndDurationsGoThroughTheTowersPerks) {
     holder->SetActive(false);
     holder->AddComponent<PerkManager>()->purchasedPrefabIDList = {1, 2};
     holder->SetActive(true);
-    Frame();
+    Frames();
 
     EXPECT_EQ(Template(0)->GetCost(-1), (std::vector<float>{3, 1})) << "([10, 0] + [-4, 1]) x [0.5, 1]";
     EXPECT_EQ(Template(8)->GetCost(-1), (std::vector<float>{40, 0})) << "other types keep their price";
     UnitTower* gun = Build(0, "Side", 4);
     ASSERT_NE(gun, nullptr);
     EXPECT_EQ(Held(), (std::vector<int>{97, 9}));
-    Frame(2);
+    Frames(2);
     EXPECT_FLOAT_EQ(gun->constructDuration, 3.0f) << "(1 + 0.5) x 2";
     EXPECT_FLOAT_EQ(gun->GetBuildDuration(1), 2.0f);
     EXPECT_FLOAT_EQ(gun->GetSellDuration(0), 3.0f);
@@ -335,10 +335,10 @@ TEST_F(TowerTest, LevelUpgradeIsPaidAtOnceButTheLevelRisesWhenItCompletes) {
     EXPECT_TRUE(gun->InConstruction());
     EXPECT_EQ(gun->constructState, _ConstructState::Upgrade);
     EXPECT_NEAR(gun->constructDuration, 0.5f, 1e-6f) << "the next level's build duration";
-    Frame(20);
+    Frames(20);
     EXPECT_EQ(gun->level, 0);
     EXPECT_NEAR(gun->GetConstructionStatus(), 0.8f, 1e-4f);
-    Frame(6);
+    Frames(6);
     EXPECT_EQ(gun->level, 1);
     EXPECT_FLOAT_EQ(gun->GetDamageMin(), 7.0f);
     EXPECT_EQ(Towers().size(), 1u);
@@ -356,7 +356,7 @@ TEST_F(TowerTest, ConversionReplacesTheTowerOnItsNode) {
     EXPECT_EQ(Held(), (std::vector<int>{50, 10}));
     EXPECT_EQ(rocket->buildPlatform.get(), PlatformNamed("Side"));
     EXPECT_EQ(rocket->nodeID, 4);
-    Frame();
+    Frames();
     EXPECT_FALSE(old) << "the old tower goes at once";
     EXPECT_EQ(PlatformNamed("Side")->GetNode(4)->GetTower(), rocket);
     EXPECT_EQ(Towers(), std::vector<UnitTower*>{rocket});
@@ -378,9 +378,9 @@ TEST_F(TowerTest, UpgradeThatCannotBePaidLeavesTheTowerAsItWas) {
     for (const Case& c : {Case{0, {19, 10}}, Case{0, {90, 0}}, Case{2, {40, 10}}, Case{2, {90, 2}}}) {
         SCOPED_TRACE(c.level);
         gun->level = c.level;
-        RscManager::GetResourceList() = c.held;
+        RscManager::instance->rscList = c.held;
         EXPECT_EQ(gun->Upgrade(0), nullptr);
-        Frame(2);
+        Frames(2);
         EXPECT_EQ(Towers(), std::vector<UnitTower*>{gun});
         EXPECT_EQ(Held(), c.held);
         EXPECT_FALSE(gun->InConstruction());
@@ -394,12 +394,12 @@ TEST_F(TowerTest, ZeroBuildDurationCompletesInTheFirstStepOnlyOnce) {
     Template(5)->effectBuilt.obj = MarkedEffect();  // the wall builds at once
     UnitTower* wall = Build(5, "Side", 3);
     ASSERT_NE(wall, nullptr);
-    Frame(2);  // it starts, then initialises one frame later
+    Frames(2);  // it starts, then initialises one frame later
     EXPECT_EQ(EffectsShown(), 0u);
     EXPECT_FALSE(wall->InConstruction());
-    Frame();
+    Frames();
     EXPECT_EQ(EffectsShown(), 1u);
-    Frame(20);
+    Frames(20);
     EXPECT_EQ(EffectsShown(), 1u);
 }
 
@@ -417,7 +417,7 @@ TEST_F(TowerTest, TowerWithoutHitPointsIsDestroyedAndFreesItsNode) {
     EXPECT_TRUE(Towers().empty());
     EXPECT_EQ(newTowerEvents, std::vector<UnitTower*>{nullptr});
     EXPECT_FALSE(PlatformNamed("Side")->GetNode(4)->IsOccupied());
-    Frame();
+    Frames();
     EXPECT_FALSE(ref);
 }
 

@@ -15,16 +15,16 @@ TEST_F(UnitEffectTest, NonStackableRepeatFromSimilarSourceOnlyRefreshesItsTime) 
     unit->ApplyEffect(FromTower(kSlow, 3, 0));
     EXPECT_FLOAT_EQ(unit->GetSpeed(), 1.5f);
 
-    Steps(50);  // 1 s of the slow's 2 s
+    Frames(50);  // 1 s of the slow's 2 s
     // A second tower of the same kind and level: the same source for the slow.
     unit->ApplyEffect(FromTower(kSlow, 3, 0));
     ASSERT_EQ(unit->allEffectList.size(), 1u);
     EXPECT_FLOAT_EQ(unit->allEffectList[0].durationRemain, 2);
     EXPECT_FLOAT_EQ(unit->GetSpeed(), 1.5f) << "the factor applies once";
 
-    Steps(90);  // 1.8 s after the refresh: past the first copy's end, within the second's
+    Frames(90);  // 1.8 s after the refresh: past the first copy's end, within the second's
     EXPECT_EQ(unit->allEffectList.size(), 1u);
-    Steps(15);
+    Frames(15);
     EXPECT_TRUE(unit->allEffectList.empty());
     EXPECT_FLOAT_EQ(unit->GetSpeed(), 3);
 }
@@ -33,7 +33,7 @@ TEST_F(UnitEffectTest, SimilarSourceIsFoundAmongOtherActiveEffects) {
     TestUnit* unit = MakeUnit();
     unit->ApplyEffect(FromTower(kStun, 8, 2));
     unit->ApplyEffect(FromTower(kSlow, 3, 0));
-    Steps(25);
+    Frames(25);
     // A different effect from the first source refreshes the first source's effect.
     unit->ApplyEffect(FromTower(kSlow, 8, 2));
     ASSERT_EQ(unit->allEffectList.size(), 2u);
@@ -82,7 +82,7 @@ TEST_F(UnitEffectTest, ZeroDurationCountsUntilTheNextStep) {
     slow.duration = 0;
     unit->ApplyEffect(slow);
     EXPECT_FLOAT_EQ(unit->GetSpeed(), 1.5f) << "active from the moment it is applied";
-    Steps(1);
+    Frames(1);
     EXPECT_TRUE(unit->allEffectList.empty());
     EXPECT_FLOAT_EQ(unit->GetSpeed(), 3);
 }
@@ -127,7 +127,7 @@ TEST_F(UnitEffectTest, StunComesFromEitherKindOfEffect) {
     EXPECT_TRUE(unit->IsStunned());
     EXPECT_TRUE(unit->GetEffStun());
     unit->ApplyEffect(FromTower(kStun, 4, 0));
-    Steps(55);  // the 1 s stun is gone, the 2 s stunning slow is not
+    Frames(55);  // the 1 s stun is gone, the 2 s stunning slow is not
     EXPECT_EQ(unit->allEffectList.size(), 1u);
     EXPECT_TRUE(unit->IsStunned());
 }
@@ -156,10 +156,10 @@ TEST_F(UnitEffectTest, DamageOverTimeTakesTheShieldFirstThenHitPoints) {
     unit->hp = 100;
     unit->sh = 2.5f;
     unit->ApplyEffect(FromTower(kBurn, 3, 0));  // 10 per second, halved by armour 1
-    Steps(25);                                  // 0.5 s: exactly the shield
+    Frames(25);                                 // 0.5 s: exactly the shield
     EXPECT_NEAR(unit->sh, 0, 1e-4);
     EXPECT_NEAR(unit->hp, 100, 1e-4);
-    Steps(25);
+    Frames(25);
     EXPECT_NEAR(unit->sh, 0, 1e-4);
     EXPECT_NEAR(unit->hp, 97.5f, 1e-3);
 }
@@ -185,7 +185,7 @@ TEST_F(UnitEffectTest, DamageOverTimeThatKillsCallsDestroyedOnce) {
     TestUnit* unit = MakeUnit();
     unit->hp = 0.5f;
     unit->ApplyEffect(FromTower(kBurn, 3, 0));
-    Steps(10);
+    Frames(10);
     EXPECT_EQ(unit->destroyedCalls, 1);
     EXPECT_TRUE(unit->lastSpawnEffDestroyed);
     EXPECT_TRUE(unit->IsDestroyed());
@@ -198,7 +198,7 @@ TEST_F(UnitEffectTest, HealingOverTimeIsNotCapped) {
     Effect heal = FromTower(kPoison, 3, 0);
     heal.stats.hpRate = 4;
     unit->ApplyEffect(heal);
-    Steps(50);
+    Frames(50);
     EXPECT_NEAR(unit->hp, 14, 1e-3);
     EXPECT_EQ(unit->destroyedCalls, 0);
 }
@@ -225,7 +225,7 @@ TEST_F(UnitEffectTest, EndlessEffectStaysUntilItsTimeIsCut) {
     engine::Engine::RunFor(30);
     ASSERT_EQ(unit->allEffectList.size(), 1u);
     unit->allEffectList[0].durationRemain = 0;  // how a support source ends its buff
-    Steps(1);
+    Frames(1);
     EXPECT_TRUE(unit->allEffectList.empty());
     EXPECT_FLOAT_EQ(unit->GetSpeed(), 3);
 }

@@ -4,11 +4,8 @@
 
 #include <functional>
 
+#include "ProcessTest.h"
 #include "combat/EffectDB.h"
-#include "core/ProcessState.h"
-#include "engine/Engine.h"
-#include "engine/data/Resources.h"
-#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -47,19 +44,9 @@ class TestUnit : public engine::ComponentT<TestUnit, Unit> {
 
 // Test data (tests/data/units): two resource types; armour types 0 and 1 against damage types 0
 // and 1, where armour 1 takes half from damage type 1; effects 10.. (see DB/EffectDB.json).
-class UnitFixture : public ::testing::Test {
+class UnitFixture : public ProcessTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR "/units");
-        engine::Log::SetQuiet(true);
-        engine::Log::Clear();
-    }
-    void TearDown() override {
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Log::SetQuiet(false);
-        ResetProcessState();
-    }
+    UnitFixture() : ProcessTest(TD_TEST_DATA_DIR "/units") {}
 
     // A unit created in the scene the way level data and the pool create them: configured as a
     // template, then copied (which runs its creation).
@@ -84,12 +71,6 @@ class UnitFixture : public ::testing::Test {
         effect.srcType = _SrcType::Tower;
         effect.srcPrefabID = towerPrefabID;
         return effect;
-    }
-
-    // Frames of exactly one default fixed step each (the step is kept in double precision; a
-    // float frame length would drift against it and skip steps).
-    static void Steps(int count) {
-        for (int i = 0; i < count; ++i) engine::Engine::Tick(0.02);
     }
 };
 

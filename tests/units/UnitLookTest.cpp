@@ -5,19 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "core/ProcessState.h"
+#include "ProcessTest.h"
 #include "economy/TowerManager.h"
-#include "engine/Engine.h"
-#include "engine/data/Resources.h"
-#include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RecordingRenderDevice.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/view/SceneRenderer.h"
 #include "navigation/BuildPlatform.h"
 #include "units/CreepDB.h"
 #include "units/TowerDB.h"
@@ -33,19 +30,16 @@ using engine::Transform;
 
 // The game's own towers and creeps in the first level, drawn through a headless renderer so the
 // looks pose as they do in a window.
-class UnitLookTest : public ::testing::Test {
+class UnitLookTest : public ProcessTest {
   protected:
     void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Log::SetQuiet(true);
+        ProcessTest::SetUp();
         ASSERT_TRUE(engine::SceneManager::LoadScene("Demo_Linear")) << engine::SceneManager::LastError();
         Frames(1);
     }
     void TearDown() override {
         renderer_.reset();
-        engine::Log::SetQuiet(false);
-        ResetProcessState();
+        ProcessTest::TearDown();
     }
 
     void Draw() {
@@ -55,7 +49,7 @@ class UnitLookTest : public ::testing::Test {
     // Game frames of 0.02 s, each drawn when `drawn`.
     void Frames(int count, bool drawn = false) {
         for (int i = 0; i < count; ++i) {
-            engine::Engine::Tick(0.02);
+            ProcessTest::Frames(1);
             if (drawn) Draw();
         }
     }

@@ -22,9 +22,9 @@ class ShieldTest : public UnitFixture {
 
 TEST_F(ShieldTest, RegeneratesOnlyAfterTheStagger) {
     TestUnit* unit = HitUnit();
-    Steps(45);
+    Frames(45);
     EXPECT_FLOAT_EQ(unit->sh, 0) << "0.9 s after the hit";
-    Steps(55);  // 2 s after the hit: about 1 s of regeneration
+    Frames(55);  // 2 s after the hit: about 1 s of regeneration
     EXPECT_NEAR(unit->sh, 2, 0.05);
 }
 
@@ -32,9 +32,9 @@ TEST_F(ShieldTest, RegenerationMayOvershootTheFullShieldByOneStep) {
     TestUnit* unit = HitUnit();
     unit->shStagger = 0;
     unit->sh = 9.99f;
-    Steps(1);
+    Frames(1);
     EXPECT_FLOAT_EQ(unit->sh, 9.99f + 2 * 0.02f);
-    Steps(10);
+    Frames(10);
     EXPECT_FLOAT_EQ(unit->sh, 9.99f + 2 * 0.02f) << "no regeneration once full";
 }
 
@@ -46,19 +46,19 @@ TEST_F(ShieldTest, ShieldRateOfEffectsHasNoLimit) {
     charge.duration = 5;
     charge.stats.shRate = 5;
     unit->ApplyEffect(charge);
-    Steps(50);
+    Frames(50);
     EXPECT_NEAR(unit->sh, 15, 1e-3);
     unit->ClearAllEffect();
     charge.stats.shRate = -30;
     unit->ApplyEffect(charge);
-    Steps(50);
+    Frames(50);
     EXPECT_LT(unit->sh, 0) << "a negative shield rate may take the shield below 0";
 }
 
 TEST_F(UnitUpkeepTest, CooldownCountsDownPastZero) {
     TestUnit* unit = MakeUnit();
     unit->cooldown = 0.5f;
-    Steps(50);
+    Frames(50);
     EXPECT_NEAR(unit->cooldown, -0.5f, 1e-4);
 }
 
@@ -85,7 +85,7 @@ TEST_F(UnitUpkeepTest, StepWorkByUnitState) {
         unit->cooldown = 1;
         unit->ApplyEffect(FromTower(13, 3, 0));  // stun, 1 s
         unit->ApplyEffect(FromTower(12, 4, 0));  // burn, 10 per second
-        Steps(25);
+        Frames(25);
 
         EXPECT_EQ(unit->cooldown < 1, c.countsDown) << c.what;
         EXPECT_EQ(unit->allEffectList.size() == 2 && unit->allEffectList[0].durationRemain < 1, c.countsDown)
@@ -104,7 +104,7 @@ TEST_F(UnitUpkeepTest, DestroyedUnitNeitherRegeneratesNorBurns) {
     unit->hp = 0;
     unit->sh = 0;
     unit->ApplyEffect(FromTower(12, 4, 0));
-    Steps(25);
+    Frames(25);
     EXPECT_FLOAT_EQ(unit->sh, 0);
     EXPECT_FLOAT_EQ(unit->hp, 0);
     EXPECT_EQ(unit->destroyedCalls, 0) << "it was destroyed before; nothing calls it again";

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTest.h"
 #include "core/GameControl.h"
-#include "core/ProcessState.h"
 #include "core/Vorn.h"
 #include "engine/Engine.h"
-#include "engine/data/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/scene/GameObject.h"
@@ -40,19 +39,9 @@ GenAttribute Att(float start, float increment, float deviation = 0, float limitM
 
 // tests/data/waves: EndlessLevel has three start entries, North twice (it forks) and South once;
 // two resource types; creeps Walker 0, Runner 1, Brute 2.
-class GeneratorTest : public ::testing::Test {
+class GeneratorTest : public ProcessTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        engine::Resources::SetDataRoot(TD_TEST_DATA_DIR "/waves");
-        engine::Log::SetQuiet(true);
-        engine::Log::Clear();
-    }
-    void TearDown() override {
-        engine::Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-        engine::Log::SetQuiet(false);
-        ResetProcessState();
-    }
+    GeneratorTest() : ProcessTest(TD_TEST_DATA_DIR "/waves") {}
 
     // The level's paths and managers exist; nothing has started yet.
     static void LoadLevel() {
@@ -187,8 +176,9 @@ TEST_F(GeneratorTest, SubWaveCountIsLimitedByTotalAndStartPaths) {
         g.limitSubWaveCountToPath = c.limitToPath;
         const Wave wave = g.Generate(0);
         EXPECT_EQ(wave.subWaveList.size(), c.expectedSubWaves) << c.total << " in " << c.subWaves;
-        if (c.expectedTotal >= 0)
+        if (c.expectedTotal >= 0) {
             EXPECT_EQ(TotalCount(wave), c.expectedTotal) << c.total << " in " << c.subWaves;
+        }
     }
 }
 

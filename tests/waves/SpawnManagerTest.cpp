@@ -173,7 +173,7 @@ TEST_F(SpawnManagerTest, SubWaveWithoutTemplateIsReportedAndTheOthersRun) {
 
     KillAll();
     SpawnManager::Spawn();
-    Frame(2);
+    Frames(2);
     EXPECT_EQ(engine::Log::CountContaining("Prefab for sub-wave is unassigned"), 2);
     EXPECT_TRUE(Spawner().waveList[1].spawned);
     EXPECT_FALSE(Spawner().waveList[1].cleared) << "a wave that released nothing is never cleared";
@@ -213,12 +213,12 @@ TEST_F(SpawnManagerTest, WaveWhoseCreepsDieBeforeItCountsAsSpawnedIsStillCleared
     Spawner().waveList.push_back(Spawner().waveList[0]);
     SpawnManager::Init();
     SpawnManager::Spawn();
-    Frame();  // released; the wave routine sees it only in the next frame
+    Frames();  // released; the wave routine sees it only in the next frame
     ASSERT_EQ(Creeps().size(), 1u);
     ASSERT_FALSE(Spawner().waveList[0].spawned);
     KillAll();
     EXPECT_FALSE(Spawner().waveList[0].cleared);
-    Frame();
+    Frames();
     EXPECT_TRUE(Spawner().waveList[0].spawned);
     EXPECT_TRUE(Spawner().waveList[0].cleared);
     EXPECT_EQ(Held(), (std::vector<int>{3, 1})) << "the creep's reward only: this wave pays nothing";
@@ -234,7 +234,7 @@ TEST_F(SpawnManagerTest, LevelIsWonWhenTheFinalWaveIsCleared) {
     EXPECT_TRUE(Spawner().waveList[0].cleared);
     EXPECT_FALSE(GameControl::IsGameOver()) << "the final wave has not started";
     SpawnManager::Spawn();
-    Frame(2);  // the release, then the wave routine sees its sub-wave done
+    Frames(2);  // the release, then the wave routine sees its sub-wave done
     ASSERT_EQ(Creeps().size(), 1u);
     KillAll();
     EXPECT_TRUE(GameControl::IsGameOver());
@@ -252,7 +252,7 @@ TEST_F(SpawnManagerTest, FinalWaveClearedWhileAnEarlierWaveIsInPlayDoesNotEndThe
     EXPECT_EQ(Spawner().currentWaveIdx, 0) << "a wave still spawning holds the next one back";
     Seconds(0.5);
     SpawnManager::Spawn();
-    Frame(2);
+    Frames(2);
     ASSERT_EQ(Spawner().currentWaveIdx, 1);
     for (UnitCreep* creep : Creeps())
         if (creep->waveIdx == 1) creep->Destroyed(true);
@@ -285,7 +285,7 @@ TEST_F(SpawnManagerTest, RangeQueryCountsTheUnitsEdgeAndFiltersByTargetGroup) {
     Spawner().waveList = {wave};
     SpawnManager::Init();
     SpawnManager::Spawn();
-    Frame();
+    Frames();
     const auto creeps = Creeps();
     ASSERT_EQ(creeps.size(), 2u);
     creeps[0]->transform()->SetPosition({0, 0, 0});
@@ -345,7 +345,7 @@ TEST_F(SpawnManagerTest, EndlessModeWithoutGenerationItemsSaysSoAndReleasesNothi
     EXPECT_EQ(Spawner().currentWaveIdx, 0);
     EXPECT_EQ(Spawner().waveList.size(), 3u) << "two waves more than have started";
     EXPECT_TRUE(engine::Log::Contains("WAVES: Prefab for sub-wave is unassigned"));
-    Frame(10);
+    Frames(10);
     EXPECT_TRUE(Creeps().empty());
 }
 
@@ -353,7 +353,7 @@ TEST_F(SpawnManagerTest, AutoStartCallsTheFirstWaveAfterTheStartTimer) {
     ASSERT_TRUE(engine::SceneManager::LoadScene("CreepLevel"));
     Spawner().autoStart = true;
     Spawner().startTimer = 2;
-    Frame();  // starts
+    Frames();  // starts
     Seconds(1.9);
     EXPECT_FALSE(GameControl::HasGameStarted());
     Seconds(0.2);

@@ -12,7 +12,7 @@
 #include "engine/audio/ClipSynth.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/log/Log.h"
-#include "engine/platform/desktop/OpenALAudioBackend.h"
+#include "engine/platform/openal/OpenALAudioBackend.h"
 #include "engine/scene/World.h"
 
 namespace td::engine {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/input/Input.h"
-#include "engine/platform/desktop/GlfwInput.h"
-#include "engine/platform/desktop/Window.h"
+#include "engine/platform/glfw/GlfwInput.h"
+#include "engine/platform/glfw/Window.h"
 #include "window/XvfbDisplay.h"
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

@@ -4,22 +4,18 @@
 #include <cmath>
 
 #include "core/ProcessState.h"
-#include "core/Vorn.h"
 #include "engine/Engine.h"
-#include "engine/audio/AudioBackend.h"
-#include "engine/data/Resources.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/log/Log.h"
-#include "engine/platform/desktop/Screenshot.h"
+#include "engine/platform/png/Screenshot.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/view/SceneRenderer.h"
 #include "interface/UIObject.h"
 #include "window/TestRuntime.h"
 
@@ -49,30 +45,19 @@ void PlayFixture::SetUp() {
                   (std::string("play-") + info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(saveFolder_);
     std::filesystem::create_directories(saveFolder_);
-    FreshProcess();
+    ProcessTest::SetUp();
+    Prefs::SetStorePath(SaveFile());
+    ReinstallRuntime();
 }
 
 void PlayFixture::TearDown() {
     if (!runtime_) return;
-    Input::Reset();
-    ResetProcessState();
-    Vorn::ClearAllEvents();
+    ProcessTest::TearDown();
     Prefs::SetStorePath({});
-    Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-    Log::SetQuiet(false);
-    Log::Clear();
     std::filesystem::remove_all(saveFolder_);
 }
 
-void PlayFixture::FreshProcess() {
-    Input::Reset();
-    ResetProcessState();
-    Vorn::ClearAllEvents();
-    AudioBackend::Reset();
-    Resources::SetDataRoot(TD_DEFAULT_DATA_DIR);
-    Prefs::SetStorePath(SaveFile());
-    Log::Clear();
-    Log::SetQuiet(true);
+void PlayFixture::ReinstallRuntime() {
     // The reset took the renderer's hook and the text metrics: put them back, then draw only
     // when asked.
     runtime_->Reinstall();
@@ -85,17 +70,13 @@ void PlayFixture::FreshProcess() {
 }
 
 void PlayFixture::RestartProgram() {
-    FreshProcess();
-    Prefs::Reload();
+    ProcessTest::RestartProgram();
+    ReinstallRuntime();
 }
 
 void PlayFixture::Load(const std::string& scene) {
     ASSERT_TRUE(SceneManager::LoadScene(scene)) << SceneManager::LastError();
     Frames(2);
-}
-
-void PlayFixture::Frames(int count, double frameSeconds) {
-    for (int i = 0; i < count; ++i) Engine::Tick(frameSeconds);
 }
 
 bool PlayFixture::FramesUntil(const std::function<bool()>& done, int maxFrames, double frameSeconds) {

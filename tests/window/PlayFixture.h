@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/desktop/DesktopRuntime.h"
+#include "ProcessTest.h"
+#include "engine/platform/glfw/DesktopRuntime.h"
 #include "engine/render/TextureData.h"
 #include "window/XvfbDisplay.h"
 
@@ -36,7 +37,7 @@ namespace td::testing {
 // scripted input; Input keeps the pointer where the last one left it.
 //
 // Every case starts like a new run of the program, with its own empty save file.
-class PlayFixture : public ::testing::Test {
+class PlayFixture : public test::ProcessTest {
   public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
@@ -50,7 +51,7 @@ class PlayFixture : public ::testing::Test {
 
     // Loads a scene and runs its first frames; fails the test when it does not load.
     static void Load(const std::string& scene);
-    static void Frames(int count, double frameSeconds = kFrame);
+    static void Frames(int count, double frameSeconds = kFrame) { ProcessTest::Frames(count, frameSeconds); }
     // Runs frames until `done` holds or `maxFrames` have passed; whether it held.
     static bool FramesUntil(const std::function<bool()>& done, int maxFrames, double frameSeconds = kFrame);
 
@@ -81,7 +82,7 @@ class PlayFixture : public ::testing::Test {
     static inline std::string openError_;
 
   private:
-    void FreshProcess();
+    static void ReinstallRuntime();
     std::filesystem::path saveFolder_;
 };
 

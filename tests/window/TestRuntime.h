@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/desktop/DesktopRuntime.h"
+#include "engine/platform/glfw/DesktopRuntime.h"
 
 namespace td::testing {
 

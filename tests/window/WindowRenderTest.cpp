@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/platform/desktop/GLRenderer.h"
-#include "engine/platform/desktop/Screenshot.h"
-#include "engine/platform/desktop/Window.h"
+#include "engine/platform/gl/GLRenderer.h"
+#include "engine/platform/glfw/Window.h"
+#include "engine/platform/png/Screenshot.h"
 #include "engine/render/Font.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/TextureData.h"

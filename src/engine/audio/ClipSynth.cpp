@@ -126,17 +126,4 @@ AudioClipRef ClipSynth::MusicLoop(std::string name, float beatsPerMinute, int ba
     return AudioClip::FromSamples(std::move(name), kSampleRate, std::move(samples));
 }
 
-void ClipSynth::RegisterDefaults() {
-    AudioClip::Register(Tone("click", 1200.0f, 0.04f, Wave::Square, 0.25f));
-    AudioClip::Register(Melody("confirm", {660.0f, 880.0f}, 0.07f, Wave::Sine, 0.4f));
-    AudioClip::Register(Melody("error", {220.0f, 165.0f}, 0.12f, Wave::Square, 0.3f));
-    AudioClip::Register(Sweep("shot", 900.0f, 250.0f, 0.12f, Wave::Square, 0.25f));
-    AudioClip::Register(Noise("hit", 0.08f, 0.7f, 0.4f, 7));
-    AudioClip::Register(Noise("explosion", 0.6f, 0.15f, 0.8f, 11));
-    AudioClip::Register(Tone("chime", 1320.0f, 0.5f, Wave::Sine, 0.35f));
-    AudioClip::Register(Melody("fanfare", {523.3f, 659.3f, 784.0f, 1046.5f}, 0.14f, Wave::Triangle, 0.45f));
-    AudioClip::Register(Melody("lament", {392.0f, 349.2f, 311.1f, 261.6f}, 0.22f, Wave::Triangle, 0.45f));
-    AudioClip::Register(MusicLoop("music"));
-}
-
 }  // namespace td::engine

@@ -32,10 +32,6 @@ class ClipSynth {
     // seam is silent-to-silent and clicks never.
     static AudioClipRef MusicLoop(std::string name, float beatsPerMinute = 96.0f, int bars = 8,
                                   float volume = 0.3f);
-
-    // Registers a small general set in the clip library: "click", "confirm", "error", "shot",
-    // "hit", "explosion", "chime", "fanfare", "lament" and the looping "music".
-    static void RegisterDefaults();
 };
 
 }  // namespace td::engine

@@ -116,24 +116,24 @@ GameObject* Resources::Load(std::string_view path) {
     // A file that copies itself, directly or through others, would load for ever.
     static std::vector<std::string> loading;
     if (std::find(loading.begin(), loading.end(), path) != loading.end()) {
-        Log::Error("RESOURCES: " + std::string(path) + ".json copies itself through a template reference");
+        Log::Error("DATA: " + std::string(path) + ".json copies itself through a template reference");
         return nullptr;
     }
     std::string error;
     auto json = ReadJson(path, &error);
     if (!json) {
-        Log::Error("RESOURCES: " + error);
+        Log::Error("DATA: " + error);
         return nullptr;
     }
     loading.emplace_back(path);
     auto result = SceneLoader::LoadObjects(*json, std::string(path) + ".json", true);
     loading.pop_back();
     if (!result.ok) {
-        Log::Error("RESOURCES: " + result.error);
+        Log::Error("DATA: " + result.error);
         return nullptr;
     }
     if (result.roots.empty()) {
-        Log::Error("RESOURCES: " + std::string(path) + ".json holds no object");
+        Log::Error("DATA: " + std::string(path) + ".json holds no object");
         return nullptr;
     }
     cache.emplace(std::string(path), result.roots.front());

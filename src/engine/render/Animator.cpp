@@ -41,7 +41,7 @@ const Animator::Parameter* Animator::Find(std::string_view name) const {
 Animator::Parameter* Animator::Use(std::string_view name, ParameterType type) {
     if (Parameter* p = Find(name)) {
         if (p->type == type) return p;
-        Log::Warning("ANIMATION: parameter '" + std::string(name) + "' of the animator on '" +
+        Log::Warning("RENDER: parameter '" + std::string(name) + "' of the animator on '" +
                      (gameObject() ? gameObject()->name : std::string("?")) + "' is " +
                      ParameterTypeName(p->type) + ", not " + ParameterTypeName(type));
         return nullptr;

@@ -67,13 +67,13 @@ namespace {
 std::unique_ptr<Font::FaceData> LoadFace(const std::string& path, std::string& error) {
     auto face = std::make_unique<Font::FaceData>();
     if (!ReadFile(path, face->fileBytes)) {
-        error = "FONT: Cannot read font file " + path;
+        error = "RENDER: Cannot read font file " + path;
         return nullptr;
     }
     const int offset =
         face->fileBytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(face->fileBytes.data(), 0) : -1;
     if (offset < 0 || !stbtt_InitFont(&face->info, face->fileBytes.data(), offset)) {
-        error = "FONT: Not a TrueType font: " + path;
+        error = "RENDER: Not a TrueType font: " + path;
         return nullptr;
     }
     face->unitsPerEm = 1.0f / stbtt_ScaleForMappingEmToPixels(&face->info, 1.0f);
@@ -121,7 +121,7 @@ Font::~Font() = default;
 std::unique_ptr<Font> Font::Load(const std::string& regularPath, const std::string& boldPath, float bakeSize,
                                  std::string& error) {
     if (!(bakeSize >= 4.0f && bakeSize <= 256.0f)) {
-        error = "FONT: Bake size must be between 4 and 256 pixels";
+        error = "RENDER: Bake size must be between 4 and 256 pixels";
         return nullptr;
     }
     std::unique_ptr<Font> font(new Font());
@@ -138,7 +138,7 @@ std::unique_ptr<Font> Font::Load(const std::string& regularPath, const std::stri
     if (font->faces_[1]) faces.push_back(font->faces_[1].get());
     for (int width = 512, height = 512;; height < width ? height *= 2 : width *= 2) {
         if (width > kMaxAtlasSize) {
-            error = "FONT: Glyphs of " + regularPath + " do not fit a " + std::to_string(kMaxAtlasSize) +
+            error = "RENDER: Glyphs of " + regularPath + " do not fit a " + std::to_string(kMaxAtlasSize) +
                     " pixel atlas at size " + std::to_string(bakeSize);
             return nullptr;
         }
@@ -155,7 +155,7 @@ std::unique_ptr<Font> Font::LoadDefault(float bakeSize, std::string& error) {
     const std::vector<std::string> folders{TD_FONT_DIR, "/usr/share/fonts/truetype/dejavu"};
     const std::string regular = FindFontFile(folders, "DejaVuSans.ttf");
     if (regular.empty()) {
-        error = "FONT: DejaVuSans.ttf not found in " + folders[0] + " or " + folders[1] +
+        error = "RENDER: DejaVuSans.ttf not found in " + folders[0] + " or " + folders[1] +
                 " (install fonts-dejavu-core)";
         return nullptr;
     }
@@ -212,41 +212,40 @@ glm::vec2 Font::MeasureText(std::string_view text, float size) const {
     return {std::max(widest, line), static_cast<float>(lines) * LineHeight(size)};
 }
 
-TextLayout Font::Layout(std::string_view text, const TextLayoutOptions& options) const {
-    struct Glyph {
-        char32_t codepoint;
-        Face face;
-        bool italic;
-        glm::vec4 color;
-        float advance;
-    };
-    const float size = options.size;
-    std::vector<TextRun> runs;
-    if (options.richText) {
-        runs = ParseRichText(text, options.color);
-    } else {
-        runs.push_back({std::string(text), options.color, false, false});
-    }
+namespace {
 
-    // Break into lines first (at '\n' and, with a wrap width, at the last space that fits).
-    std::vector<std::vector<Glyph>> lines(1);
-    std::vector<float> widths(1, 0.0f);
+struct Glyph {
+    char32_t codepoint;
+    Font::Face face;
+    bool italic;
+    glm::vec4 color;
+    float advance;
+};
+
+// The runs' glyphs in lines, broken at '\n' and, with a wrap width, at the last space that fits;
+// each line's width beside it.
+struct Lines {
+    std::vector<std::vector<Glyph>> glyphs{1};
+    std::vector<float> widths{0.0f};
+};
+Lines BreakIntoLines(const Font& font, const std::vector<TextRun>& runs, const TextLayoutOptions& options) {
+    Lines lines;
     int lastSpace = -1;  // index in the current line
     for (const TextRun& run : runs) {
-        const Face face = run.bold ? Face::Bold : Face::Regular;
+        const Font::Face face = run.bold ? Font::Face::Bold : Font::Face::Regular;
         for (char32_t c : DecodeUtf8(run.text)) {
             if (c == U'\r') continue;
             if (c == U'\n') {
-                lines.emplace_back();
-                widths.push_back(0.0f);
+                lines.glyphs.emplace_back();
+                lines.widths.push_back(0.0f);
                 lastSpace = -1;
                 continue;
             }
             if (c == U'\t') c = U' ';
-            const Glyph glyph{c, face, run.italic, run.color, FaceFor(face).Advance(c, size)};
-            std::vector<Glyph>& line = lines.back();
+            const Glyph glyph{c, face, run.italic, run.color, font.Advance(c, options.size, face)};
+            std::vector<Glyph>& line = lines.glyphs.back();
             if (options.wrapWidth > 0.0f && c != U' ' && !line.empty() &&
-                widths.back() + glyph.advance > options.wrapWidth) {
+                lines.widths.back() + glyph.advance > options.wrapWidth) {
                 // Move the word being typed onto a new line; the space it followed is dropped.
                 std::vector<Glyph> carried;
                 if (lastSpace >= 0) {
@@ -255,18 +254,34 @@ TextLayout Font::Layout(std::string_view text, const TextLayoutOptions& options)
                 }
                 float lineWidth = 0.0f;
                 for (const Glyph& g : line) lineWidth += g.advance;
-                widths.back() = lineWidth;
+                lines.widths.back() = lineWidth;
                 float carriedWidth = 0.0f;
                 for (const Glyph& g : carried) carriedWidth += g.advance;
-                lines.push_back(std::move(carried));
-                widths.push_back(carriedWidth);
+                lines.glyphs.push_back(std::move(carried));
+                lines.widths.push_back(carriedWidth);
                 lastSpace = -1;
             }
-            if (c == U' ') lastSpace = static_cast<int>(lines.back().size());
-            lines.back().push_back(glyph);
-            widths.back() += glyph.advance;
+            if (c == U' ') lastSpace = static_cast<int>(lines.glyphs.back().size());
+            lines.glyphs.back().push_back(glyph);
+            lines.widths.back() += glyph.advance;
         }
     }
+    return lines;
+}
+
+}  // namespace
+
+TextLayout Font::Layout(std::string_view text, const TextLayoutOptions& options) const {
+    const float size = options.size;
+    std::vector<TextRun> runs;
+    if (options.richText) {
+        runs = ParseRichText(text, options.color);
+    } else {
+        runs.push_back({std::string(text), options.color, false, false});
+    }
+    const Lines broken = BreakIntoLines(*this, runs, options);
+    const std::vector<std::vector<Glyph>>& lines = broken.glyphs;
+    const std::vector<float>& widths = broken.widths;
 
     TextLayout layout;
     layout.lineCount = static_cast<int>(lines.size());

@@ -228,15 +228,18 @@ TextureData IconPainter::Template(const GameObject& root, int size, glm::vec4 ba
     return Meshes(parts, view);
 }
 
-TextureData IconPainter::Meshes(std::span<const PaintedMesh> parts, const MeshPictureView& view) {
-    const int width = std::max(view.width, 1), height = std::max(view.height, 1);
-    const int supersample = std::clamp(view.supersample, 1, 8);
+namespace {
+
+// What the camera sees of the parts: every face turned to the eye, lit at its corners, in view
+// space; `low` and `high` bound them on the picture plane.
+std::vector<Triangle> SeenTriangles(std::span<const PaintedMesh> parts, const MeshPictureView& view,
+                                    glm::vec2& low, glm::vec2& high) {
     const glm::quat toView = glm::conjugate(view.eye);
     const glm::vec3 towardsLight = -glm::normalize(view.lightDirection);
     const glm::vec3 lookDirection = view.eye * glm::vec3(0, 0, 1);
-
     std::vector<Triangle> triangles;
-    glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    low = glm::vec2(std::numeric_limits<float>::max());
+    high = glm::vec2(std::numeric_limits<float>::lowest());
     for (const PaintedMesh& part : parts) {
         const glm::vec4 color = part.color;
         if (!(color.w > 0.0f)) continue;
@@ -281,67 +284,64 @@ TextureData IconPainter::Meshes(std::span<const PaintedMesh> parts, const MeshPi
             triangles.push_back(triangle);
         }
     }
+    return triangles;
+}
 
-    // Opaque faces first, depth-tested; then see-through ones from far to near, blended over what
-    // lies behind them (a glowing field over a road) without hiding what comes after.
-    const auto isOpaque = [](const Triangle& t) { return t.color[0].w >= 1.0f; };
-    const auto firstSeeThrough = std::stable_partition(triangles.begin(), triangles.end(), isOpaque);
+bool IsOpaque(const Triangle& t) {
+    return t.color[0].w >= 1.0f;
+}
+
+// Opaque faces first, depth-tested; then see-through ones from far to near, blended over what
+// lies behind them (a glowing field over a road) without hiding what comes after.
+void PutInDrawingOrder(std::vector<Triangle>& triangles) {
+    const auto firstSeeThrough = std::stable_partition(triangles.begin(), triangles.end(), IsOpaque);
     const auto farthest = [](const Triangle& t) { return std::max({t.view[0].z, t.view[1].z, t.view[2].z}); };
     std::stable_sort(firstSeeThrough, triangles.end(),
                      [&](const Triangle& a, const Triangle& b) { return farthest(a) > farthest(b); });
+}
 
-    const int rasterWidth = width * supersample, rasterHeight = height * supersample;
-    std::vector<glm::vec4> colour(static_cast<std::size_t>(rasterWidth) * rasterHeight, view.background);
-    if (!triangles.empty()) {
-        std::vector<float> depth(colour.size(), std::numeric_limits<float>::max());
-        const glm::vec2 centre = (low + high) * 0.5f;
-        const glm::vec2 extent = glm::max((high - low) * view.framing, glm::vec2(1e-4f));
-        const float pixelsPerUnit = std::min(rasterWidth / extent.x, rasterHeight / extent.y);
-        const glm::vec2 rasterCentre(rasterWidth * 0.5f, rasterHeight * 0.5f);
-        const auto toPixels = [&](glm::vec3 v) {
-            return glm::vec3((glm::vec2(v) - centre) * pixelsPerUnit + rasterCentre, v.z);
-        };
-        for (const Triangle& triangle : triangles) {
-            const bool opaque = isOpaque(triangle);
-            const glm::vec3 a = toPixels(triangle.view[0]), b = toPixels(triangle.view[1]),
-                            c = toPixels(triangle.view[2]);
-            const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-            if (std::abs(area) < 1e-9f) continue;
-            const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-            const int x1 = std::min(rasterWidth - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-            const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-            const int y1 = std::min(rasterHeight - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
-            // The corner weights are linear in the pixel position: w = w0 + dx * x + dy * y.
-            const float inverseArea = 1.0f / area;
-            const float aDx = (b.y - c.y) * inverseArea, aDy = (c.x - b.x) * inverseArea,
-                        a0 = (b.x * c.y - b.y * c.x) * inverseArea;
-            const float bDx = (c.y - a.y) * inverseArea, bDy = (a.x - c.x) * inverseArea,
-                        b0 = (c.x * a.y - c.y * a.x) * inverseArea;
-            for (int y = y0; y <= y1; ++y) {
-                const float py = y + 0.5f;
-                const float aRow = a0 + aDy * py, bRow = b0 + bDy * py;
-                for (int x = x0; x <= x1; ++x) {
-                    const float px = x + 0.5f;
-                    const float wa = aRow + aDx * px;
-                    const float wb = bRow + bDx * px;
-                    const float wc = 1.0f - wa - wb;
-                    if (wa < 0.0f || wb < 0.0f || wc < 0.0f) continue;
-                    const float z = wa * a.z + wb * b.z + wc * c.z;
-                    const std::size_t index = static_cast<std::size_t>(y) * rasterWidth + x;
-                    if (z >= depth[index]) continue;
-                    const glm::vec4 shaded =
-                        wa * triangle.color[0] + wb * triangle.color[1] + wc * triangle.color[2];
-                    if (opaque) {
-                        depth[index] = z;
-                        colour[index] = shaded;
-                    } else {
-                        colour[index] = Over(shaded, colour[index]);
-                    }
-                }
+// One triangle, already in raster pixels, into the colour and depth buffers.
+void Rasterise(const Triangle& triangle, glm::vec3 a, glm::vec3 b, glm::vec3 c, int rasterWidth,
+               int rasterHeight, std::vector<glm::vec4>& colour, std::vector<float>& depth) {
+    const bool opaque = IsOpaque(triangle);
+    const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (std::abs(area) < 1e-9f) return;
+    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+    const int x1 = std::min(rasterWidth - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+    const int y1 = std::min(rasterHeight - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+    // The corner weights are linear in the pixel position: w = w0 + dx * x + dy * y.
+    const float inverseArea = 1.0f / area;
+    const float aDx = (b.y - c.y) * inverseArea, aDy = (c.x - b.x) * inverseArea,
+                a0 = (b.x * c.y - b.y * c.x) * inverseArea;
+    const float bDx = (c.y - a.y) * inverseArea, bDy = (a.x - c.x) * inverseArea,
+                b0 = (c.x * a.y - c.y * a.x) * inverseArea;
+    for (int y = y0; y <= y1; ++y) {
+        const float py = y + 0.5f;
+        const float aRow = a0 + aDy * py, bRow = b0 + bDy * py;
+        for (int x = x0; x <= x1; ++x) {
+            const float px = x + 0.5f;
+            const float wa = aRow + aDx * px;
+            const float wb = bRow + bDx * px;
+            const float wc = 1.0f - wa - wb;
+            if (wa < 0.0f || wb < 0.0f || wc < 0.0f) continue;
+            const float z = wa * a.z + wb * b.z + wc * c.z;
+            const std::size_t index = static_cast<std::size_t>(y) * rasterWidth + x;
+            if (z >= depth[index]) continue;
+            const glm::vec4 shaded = wa * triangle.color[0] + wb * triangle.color[1] + wc * triangle.color[2];
+            if (opaque) {
+                depth[index] = z;
+                colour[index] = shaded;
+            } else {
+                colour[index] = Over(shaded, colour[index]);
             }
         }
     }
+}
 
+// The picture at its size from the supersampled raster.
+TextureData Downsample(const std::vector<glm::vec4>& colour, int width, int height, int supersample) {
+    const int rasterWidth = width * supersample;
     TextureData image(width, height);
     const float share = 1.0f / static_cast<float>(supersample * supersample);
     for (int y = 0; y < height; ++y) {
@@ -361,6 +361,33 @@ TextureData IconPainter::Meshes(std::span<const PaintedMesh> parts, const MeshPi
         }
     }
     return image;
+}
+
+}  // namespace
+
+TextureData IconPainter::Meshes(std::span<const PaintedMesh> parts, const MeshPictureView& view) {
+    const int width = std::max(view.width, 1), height = std::max(view.height, 1);
+    const int supersample = std::clamp(view.supersample, 1, 8);
+    glm::vec2 low, high;
+    std::vector<Triangle> triangles = SeenTriangles(parts, view, low, high);
+    PutInDrawingOrder(triangles);
+
+    const int rasterWidth = width * supersample, rasterHeight = height * supersample;
+    std::vector<glm::vec4> colour(static_cast<std::size_t>(rasterWidth) * rasterHeight, view.background);
+    if (!triangles.empty()) {
+        std::vector<float> depth(colour.size(), std::numeric_limits<float>::max());
+        const glm::vec2 centre = (low + high) * 0.5f;
+        const glm::vec2 extent = glm::max((high - low) * view.framing, glm::vec2(1e-4f));
+        const float pixelsPerUnit = std::min(rasterWidth / extent.x, rasterHeight / extent.y);
+        const glm::vec2 rasterCentre(rasterWidth * 0.5f, rasterHeight * 0.5f);
+        const auto toPixels = [&](glm::vec3 v) {
+            return glm::vec3((glm::vec2(v) - centre) * pixelsPerUnit + rasterCentre, v.z);
+        };
+        for (const Triangle& triangle : triangles)
+            Rasterise(triangle, toPixels(triangle.view[0]), toPixels(triangle.view[1]),
+                      toPixels(triangle.view[2]), rasterWidth, rasterHeight, colour, depth);
+    }
+    return Downsample(colour, width, height, supersample);
 }
 
 }  // namespace td::engine

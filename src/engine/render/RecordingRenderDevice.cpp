@@ -76,7 +76,7 @@ void RecordingRenderDevice::BeginFrame(glm::ivec2 framebufferSize, glm::vec4 cle
     frame_.camera.viewportSize = glm::vec2(frame_.framebufferSize);
     frame_.fog = fog_;
     frame_.quality = quality_;
-    clipStack_.clear();
+    clipStack_.Clear();
 }
 
 void RecordingRenderDevice::SetCamera(const ViewProjection& camera) {
@@ -121,11 +121,9 @@ void RecordingRenderDevice::DrawSprite(const SpriteDraw& sprite) {
 }
 
 void RecordingRenderDevice::AddOverlay(OverlayItem item) {
-    item.clipped = !clipStack_.empty();
-    if (item.clipped) {
-        item.clip = clipStack_.back();
-        if (item.clip.Size().x <= 0.0f || item.clip.Size().y <= 0.0f) return;
-    }
+    if (clipStack_.HidesAll()) return;
+    item.clipped = clipStack_.Open();
+    item.clip = clipStack_.Current();
     frame_.overlay.push_back(std::move(item));
 }
 
@@ -165,17 +163,11 @@ void RecordingRenderDevice::DrawText(const TextLayout& layout, glm::vec2 anchor,
 }
 
 void RecordingRenderDevice::PushClipRect(const ScreenRect& rect) {
-    ScreenRect clip = rect;
-    if (!clipStack_.empty()) {
-        clip.min = glm::max(clip.min, clipStack_.back().min);
-        clip.max = glm::min(clip.max, clipStack_.back().max);
-    }
-    clip.max = glm::max(clip.max, clip.min);
-    clipStack_.push_back(clip);
+    clipStack_.Push(rect);
 }
 
 void RecordingRenderDevice::PopClipRect() {
-    if (!clipStack_.empty()) clipStack_.pop_back();
+    clipStack_.Pop();
 }
 
 FrameStats RecordingRenderDevice::Count() const {
@@ -214,9 +206,8 @@ FrameStats RecordingRenderDevice::Count() const {
     }
     const OverlayItem* last = nullptr;
     for (const OverlayItem& item : frame_.overlay) {
-        const bool sameBatch =
-            last && last->texture == item.texture && last->clipped == item.clipped &&
-            (!item.clipped || (last->clip.min == item.clip.min && last->clip.max == item.clip.max));
+        const bool sameBatch = last && last->texture == item.texture &&
+                               ClipStack::SameCut(last->clipped, last->clip, item.clipped, item.clip);
         if (!sameBatch) ++stats.drawCalls;
         last = &item;
         switch (item.kind) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/render/ClipStack.h"
 #include "engine/render/RenderDevice.h"
 
 namespace td::engine {
@@ -119,7 +120,7 @@ class RecordingRenderDevice final : public RenderDevice {
     };
     std::vector<std::optional<MeshData>> meshes_;  // index = handle id - 1
     std::vector<StoredTexture> textures_;
-    std::vector<ScreenRect> clipStack_;
+    ClipStack clipStack_;
     Frame frame_;
     Fog fog_;
     RenderQuality quality_;

@@ -83,14 +83,8 @@ Hit Cast(const std::vector<Part>& parts, glm::vec3 origin, glm::vec3 direction, 
     return hit;
 }
 
-}  // namespace
-
-std::optional<ShadowProbe> FindShadowProbe(const Camera& camera, glm::vec3 lightDirection, float minHeight) {
-    const glm::vec3 towardsSun = -glm::normalize(lightDirection);
-    glm::vec2 across(-towardsSun.x, -towardsSun.z);        // the way shadows fall over the ground
-    if (glm::length(across) < 1e-3f) return std::nullopt;  // a sun straight overhead hides them
-    across = glm::normalize(across);
-
+// Every opaque mesh the camera draws, as triangles in world space.
+std::vector<Part> OpaqueParts(const Camera& camera) {
     std::vector<Part> parts;
     for (const Renderer* renderer : Renderer::allRenderers()) {
         const auto* mesh = dynamic_cast<const MeshRenderer*>(renderer);
@@ -109,13 +103,19 @@ std::optional<ShadowProbe> FindShadowProbe(const Camera& camera, glm::vec3 light
         }
         parts.push_back(std::move(part));
     }
+    return parts;
+}
 
-    // Standing objects: each root's parts together.
-    struct Standing {
-        const Transform* root;
-        glm::vec3 min, max;
-        float fromMiddle;
-    };
+// A standing object: the shadow-casting parts of one root together.
+struct Standing {
+    const Transform* root;
+    glm::vec3 min, max;
+    float fromMiddle;  // on screen; the largest float when behind the camera
+};
+
+// The objects at least `minHeight` tall, nearest the middle of the screen first.
+std::vector<Standing> StandingNearestTheMiddle(const std::vector<Part>& parts, const Camera& camera,
+                                               float minHeight) {
     std::vector<Standing> standing;
     const glm::vec2 middle(Screen::width() * 0.5f, Screen::height() * 0.5f);
     for (const Part& part : parts) {
@@ -137,6 +137,19 @@ std::optional<ShadowProbe> FindShadowProbe(const Camera& camera, glm::vec3 light
     }
     std::sort(standing.begin(), standing.end(),
               [](const Standing& a, const Standing& b) { return a.fromMiddle < b.fromMiddle; });
+    return standing;
+}
+
+}  // namespace
+
+std::optional<ShadowProbe> FindShadowProbe(const Camera& camera, glm::vec3 lightDirection, float minHeight) {
+    const glm::vec3 towardsSun = -glm::normalize(lightDirection);
+    glm::vec2 across(-towardsSun.x, -towardsSun.z);        // the way shadows fall over the ground
+    if (glm::length(across) < 1e-3f) return std::nullopt;  // a sun straight overhead hides them
+    across = glm::normalize(across);
+
+    const std::vector<Part> parts = OpaqueParts(camera);
+    const std::vector<Standing> standing = StandingNearestTheMiddle(parts, camera, minHeight);
 
     const glm::vec3 eye = camera.transform()->position();
     constexpr float kMargin = 8.0f;

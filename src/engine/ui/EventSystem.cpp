@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasTraversal.h"
 #include "engine/ui/Graphic.h"
@@ -142,13 +143,12 @@ PointerEvent EventSystem::MakeEvent(const Pointer& pointer, glm::vec2 position, 
 }
 
 void EventSystem::Awake() {
-    if (EventSystem* other = current(); other && other != this) {
-        Log::Warning("UI: a second EventSystem on '" + gameObject()->name + "' stays disabled; the one on '" +
-                     other->gameObject()->name + "' handles the pointers");
-        SetEnabled(false);
-        return;
-    }
-    current_ = this;
+    const EventSystem* other = current();
+    const std::string refusal = other ? "a second EventSystem on '" + gameObject()->name +
+                                            "' stays disabled; the one on '" + other->gameObject()->name +
+                                            "' handles the pointers"
+                                      : std::string();
+    ClaimSingleton(current_, *this, "UI", refusal);
 }
 
 void EventSystem::OnDisable() {
@@ -163,7 +163,7 @@ void EventSystem::OnDisable() {
 }
 
 void EventSystem::OnDestroy() {
-    if (current_.get() == this) current_.reset();
+    ReleaseSingleton(current_, *this);
 }
 
 void EventSystem::Process() {

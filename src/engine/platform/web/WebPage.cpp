@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/platform/desktop/Window.h"
+#include "engine/platform/glfw/Window.h"
 #include "engine/render/Screen.h"
 
 namespace td::engine {

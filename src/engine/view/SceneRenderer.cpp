@@ -1,4 +1,4 @@
-#include "engine/render/SceneRenderer.h"
+#include "engine/view/SceneRenderer.h"
 
 #include <algorithm>
 #include <cmath>

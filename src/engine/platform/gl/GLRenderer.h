@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/desktop/ShaderProgram.h"
+#include "engine/platform/gl/ShaderProgram.h"
+#include "engine/render/ClipStack.h"
 #include "engine/render/DrawTypes.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/RenderDevice.h"
@@ -210,7 +211,7 @@ class GLRenderer final : public RenderDevice {
     std::vector<OverlayVertex> overlayVertices_;
     std::vector<unsigned int> overlayIndices_;
     std::vector<Batch> overlayBatches_;
-    std::vector<ScreenRect> clipStack_;
+    ClipStack clipStack_;
     FrameStats stats_, lastStats_;
 };
 

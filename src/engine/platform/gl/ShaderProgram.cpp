@@ -1,4 +1,4 @@
-#include "engine/platform/desktop/ShaderProgram.h"
+#include "engine/platform/gl/ShaderProgram.h"
 
 #include <epoxy/gl.h>
 

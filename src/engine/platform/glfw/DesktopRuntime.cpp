@@ -1,4 +1,4 @@
-#include "engine/platform/desktop/DesktopRuntime.h"
+#include "engine/platform/glfw/DesktopRuntime.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -8,14 +8,14 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
-#include "engine/platform/desktop/GLRenderer.h"
-#include "engine/platform/desktop/GlfwInput.h"
-#include "engine/platform/desktop/OpenALAudioBackend.h"
+#include "engine/platform/gl/GLRenderer.h"
+#include "engine/platform/glfw/GlfwInput.h"
+#include "engine/platform/openal/OpenALAudioBackend.h"
 #include "engine/render/Font.h"
 #include "engine/render/GraphicsQuality.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/FontTextMetrics.h"
+#include "engine/view/SceneRenderer.h"
 
 namespace td::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/desktop/GLShaderSources.h"
+#include "engine/platform/gl/GLShaderSources.h"
 
 namespace td::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/desktop/OpenALAudioBackend.h"
+#include "engine/platform/openal/OpenALAudioBackend.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

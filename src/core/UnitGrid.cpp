@@ -1,4 +1,4 @@
-#include "units/UnitGrid.h"
+#include "core/UnitGrid.h"
 
 #include <cmath>
 

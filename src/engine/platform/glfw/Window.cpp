@@ -1,4 +1,4 @@
-#include "engine/platform/desktop/Window.h"
+#include "engine/platform/glfw/Window.h"
 
 #include <epoxy/gl.h>
 // epoxy provides the GL declarations; GLFW must not include its own.

@@ -1,4 +1,4 @@
-#include "engine/platform/desktop/GLRenderer.h"
+#include "engine/platform/gl/GLRenderer.h"
 
 #include <epoxy/gl.h>
 
@@ -11,7 +11,7 @@
 #include <glm/trigonometric.hpp>
 #include <tuple>
 
-#include "engine/platform/desktop/GLShaderSources.h"
+#include "engine/platform/gl/GLShaderSources.h"
 #include "engine/render/ShadowView.h"
 
 namespace td::engine {
@@ -294,7 +294,7 @@ void GLRenderer::BeginFrame(glm::ivec2 framebufferSize, glm::vec4 clearColor) {
     overlayVertices_.clear();
     overlayIndices_.clear();
     overlayBatches_.clear();
-    clipStack_.clear();
+    clipStack_.Clear();
     stats_ = {};
 }
 
@@ -394,17 +394,11 @@ void GLRenderer::DrawText(const TextLayout& layout, glm::vec2 anchor, TextureHan
 }
 
 void GLRenderer::PushClipRect(const ScreenRect& rect) {
-    ScreenRect clip = rect;
-    if (!clipStack_.empty()) {
-        clip.min = glm::max(clip.min, clipStack_.back().min);
-        clip.max = glm::min(clip.max, clipStack_.back().max);
-    }
-    clip.max = glm::max(clip.max, clip.min);
-    clipStack_.push_back(clip);
+    clipStack_.Push(rect);
 }
 
 void GLRenderer::PopClipRect() {
-    if (!clipStack_.empty()) clipStack_.pop_back();
+    clipStack_.Pop();
 }
 
 void GLRenderer::AddOverlayQuad(const OverlayVertex (&corners)[4], TextureHandle texture) {
@@ -414,16 +408,15 @@ void GLRenderer::AddOverlayQuad(const OverlayVertex (&corners)[4], TextureHandle
 
 void GLRenderer::AddOverlayTriangles(std::span<const OverlayVertex> vertices,
                                      std::span<const unsigned int> indices, TextureHandle texture) {
-    const bool clipped = !clipStack_.empty();
-    const ScreenRect clip = clipped ? clipStack_.back() : ScreenRect{};
-    if (clipped && (clip.Size().x <= 0.0f || clip.Size().y <= 0.0f)) return;
+    if (clipStack_.HidesAll()) return;
+    const bool clipped = clipStack_.Open();
+    const ScreenRect clip = clipStack_.Current();
     const auto first = static_cast<unsigned int>(overlayVertices_.size());
     overlayVertices_.insert(overlayVertices_.end(), vertices.begin(), vertices.end());
     for (unsigned int index : indices) overlayIndices_.push_back(first + index);
-    const bool sameAsLast = !overlayBatches_.empty() && overlayBatches_.back().texture == texture &&
-                            overlayBatches_.back().clipped == clipped &&
-                            (!clipped || (overlayBatches_.back().clip.min == clip.min &&
-                                          overlayBatches_.back().clip.max == clip.max));
+    const bool sameAsLast =
+        !overlayBatches_.empty() && overlayBatches_.back().texture == texture &&
+        ClipStack::SameCut(overlayBatches_.back().clipped, overlayBatches_.back().clip, clipped, clip);
     if (sameAsLast) {
         overlayBatches_.back().indexCount += indices.size();
     } else {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/desktop/Window.h"
+#include "engine/platform/glfw/Window.h"
 #include "engine/render/TextureData.h"
 
 namespace td::engine {

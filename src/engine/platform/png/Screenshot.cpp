@@ -1,4 +1,4 @@
-#include "engine/platform/desktop/Screenshot.h"
+#include "engine/platform/png/Screenshot.h"
 
 #include <stb_image_write.h>
 

@@ -28,7 +28,7 @@ struct UiDrawCommand;
 
 // Draws the running scene through a RenderDevice: what Camera::main() sees of the enabled
 // renderers on its culling mask, the sky, then the interface (UiDrawList). Drawing reads the
-// scene and changes nothing in it.
+// scene and changes nothing in it. It stands above render and ui, whose work it puts together.
 //
 // - Culling: a mesh whose bounding sphere lies outside the camera's view is not drawn; with
 //   the device's shadows on, one that may still shade what the view shows goes to the shadow

@@ -1,9 +1,9 @@
-#include "engine/platform/desktop/GlfwInput.h"
+#include "engine/platform/glfw/GlfwInput.h"
 
 #include <algorithm>
 
 #include "engine/input/Input.h"
-#include "engine/platform/desktop/Window.h"
+#include "engine/platform/glfw/Window.h"
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
