@@ -35,9 +35,9 @@ class LevelRunner {
         // standard error.
         bool trace = false;
         // Keep the level's interface running. A headless run has nobody to show it to, and
-        // its per-frame work (two layout passes, the pointer's hit test, a bar following every
-        // creep) still costs more than the game itself, so it is switched off after the load
-        // unless asked for (`td sim --interface`).
+        // its per-frame work (the layout pass, the pointer's hit test, a bar following every
+        // unit) still costs half as much as the game or more, so it is switched off after the
+        // load unless asked for (`td sim --interface`).
         bool keepInterface = false;
         // Called once the level has loaded and started (with 0), then each time the count of
         // cleared waves rises (with the new count): long runs watch themselves through it.

@@ -35,6 +35,30 @@ bool PlaceOverWorldPoint(RectTransform* rectT, const glm::vec3& world, const glm
     return true;
 }
 
+bool OverlayView::Take() {
+    Camera* cam = CameraControl::GetMainCam();
+    if (!cam) return false;
+    toScreen = cam->ScreenProjectionNow();
+    scale = UI::GetScaleFactor();
+    return true;
+}
+
+void PlaceOverWorldPoint(RectTransform& rectT, const glm::vec3& world, OverlayView& view) {
+    const glm::vec3 screen = view.toScreen(world);
+    const glm::vec3 local = glm::vec3(screen.x, screen.y, 0.0f) * view.scale;
+    const RectTransform* parent = rectT.parentRect();
+    if (!parent) {
+        rectT.SetLocalPosition(local);
+        return;
+    }
+    // Placing an item leaves its parent's rect as it is.
+    if (parent != view.parent) {
+        view.parent = parent;
+        view.parentRect = parent->rect();
+    }
+    rectT.SetLocalPosition(local, view.parentRect);
+}
+
 namespace {
 
 // World units above a drawn model where its bar floats, and the height over a unit without one.
@@ -68,6 +92,11 @@ void UIHPOverlayItem::SetUnit(Unit* newUnit) {
 }
 
 void UIHPOverlayItem::Update() {
+    OverlayView view;
+    Update(view.Take() ? &view : nullptr);
+}
+
+void UIHPOverlayItem::Update(OverlayView* view) {
     Unit* u = unit.get();
     GameObject* obj = thisObj.get();
     if (!obj) return;
@@ -77,10 +106,11 @@ void UIHPOverlayItem::Update() {
         return;
     }
     const float hp = u->GetHPRatio();
-    // Without shield points the ratio cannot lie between 0 and 1: the shield's full value, worked
-    // out through every modifier, is only needed for a bar that shows.
+    // Without shield points the ratio is 0 whatever the full value, which is worked out through
+    // every modifier: only a unit with some is asked.
     auto partly = [](float ratio) { return ratio > 0.0f && ratio < 1.0f; };
-    const bool shieldDown = u->sh > 0.0f && partly(u->GetSHRatio());
+    const float sh = u->sh == 0.0f ? 0.0f : u->GetSHRatio();
+    const bool shieldDown = u->sh > 0.0f && partly(sh);
     const bool damaged = hp < 1.0f || shieldDown;
     // A bar nobody sees is switched off: the interface's layout and hit tests pass it by, and it
     // is placed again when it shows. Most units, towers above all, are unharmed most of the time.
@@ -91,13 +121,13 @@ void UIHPOverlayItem::Update() {
     if (!obj->activeSelf()) obj->SetActive(true);
     const UnitLook* drawn = look.get();
     const float above = drawn ? drawn->DrawnHeight() + kBarGap : kBarHeightWithoutModel;
-    PlaceOverWorldPoint(rectT.get(), u->transform()->position() + glm::vec3(0, above, 0), glm::vec3(0.0f));
+    const glm::vec3 over = u->transform()->position() + glm::vec3(0, above, 0);
+    if (RectTransform* r = rectT.get(); r && view) PlaceOverWorldPoint(*r, over, *view);
     if (RectTransform* r = rectT.get())
         r->transform()->localScale.x =
             drawn ? std::clamp(drawn->DrawnWidth() / kBarUnitWidth, kBarMinWidthScale, kBarMaxWidthScale)
                   : 1.0f;
     // Most bars show the same value frame after frame; the layout pass places them anyway.
-    const float sh = u->GetSHRatio();
     if (Slider* s = slider.get(); s && s->value() != hp) s->SetValue(hp);
     if (Slider* s = sliderSH.get(); s && s->value() != sh) s->SetValue(sh);
     if (CanvasGroup* cg = canvasG.get()) cg->alpha = 1.0f;
@@ -164,8 +194,10 @@ void UIOverlayHP::AddUnit(Unit* unit) {
 void UIOverlayHP::LateUpdate() {
     // Bars only follow their units on frames that are drawn (not while a replay catches up).
     if (!engine::Engine::Rendering()) return;
+    OverlayView view;
+    OverlayView* placing = view.Take() ? &view : nullptr;
     for (UIHPOverlayItem& item : overlayItemList)
-        if (item.unit.get() || (item.thisObj.get() && item.thisObj->activeSelf())) item.Update();
+        if (item.unit.get() || (item.thisObj.get() && item.thisObj->activeSelf())) item.Update(placing);
 }
 
 void UITextOverlayItem::Init(GameObject* obj) {

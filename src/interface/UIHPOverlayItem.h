@@ -12,6 +12,7 @@ class Slider;
 }  // namespace engine
 class Unit;
 class UnitLook;
+struct OverlayView;
 
 // One hit-point bar of the pool; free while it has no unit. It stands above the unit's drawn
 // model and is as much wider than the bar of a small unit as the model is (a boss's is longest).
@@ -27,6 +28,8 @@ struct UIHPOverlayItem {
     void Init(engine::GameObject* obj);
     void SetUnit(Unit* newUnit);
     void Update();
+    // The same with the frame's camera view taken already (none: the bar is not moved).
+    void Update(OverlayView* view);
 };
 
 }  // namespace td

@@ -161,6 +161,30 @@ TEST_F(CameraTest, TheRenderersViewAgreesWithTheCamera) {
     }
 }
 
+// Overlays place many items a frame from one projection taken at its start: it must give the
+// very numbers each item would get on its own, at the screen size it was taken at.
+TEST_F(CameraTest, AProjectionTakenOnceGivesEachPointsScreenPointExactly) {
+    const glm::vec3 points[] = {{0, 0, 0}, {4, 0, 7}, {-6, 1, 3}, {2, -3, 15}, {3, 12, -9}};
+    for (const Pose& pose : kPoses) {
+        Screen::SetResolution(1024, 600);
+        Camera* camera = MakeCamera(pose.position, pose.euler, pose.orthographic);
+        const Camera::ScreenProjection taken = camera->ScreenProjectionNow();
+        for (const glm::vec3& p : points) {
+            const glm::vec3 alone = camera->WorldToScreenPoint(p);
+            const glm::vec3 batch = taken(p);
+            EXPECT_EQ(batch.x, alone.x) << pose.euler.x << "," << pose.euler.y;
+            EXPECT_EQ(batch.y, alone.y) << pose.euler.x << "," << pose.euler.y;
+            EXPECT_EQ(batch.z, alone.z) << pose.euler.x << "," << pose.euler.y;
+        }
+        // Taken at 1024 x 600, it keeps that screen; a new one follows the resize.
+        Screen::SetResolution(512, 300);
+        const glm::vec3 p = points[1];
+        EXPECT_NE(taken(p).x, camera->WorldToScreenPoint(p).x);
+        EXPECT_EQ(camera->ScreenProjectionNow()(p).x, camera->WorldToScreenPoint(p).x);
+        World::DestroyImmediate(camera->gameObject());
+    }
+}
+
 TEST_F(CameraTest, ScreenSizeSetsTheAspect) {
     Camera* camera = MakeCamera({0, 0, 0}, {0, 0, 0});
     Screen::SetResolution(800, 800);

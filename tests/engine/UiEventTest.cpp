@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -283,6 +285,61 @@ TEST_F(UiEventTest, ClickIsAPressAndReleaseOnTheSameButton) {
             Frame();
         }
         EXPECT_EQ(log, cases[i].expected) << cases[i].name;
+    }
+}
+
+// Hit tests see each canvas as the last frame laid it out; a canvas that frame did not lay out
+// (frames that were not drawn, or a canvas made since) is laid out first. Here a row's layout
+// group moves B to 200..300 once X joins the row at its front.
+TEST_F(UiEventTest, CanvasesTheLastFrameLeftOutAreLaidOutBeforeTheHitTest) {
+    struct Case {
+        const char* name;
+        bool framesNotDrawn;  // X joins during frames nobody sees
+        bool copy;            // the row's canvas is a copy made after the last frame
+    };
+    const Case cases[] = {
+        {"frames that were not drawn", true, false},
+        {"a copy of a laid-out canvas", false, true},
+    };
+    const glm::vec2 onMovedB{250, 25};
+    for (const Case& c : cases) {
+        Engine::ResetAll();
+        Screen::SetResolution(1366, 768);
+        log.clear();
+        input.Reset();
+        Canvas* canvas = MakeScene();
+        GameObject* row = World::CreateGameObject("Row");
+        row->transform()->SetParent(canvas->transform(), false);
+        auto* rowRect = row->AddComponent<RectTransform>();
+        rowRect->anchorMin = rowRect->anchorMax = rowRect->pivot = glm::vec2(0.0f);
+        rowRect->sizeDelta = {600, 50};
+        auto* group = row->AddComponent<HorizontalLayoutGroup>();
+        group->childControlWidth = group->childControlHeight = false;
+        group->childForceExpandWidth = group->childForceExpandHeight = false;
+        MakeButton(row, "A", {0, 0});
+        MakeButton(row, "B", {0, 0});
+        Frame();  // drawn: A at 0..100, B at 100..200
+        Canvas* shown = canvas;
+        if (c.framesNotDrawn) {
+            Engine::SetRendering(false);
+            MakeImage(row, "X", {0, 0}, {100, 50})->transform()->SetAsFirstSibling();
+            Frame();
+            Engine::SetRendering(true);
+        }
+        if (c.copy) {
+            MakeImage(row, "X", {0, 0}, {100, 50})->transform()->SetAsFirstSibling();
+            shown = World::Instantiate(canvas->gameObject())->GetComponent<Canvas>();
+            shown->sortingOrder = 1;
+            for (Button* b : shown->gameObject()->GetComponentsInChildren<Button>()) {
+                const std::string name = "copy " + b->gameObject()->name;
+                b->onPointerDown.AddListener(
+                    [this, name](const PointerEvent&) { log.push_back("down " + name); });
+            }
+        }
+        input.Press(onMovedB);
+        Frame();
+        const std::string expected = c.copy ? "down copy B" : "down B";
+        EXPECT_NE(std::find(log.begin(), log.end(), expected), log.end()) << c.name;
     }
 }
 

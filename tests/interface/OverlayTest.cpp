@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "core/Vorn.h"
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
 #include "interface/InterfaceFixture.h"
 #include "interface/UI.h"
 #include "interface/UIControl.h"
@@ -113,6 +115,38 @@ TEST_F(OverlayTest, HitPointBarFollowsItsUnitAndLeavesWithItsHitPoints) {
     Frames(1);
     EXPECT_FALSE(item.thisObj->activeSelf());
     EXPECT_EQ(item.unit.get(), nullptr);
+}
+
+// Bars take the camera's view and the interface's rect once a frame: a camera that moves or a
+// screen that changes size between frames moves every bar with it.
+TEST_F(OverlayTest, HitPointBarsFollowTheCameraAndTheScreenFrameByFrame) {
+    UIOverlayHP* overlay = MakeHPOverlay();
+    const glm::vec3 spots[] = {{2, 0, 3}, {-5, 0, 1}};
+    for (const glm::vec3& at : spots) Vorn::OnNewUnit(MakeUnit(at, 4));
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"as set up", [] {}},
+        {"camera moved",
+         [this] {
+             cam->transform()->SetPosition({3, 30, -2});
+         }},
+        {"screen resized", [] { Screen::SetResolution(1024, 600); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        Frames(1);
+        for (int i = 0; i < 2; ++i) {
+            const UIHPOverlayItem& item = overlay->overlayItemList[static_cast<std::size_t>(i)];
+            ASSERT_TRUE(item.thisObj->activeSelf());
+            const glm::vec3 screen = cam->WorldToScreenPoint(spots[i] + glm::vec3(0, 0.5f, 0));
+            const glm::vec3 expected = glm::vec3(screen.x, screen.y, 0) * UI::GetScaleFactor();
+            EXPECT_NEAR(item.rectT->localPosition().x, expected.x, 1e-3f) << i;
+            EXPECT_NEAR(item.rectT->localPosition().y, expected.y, 1e-3f) << i;
+        }
+    }
 }
 
 // A unit drawn by a look: its bar floats just over the top of the model, and a wide model (a

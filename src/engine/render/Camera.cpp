@@ -100,16 +100,35 @@ ViewProjection Camera::viewProjection() const {
     return view;
 }
 
-glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
-    const glm::vec4 view = worldToCameraMatrix() * glm::vec4(world, 1.0f);
-    const glm::vec4 clip = projectionMatrix() * view;
+namespace {
+
+glm::vec3 ViewportPointOf(const glm::mat4& worldToCamera, const glm::mat4& projection,
+                          const glm::vec3& world) {
+    const glm::vec4 view = worldToCamera * glm::vec4(world, 1.0f);
+    const glm::vec4 clip = projection * view;
     float w = clip.w;
     if (std::abs(w) < 1e-7f) w = std::signbit(w) ? -1e-7f : 1e-7f;
     return {(clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, view.z};
 }
 
+}  // namespace
+
+glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
+    return ViewportPointOf(worldToCameraMatrix(), projectionMatrix(), world);
+}
+
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+
+Camera::ScreenProjection Camera::ScreenProjectionNow() const {
+    return {worldToCameraMatrix(), projectionMatrix(), static_cast<float>(Screen::width()),
+            static_cast<float>(Screen::height())};
+}
+
+glm::vec3 Camera::ScreenProjection::operator()(const glm::vec3& world) const {
+    const glm::vec3 viewport = ViewportPointOf(view, projection, world);
+    return {viewport.x * width, viewport.y * height, viewport.z};
 }
 
 glm::vec3 Camera::ScreenToViewportPoint(const glm::vec3& screen) const {

@@ -53,6 +53,14 @@ class Camera : public ComponentT<Camera> {
     // should not be used for placement).
     glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
     glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
+    // WorldToScreenPoint for many points in a row, with the camera's matrices and the screen's
+    // size taken once (the same numbers, as long as neither moves meanwhile).
+    struct ScreenProjection {
+        glm::mat4 view{1.0f}, projection{1.0f};
+        float width = 0.0f, height = 0.0f;
+        glm::vec3 operator()(const glm::vec3& world) const;
+    };
+    ScreenProjection ScreenProjectionNow() const;
     // The point at distance z along the view axis under the given screen or viewport point.
     glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
     glm::vec3 ViewportToWorldPoint(const glm::vec3& viewport) const;

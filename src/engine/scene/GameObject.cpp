@@ -9,7 +9,10 @@ GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
 
 GameObject::~GameObject() {
     // Components go first, the transform last, so that OnDestroy code can still read placement.
-    for (auto it = components_.rbegin(); it != components_.rend(); ++it) it->reset();
+    for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
+        ++componentsVersion_;
+        it->reset();
+    }
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -36,6 +39,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     c->gameObject_ = this;
     c->sequence_ = World::nextSequence_++;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     if (auto* t = dynamic_cast<Transform*>(c)) {
         transform_ = t;
         for (const auto& other : components_) other->transform_ = t;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,16 @@ class GameObject final : public Object {
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added or removed.
+    std::uint32_t componentsVersion() const { return componentsVersion_; }
+
+    // What one layer above keeps about this object between frames (the interface: which of its
+    // components it uses), freed with it. Its owner checks componentsVersion() before trusting it.
+    struct Cache {
+        virtual ~Cache() = default;
+    };
+    Cache* cache() const { return cache_.get(); }
+    void SetCache(std::unique_ptr<Cache> cache) const { cache_ = std::move(cache); }
 
   private:
     friend class World;
@@ -94,7 +105,9 @@ class GameObject final : public Object {
     void OnParentChanged();
 
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::unique_ptr<Cache> cache_;
     Transform* transform_ = nullptr;
+    std::uint32_t componentsVersion_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
     int sceneId_ = static_cast<int>(SceneSlot::Template);

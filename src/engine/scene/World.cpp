@@ -258,6 +258,7 @@ void World::DestroyComponentNow(Component* c) {
     auto& list = owner->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
+    ++owner->componentsVersion_;
 }
 
 void World::DestroyImmediate(GameObject* object) {
@@ -360,6 +361,7 @@ GameObject* World::CloneHierarchy(const GameObject* original, Transform* parent,
         raw->gameObject_ = copy;
         raw->sequence_ = nextSequence_++;
         copy->components_.push_back(std::move(clone));
+        ++copy->componentsVersion_;
         if (auto* t = dynamic_cast<Transform*>(raw)) copy->transform_ = t;
         remap[c->SlotIndex()] = raw;
     }

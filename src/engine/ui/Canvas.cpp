@@ -10,6 +10,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayout.h"
 
@@ -89,6 +90,7 @@ void Canvas::OnEnable() {
             return a->gameObject()->creationOrder() < b->gameObject()->creationOrder();
         });
     running_.insert(at, this);
+    laidOutAt_ = -2;  // shown again (or a fresh copy): laid out before its first hit test
 }
 
 void Canvas::OnDisable() {
@@ -98,11 +100,23 @@ void Canvas::OnDisable() {
 void Canvas::LateUpdate() {
     // A frame that is not drawn (a replay catching up) is not laid out either; whoever draws
     // after such frames lays the canvases out first (ForceUpdateCanvases).
-    if (IsRootCanvas() && Engine::Rendering()) UiLayout::UpdateCanvas(*this);
+    if (IsRootCanvas() && Engine::Rendering()) LayOut();
+}
+
+void Canvas::LayOut() {
+    UiLayout::UpdateCanvas(*this);
+    laidOutAt_ = Time::frameCount();
 }
 
 void Canvas::ForceUpdateCanvases() {
-    for (Canvas* canvas : RootCanvasesInDrawOrder()) UiLayout::UpdateCanvas(*canvas);
+    for (Canvas* canvas : RootCanvasesInDrawOrder()) canvas->LayOut();
+}
+
+void Canvas::UpdateCanvasesNotLaidOut() {
+    // The count moves on at the end of each frame.
+    const std::int64_t last = Time::frameCount() - 1;
+    for (Canvas* canvas : RootCanvasesInDrawOrder())
+        if (canvas->laidOutAt_ < last) canvas->LayOut();
 }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {

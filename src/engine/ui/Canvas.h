@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -50,10 +51,14 @@ class Canvas final : public ComponentT<Canvas> {
 
     // Lays out every root canvas now (after changing layout in code and before reading rects).
     static void ForceUpdateCanvases();
+    // Lays out the root canvases that the last frame did not (it was not drawn, or they were not
+    // shown yet): hit tests then see the interface as it was last drawn, as the player does.
+    static void UpdateCanvasesNotLaidOut();
     // Active root canvases in drawing order.
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
 
   private:
+    void LayOut();
     float ComputeScaleFactor(glm::vec2 screen) const;
 
     // Every rect measurement of the hierarchy ends here: ScaleWithScreenSize keeps its last
@@ -69,6 +74,8 @@ class Canvas final : public ComponentT<Canvas> {
     // Running canvases in scene order, kept by OnEnable/OnDisable: the event system, the layout
     // and the renderer ask for them several times a frame.
     static inline std::vector<Canvas*> running_;
+    // Time::frameCount() at this canvas's last layout pass: in a frame, that frame's number.
+    std::int64_t laidOutAt_ = -2;
 };
 
 }  // namespace td::engine

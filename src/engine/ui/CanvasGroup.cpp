@@ -53,4 +53,17 @@ bool CanvasGroup::AllowsRaycasts(const GameObject* object) {
     return allowed;
 }
 
+bool CanvasGroup::AnyRunningIgnoresParents() {
+    return std::any_of(running_.begin(), running_.end(),
+                       [](const CanvasGroup* g) { return g->enabled() && g->ignoreParentGroups; });
+}
+
+void CanvasGroup::OnEnable() {
+    running_.push_back(this);
+}
+
+void CanvasGroup::OnDisable() {
+    std::erase(running_, this);
+}
+
 }  // namespace td::engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/scene/Component.h"
 
 namespace td::engine {
@@ -22,6 +24,15 @@ class CanvasGroup final : public ComponentT<CanvasGroup> {
     static float GroupAlpha(const GameObject* object);
     static bool AllowsInteraction(const GameObject* object);
     static bool AllowsRaycasts(const GameObject* object);
+    // Whether any running group ignores the groups above it: until one does, nothing below a
+    // branch that lets the pointer through can take it.
+    static bool AnyRunningIgnoresParents();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    static inline std::vector<CanvasGroup*> running_;
 };
 
 }  // namespace td::engine

@@ -24,8 +24,15 @@ void Combine(const CanvasGroup& group, UiNodeState& state) {
     }
 }
 
+// For a hit test: the point, and whether branches letting the pointer through may be left out
+// (not while some group below might take it back by ignoring its parents).
+struct HitTest {
+    glm::vec2 point;
+    bool skipUnblocking;
+};
+
 // `state` comes from the parent: placed as the parent is, when that has a RectTransform.
-void Visit(GameObject& object, UiNodeState state, const CanvasTraversal::Visitor& visit) {
+void Visit(GameObject& object, UiNodeState state, const CanvasTraversal::Visitor& visit, const HitTest* hit) {
     if (!object.activeSelf()) return;
     const UiParts& parts = UiParts::Of(object);
     if (parts.complete) {
@@ -33,6 +40,7 @@ void Visit(GameObject& object, UiNodeState state, const CanvasTraversal::Visitor
     } else {
         for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) Combine(*group, state);
     }
+    if (hit && hit->skipUnblocking && !state.blocksRaycasts) return;
     if (const RectTransform* rt = parts.rect) {
         // The walk up of RectTransform's queries stops at a parent without a RectTransform.
         if (state.placed)
@@ -49,7 +57,9 @@ void Visit(GameObject& object, UiNodeState state, const CanvasTraversal::Visitor
         state.clip = state.clipped ? CanvasTraversal::Intersect(state.clip, own) : own;
         state.clipped = true;
     }
-    for (Transform* child : object.transform()->children()) Visit(*child->gameObject(), state, visit);
+    // Clips only narrow on the way down.
+    if (hit && state.clipped && !state.clip.Contains(hit->point)) return;
+    for (Transform* child : object.transform()->children()) Visit(*child->gameObject(), state, visit, hit);
 }
 
 // A root canvas may still sit under a RectTransform of no canvas: its placement comes from there.
@@ -68,11 +78,17 @@ UiNodeState StartOf(GameObject& object) {
 
 void CanvasTraversal::Walk(const Canvas& canvas, const Visitor& visit) {
     if (!canvas.gameObject()) return;
-    Visit(*canvas.gameObject(), StartOf(*canvas.gameObject()), visit);
+    Visit(*canvas.gameObject(), StartOf(*canvas.gameObject()), visit, nullptr);
 }
 
 void CanvasTraversal::WalkAll(const Visitor& visit) {
     for (const Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) Walk(*canvas, visit);
+}
+
+void CanvasTraversal::WalkAllFor(glm::vec2 point, const Visitor& visit) {
+    const HitTest hit{point, !CanvasGroup::AnyRunningIgnoresParents()};
+    for (const Canvas* canvas : Canvas::RootCanvasesInDrawOrder())
+        if (canvas->gameObject()) Visit(*canvas->gameObject(), StartOf(*canvas->gameObject()), visit, &hit);
 }
 
 ScreenRect CanvasTraversal::Intersect(const ScreenRect& a, const ScreenRect& b) {

@@ -34,6 +34,9 @@ class CanvasTraversal {
     static void Walk(const Canvas& canvas, const Visitor& visit);
     // Every active root canvas in drawing order.
     static void WalkAll(const Visitor& visit);
+    // The same for a hit test at `point`: branches that cannot take the pointer there (letting
+    // it through, or clipped away from it) are left out.
+    static void WalkAllFor(glm::vec2 point, const Visitor& visit);
 
     static ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b);
 };

@@ -24,4 +24,17 @@ void ContentSizeFitter::SetLayout() {
     }
 }
 
+void ContentSizeFitter::SetLayout(RectTransform& own, const UiRect& parentRect) {
+    const FitMode modes[2] = {horizontalFit, verticalFit};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (modes[axis] == FitMode::Unconstrained) continue;
+        // Measured in the rect as the last axis left it.
+        const LayoutElement::Sizes sizes =
+            LayoutElement::Measure(gameObject(), axis, own.RectWithin(parentRect));
+        const float size = modes[axis] == FitMode::MinSize ? sizes.min : sizes.preferred;
+        // What SetSizeWithCurrentAnchors does, from the parent's rect at hand.
+        own.sizeDelta[axis] = size - parentRect.size()[axis] * (own.anchorMax[axis] - own.anchorMin[axis]);
+    }
+}
+
 }  // namespace td::engine

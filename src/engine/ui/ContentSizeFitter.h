@@ -1,8 +1,11 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiRect.h"
 
 namespace td::engine {
+
+class RectTransform;
 
 // Sizes its own object to what its content asks for (its text, or its layout group's row): a
 // label that grows with its text, a panel that grows with its row of buttons. Width is fitted
@@ -18,6 +21,8 @@ class ContentSizeFitter final : public ComponentT<ContentSizeFitter> {
 
     // Resizes the object now; the layout pass calls it before placing the object.
     void SetLayout();
+    // The same where the caller knows the parent's rect and the object's RectTransform.
+    void SetLayout(RectTransform& own, const UiRect& parentRect);
 };
 
 }  // namespace td::engine

@@ -94,7 +94,7 @@ std::vector<GameObject*> EventSystem::RaycastAll(glm::vec2 screenPoint) {
         if (!graphic || !graphic->enabled() || !graphic->raycastTarget) return false;
         return state.placed && RectTransform::Contains(state.toScreen, state.rect, screenPoint);
     };
-    CanvasTraversal::WalkAll([&](GameObject& object, const UiNodeState& state) {
+    CanvasTraversal::WalkAllFor(screenPoint, [&](GameObject& object, const UiNodeState& state) {
         if (!state.blocksRaycasts) return;
         if (state.clipped && !state.clip.Contains(screenPoint)) return;
         const UiParts& parts = UiParts::Of(object);
@@ -170,7 +170,7 @@ void EventSystem::Process() {
     // A handler that starts another pass (through a scripted Engine::Tick) would see half-updated state.
     if (processing_) return;
     processing_ = true;
-    Canvas::ForceUpdateCanvases();
+    Canvas::UpdateCanvasesNotLaidOut();
     frame_.clear();
     ReadPointers(frame_);
 

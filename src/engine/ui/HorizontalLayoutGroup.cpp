@@ -22,12 +22,17 @@ TD_REGISTER_COMPONENT(HorizontalLayoutGroup);
 
 std::vector<RectTransform*> HorizontalLayoutGroup::LayoutChildren() const {
     std::vector<RectTransform*> out;
+    CollectLayoutChildren(out);
+    return out;
+}
+
+void HorizontalLayoutGroup::CollectLayoutChildren(std::vector<RectTransform*>& out) const {
+    out.clear();
     for (Transform* child : transform()->children()) {
         GameObject* object = child->gameObject();
         if (!object->activeSelf() || LayoutElement::IgnoresLayout(object)) continue;
         if (auto* rt = UiParts::Of(*object).rect) out.push_back(rt);
     }
-    return out;
 }
 
 LayoutElement::Sizes HorizontalLayoutGroup::ChildSizes(const RectTransform* child, int axis,
@@ -45,10 +50,19 @@ LayoutElement::Sizes HorizontalLayoutGroup::ChildSizes(const RectTransform* chil
 }
 
 LayoutElement::Sizes HorizontalLayoutGroup::Measure(int axis) const {
-    const auto children = LayoutChildren();
+    return Measure(axis, nullptr);
+}
+
+LayoutElement::Sizes HorizontalLayoutGroup::Measure(int axis, const UiRect& ownRect) const {
+    return Measure(axis, &ownRect);
+}
+
+LayoutElement::Sizes HorizontalLayoutGroup::Measure(int axis, const UiRect* ownRect) const {
+    CollectLayoutChildren(measured_);
+    const std::vector<RectTransform*>& children = measured_;
     LayoutElement::Sizes total;
     for (const RectTransform* child : children) {
-        const LayoutElement::Sizes s = ChildSizes(child, axis);
+        const LayoutElement::Sizes s = ChildSizes(child, axis, ownRect);
         if (axis == 0) {
             total.min += s.min;
             total.preferred += s.preferred;
@@ -68,17 +82,22 @@ LayoutElement::Sizes HorizontalLayoutGroup::Measure(int axis) const {
 }
 
 void HorizontalLayoutGroup::SetLayout() {
-    const RectTransform* own = GetComponent<RectTransform>();
-    if (!own) return;
-    const auto children = LayoutChildren();
+    if (const RectTransform* own = GetComponent<RectTransform>()) SetLayout(own->rect());
+}
+
+void HorizontalLayoutGroup::SetLayout(const UiRect& ownRect) {
+    CollectLayoutChildren(placed_);
+    const std::vector<RectTransform*>& children = placed_;
     if (children.empty()) return;
     // Sizing the children leaves this rect as it is.
-    const UiRect ownRect = own->rect();
     const glm::vec2 size = ownRect.size();
     const float alignX = HorizontalFraction(childAlignment);
     const float alignDown = VerticalFractionFromTop(childAlignment);
 
-    std::vector<LayoutElement::Sizes> widths, heights;
+    std::vector<LayoutElement::Sizes>& widths = widths_;
+    std::vector<LayoutElement::Sizes>& heights = heights_;
+    widths.clear();
+    heights.clear();
     float totalMin = 0, totalPreferred = 0, totalFlexible = 0;
     for (const RectTransform* child : children) {
         widths.push_back(ChildSizes(child, 0, &ownRect));
@@ -92,7 +111,8 @@ void HorizontalLayoutGroup::SetLayout() {
     const float innerHeight = size.y - padding.vertical();
 
     // Cell widths along the row.
-    std::vector<float> cells(children.size());
+    std::vector<float>& cells = cells_;
+    cells.assign(children.size(), 0.0f);
     float start = padding.left;
     for (std::size_t i = 0; i < children.size(); ++i) {
         const auto& w = widths[i];

@@ -41,10 +41,23 @@ class HorizontalLayoutGroup final : public ComponentT<HorizontalLayoutGroup> {
     std::vector<RectTransform*> LayoutChildren() const;
     // What the row needs along an axis, padding and spacing included.
     LayoutElement::Sizes Measure(int axis) const;
+    // The same where the caller knows this object's rect.
+    LayoutElement::Sizes Measure(int axis, const UiRect& ownRect) const;
     // Arranges the children now; the layout pass calls it before laying out the children.
     void SetLayout();
+    // The same where the caller knows this object's rect.
+    void SetLayout(const UiRect& ownRect);
 
   private:
+    LayoutElement::Sizes Measure(int axis, const UiRect* ownRect) const;
+    void CollectLayoutChildren(std::vector<RectTransform*>& out) const;
+
+    // Kept between passes so that laying a row out allocates nothing; measuring and placing have
+    // their own, as placing measures the children (never this row).
+    mutable std::vector<RectTransform*> measured_;
+    std::vector<RectTransform*> placed_;
+    std::vector<LayoutElement::Sizes> widths_, heights_;
+    std::vector<float> cells_;
     // `ownRect`, when given, is this object's rect, so a child's is not measured from the top.
     LayoutElement::Sizes ChildSizes(const RectTransform* child, int axis,
                                     const UiRect* ownRect = nullptr) const;

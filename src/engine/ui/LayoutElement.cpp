@@ -22,11 +22,19 @@ void LayoutElement::Fields(FieldList<LayoutElement>& f) {
 TD_REGISTER_COMPONENT(LayoutElement);
 
 LayoutElement::Sizes LayoutElement::Measure(const GameObject* object, int axis) {
+    return Measure(object, axis, nullptr);
+}
+
+LayoutElement::Sizes LayoutElement::Measure(const GameObject* object, int axis, const UiRect& ownRect) {
+    return Measure(object, axis, &ownRect);
+}
+
+LayoutElement::Sizes LayoutElement::Measure(const GameObject* object, int axis, const UiRect* ownRect) {
     Sizes sizes;
     if (!object) return sizes;
     const UiParts& parts = UiParts::Of(*object);
     if (const auto* group = parts.group; group && group->enabled()) {
-        sizes = group->Measure(axis);
+        sizes = ownRect ? group->Measure(axis, *ownRect) : group->Measure(axis);
     } else if (const auto* text = parts.text; text && text->enabled()) {
         sizes.preferred = axis == 0 ? text->preferredWidth() : text->preferredHeight();
     }

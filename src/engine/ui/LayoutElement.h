@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiRect.h"
 
 namespace td::engine {
 
@@ -29,7 +30,12 @@ class LayoutElement final : public ComponentT<LayoutElement> {
         float flexible = 0.0f;
     };
     static Sizes Measure(const GameObject* object, int axis);
+    // The same where the caller knows the object's rect (a row's children are measured in it).
+    static Sizes Measure(const GameObject* object, int axis, const UiRect& ownRect);
     static bool IgnoresLayout(const GameObject* object);
+
+  private:
+    static Sizes Measure(const GameObject* object, int axis, const UiRect* ownRect);
 };
 
 }  // namespace td::engine

@@ -29,13 +29,17 @@ glm::vec2 RectTransform::anchoredPosition() const {
 }
 
 glm::vec2 RectTransform::AnchoredPositionWithin(const UiRect& parentRect) const {
+    return written_ ? AnchoredPositionWithin(parentRect, *transform()) : anchoredPosition_;
+}
+
+glm::vec2 RectTransform::AnchoredPositionWithin(const UiRect& parentRect, const Transform& t) const {
     if (!written_) return anchoredPosition_;
-    const glm::vec2 local(transform()->localPosition);
+    const glm::vec2 local(t.localPosition);
     if (local == writtenLocal_) return anchoredPosition_;
     // Moved under the same parent: by the same amount. Moved while changing parents (a reparent
     // that keeps the world position, or a placement after the reparent): to that local position
     // under the new parent.
-    if (transform()->parent() == writtenParent_.get()) return anchoredPosition_ + (local - writtenLocal_);
+    if (t.parent() == writtenParent_.get()) return anchoredPosition_ + (local - writtenLocal_);
     return local - AnchorReference(parentRect);
 }
 
@@ -140,8 +144,12 @@ void RectTransform::SetLocalPosition(const glm::vec3& local) {
         return;
     }
     // The parent's rect once: measuring it walks up to the canvas.
-    const UiRect within = parent->rect();
-    SetAnchoredPosition(glm::vec2(local.x, local.y) - AnchorReference(within), within);
+    SetLocalPosition(local, parent->rect());
+}
+
+void RectTransform::SetLocalPosition(const glm::vec3& local, const UiRect& parentRect) {
+    transform()->localPosition.z = local.z;
+    SetAnchoredPosition(glm::vec2(local.x, local.y) - AnchorReference(parentRect), parentRect);
 }
 
 glm::mat4 RectTransform::localToScreenMatrix() const {
@@ -175,7 +183,7 @@ void RectTransform::PlaceUnder(const glm::mat4& parentToScreen, const UiRect& pa
                                UiRect& own) const {
     own = RectWithin(parentRect);
     const Transform* t = transform();
-    const glm::vec2 p = AnchorReference(parentRect) + AnchoredPositionWithin(parentRect);
+    const glm::vec2 p = AnchorReference(parentRect) + AnchoredPositionWithin(parentRect, *t);
     // Translation × rotation × scale, written out: the same numbers as the three products.
     glm::mat4 local = glm::mat4_cast(t->localRotation);
     local[0] *= t->localScale.x;
@@ -269,12 +277,13 @@ void RectTransform::ApplyToTransform() {
 }
 
 void RectTransform::ApplyToTransform(const UiRect& parentRect) {
-    anchoredPosition_ = AnchoredPositionWithin(parentRect);
+    Transform* t = transform();
+    anchoredPosition_ = AnchoredPositionWithin(parentRect, *t);
     const glm::vec2 local = AnchorReference(parentRect) + anchoredPosition_;
-    transform()->localPosition.x = local.x;
-    transform()->localPosition.y = local.y;
+    t->localPosition.x = local.x;
+    t->localPosition.y = local.y;
     writtenLocal_ = local;
-    writtenParent_ = transform()->parent();
+    writtenParent_ = t->parent();
     written_ = true;
 }
 

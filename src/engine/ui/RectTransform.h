@@ -60,6 +60,8 @@ class RectTransform final : public ComponentT<RectTransform> {
     // Position of the pivot in the parent's space (z from the Transform).
     glm::vec3 localPosition() const;
     void SetLocalPosition(const glm::vec3& local);
+    // The same where the caller has the parent's rect (many items under one parent).
+    void SetLocalPosition(const glm::vec3& local, const UiRect& parentRect);
     // Own space → screen pixels.
     glm::mat4 localToScreenMatrix() const;
     // The pivot in screen pixels; setting it moves anchoredPosition so the pivot lands there.
@@ -95,6 +97,7 @@ class RectTransform final : public ComponentT<RectTransform> {
   private:
     glm::vec2 AnchorReference(const UiRect& parentRect) const;
     glm::vec2 AnchoredPositionWithin(const UiRect& parentRect) const;
+    glm::vec2 AnchoredPositionWithin(const UiRect& parentRect, const Transform& t) const;
     // Own space → screen pixels and the own rect, in one walk up: each level needs its
     // parent's rect, which a walk per level would measure again and again.
     void ScreenPlacement(glm::mat4& toScreen, UiRect& own) const;

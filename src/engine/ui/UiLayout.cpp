@@ -17,14 +17,14 @@ namespace {
 // parent's, on the way down.
 void LayoutBelow(RectTransform& parent, const UiParts& parts, const UiRect& parentRect) {
     if (parts.slider && parts.slider->enabled()) parts.slider->UpdateVisualsForLayout();
-    if (parts.group && parts.group->enabled()) parts.group->SetLayout();
+    if (parts.group && parts.group->enabled()) parts.group->SetLayout(parentRect);
     for (Transform* child : parent.transform()->children()) {
         GameObject* childObject = child->gameObject();
         if (!childObject->activeSelf()) continue;
         const UiParts& childParts = UiParts::Of(*childObject);
         RectTransform* rt = childParts.rect;
         if (!rt) continue;
-        if (childParts.fitter && childParts.fitter->enabled()) childParts.fitter->SetLayout();
+        if (childParts.fitter && childParts.fitter->enabled()) childParts.fitter->SetLayout(*rt, parentRect);
         rt->ApplyToTransform(parentRect);
         LayoutBelow(*rt, childParts, rt->RectWithin(parentRect));
     }

@@ -8,8 +8,8 @@ class Canvas;
 // then at each object sliders move their fill and handle, layout groups and content size
 // fitters size and place what they control, and every RectTransform writes its Transform
 // (taking in any move a script made). Inactive branches are left as they are until shown.
-// Canvases run it after the frame's scripts (LateUpdate) and the event system before its hit
-// tests; Canvas::ForceUpdateCanvases runs it on demand.
+// Canvases run it after the frame's scripts (LateUpdate), the event system before its hit tests
+// for canvases the last frame did not lay out, and Canvas::ForceUpdateCanvases on demand.
 class UiLayout {
   public:
     static void UpdateCanvas(Canvas& canvas);

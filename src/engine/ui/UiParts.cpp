@@ -1,7 +1,6 @@
 #include "engine/ui/UiParts.h"
 
-#include <deque>
-#include <vector>
+#include <memory>
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -18,31 +17,16 @@
 namespace td::engine {
 namespace {
 
-struct Entry {
-    std::uint32_t generation = 0;  // of the object; slot generations start at 1, so 0 is empty
-    std::size_t count = 0;
-    const Component* last = nullptr;
-    std::uint32_t lastIndex = 0, lastGeneration = 0;
+struct Entry final : GameObject::Cache {
+    std::uint32_t version = 0;
     UiParts parts;
 };
-
-// Entries in the order objects were first asked for (near the order of the walks that ask), and
-// where each object's entry is, by its slot index (0: none). Slots are never given back to the
-// system and their generations only grow, so an entry can never pass for another object's.
-struct Table {
-    std::deque<Entry> entries{Entry{}};  // a deque: callers keep references while more are added
-    std::vector<std::uint32_t> bySlot;
-};
-
-Table& TheTable() {
-    static auto* table = new Table();
-    return *table;
-}
 
 UiParts Find(const GameObject& object) {
     UiParts p;
     for (const auto& owned : object.components()) {
         Component* c = owned.get();
+        if (!c) continue;  // an object being destroyed lets go of its components one by one
         const void* key = c->TypeKey();
         if (key == &kComponentTypeKey<RectTransform>) {
             if (!p.rect) p.rect = static_cast<RectTransform*>(c);
@@ -79,29 +63,17 @@ UiParts Find(const GameObject& object) {
 }  // namespace
 
 const UiParts& UiParts::Of(const GameObject& object) {
-    Table& table = TheTable();
-    const std::uint32_t slot = object.SlotIndex();
-    if (slot >= table.bySlot.size()) table.bySlot.resize(slot + 1 + slot / 2, 0);
-    std::uint32_t& at = table.bySlot[slot];
-    if (at == 0) {
-        at = static_cast<std::uint32_t>(table.entries.size());
-        table.entries.emplace_back();
+    // The interface is the only keeper of an object's cache.
+    auto* e = static_cast<Entry*>(object.cache());
+    if (e && e->version == object.componentsVersion()) return e->parts;
+    if (!e) {
+        auto made = std::make_unique<Entry>();
+        e = made.get();
+        object.SetCache(std::move(made));
     }
-    Entry& e = table.entries[at];
-    const auto& components = object.components();
-    const Component* last = components.empty() ? nullptr : components.back().get();
-    // The last entry alive and still last, and as many entries: nothing was added (an addition
-    // goes to the end) and nothing removed.
-    if (e.generation == object.SlotGeneration() && e.count == components.size() && e.last == last &&
-        (!last || Object::FromSlot(e.lastIndex, e.lastGeneration) == last))
-        return e.parts;
-    e.generation = object.SlotGeneration();
-    e.count = components.size();
-    e.last = last;
-    e.lastIndex = last ? last->SlotIndex() : 0;
-    e.lastGeneration = last ? last->SlotGeneration() : 0;
-    e.parts = Find(object);
-    return e.parts;
+    e->version = object.componentsVersion();
+    e->parts = Find(object);
+    return e->parts;
 }
 
 }  // namespace td::engine

@@ -19,8 +19,7 @@ class Text;
 
 // The interface components of one object. The layout pass, the hit tests and every rect query
 // ask for them each frame, and looking through an object's components reads every one of them;
-// what was found is kept per object until its list of components changes (checked from the
-// list's length and its last entry, so a component added or removed anywhere in it is seen).
+// what was found is kept with the object until its list of components changes.
 struct UiParts {
     static constexpr int kKept = 4;
 
