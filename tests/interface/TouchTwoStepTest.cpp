@@ -151,7 +151,8 @@ TEST_F(TouchTwoStepTest, AFingerBesideAFreeBuildPointOrATowerPicksItAndAMouseMus
             EXPECT_EQ(SelectControl::GetSelectedUnit(), c.picked ? gun : nullptr);
         } else {
             EXPECT_EQ(bar->IsShown(), c.picked);
-            if (c.picked && bar->sInfo) {
+            if (c.picked) {
+                ASSERT_NE(bar->sInfo, nullptr) << "the bar shows for a picked point";
                 EXPECT_EQ(bar->sInfo->nodeID, 4) << "the nearest free point";
             }
         }
