@@ -8,9 +8,9 @@
 // nothing. Dense: the creeps fill the whole route, so most turrets keep a target.
 //
 // Reports ms per step (the time of an iteration) and heap allocations per step (counted by the
-// replaced operator new below), after a warm-up that finishes construction and fills the pools
-// (TD_STRESS_WARMUP=N steps instead of the default); and the same over the warm steps only, those
-// in which no object was made.
+// replaced operator new of tests/memory/CountingAllocator.h), after a warm-up that finishes construction and
+// fills the pools (TD_STRESS_WARMUP=N steps instead of the default); and the same over the warm steps only,
+// those in which no object was made.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 
@@ -21,6 +21,7 @@
 #include <new>
 #include <vector>
 
+#include "../tests/memory/CountingAllocator.h"
 #include "core/GameControl.h"
 #include "core/ProcessState.h"
 #include "economy/ObjectPoolManager.h"
@@ -44,8 +45,6 @@
 
 namespace {
 
-long long allocations = 0;
-
 // TD_ALLOC_SITES=N prints the N call chains that allocated most in the measured steps.
 struct AllocationSites {
     static constexpr int kDepth = 8;
@@ -59,10 +58,11 @@ struct AllocationSites {
     bool inside = false;
     Site sites[kSlots];
 
-    __attribute__((noinline)) void Record() {
+    // Folded into RecordSite, so that the frames to skip are known.
+    __attribute__((always_inline)) inline void Record() {
         if (!recording || inside) return;
         inside = true;
-        // Past this function and the operator new that called it.
+        // Past RecordSite and the operator new that called it.
         constexpr int kSkip = 2;
         void* frames[kDepth + kSkip];
         const int depth = backtrace(frames, kDepth + kSkip) - kSkip;
@@ -72,9 +72,9 @@ struct AllocationSites {
             Site& site = sites[(h + probe) % kSlots];
             if (site.count == 0) {
                 site.depth = depth;
-                std::memcpy(site.frames, frames + 2, sizeof(void*) * depth);
+                std::memcpy(site.frames, frames + kSkip, sizeof(void*) * depth);
             } else if (site.depth != depth ||
-                       std::memcmp(site.frames, frames + 2, sizeof(void*) * depth) != 0) {
+                       std::memcmp(site.frames, frames + kSkip, sizeof(void*) * depth) != 0) {
                 continue;
             }
             ++site.count;
@@ -97,60 +97,11 @@ struct AllocationSites {
 };
 AllocationSites* sites = nullptr;
 
-}  // namespace
-
-// The replacements pair malloc with free themselves; the compiler sees only the free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++allocations;
+__attribute__((noinline)) void RecordSite() {
     if (sites) sites->Record();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return operator new(size, std::nothrow);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    ++allocations;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+
+}  // namespace
 
 namespace td {
 namespace {
@@ -330,6 +281,7 @@ void BM_StressStep(benchmark::State& state) {
         void* prime[1];
         backtrace(prime, 1);  // loads what backtrace needs before counting starts
         sites = &table;
+        onAllocation = &RecordSite;
         for (AllocationSites::Site& site : table.sites) site = {};
         table.recording = true;
     }
