@@ -68,17 +68,12 @@ constexpr float kBarHeightWithoutModel = 0.5f;
 constexpr float kBarUnitWidth = 0.7f;
 constexpr float kBarMinWidthScale = 0.8f;
 constexpr float kBarMaxWidthScale = 2.2f;
-
-CanvasGroup* GroupOf(GameObject* obj) {
-    CanvasGroup* group = obj->GetComponent<CanvasGroup>();
-    return group ? group : obj->AddComponent<CanvasGroup>();
-}
 }  // namespace
 
 void UIHPOverlayItem::Init(GameObject* obj) {
     thisObj = obj;
     rectT = obj->GetComponent<RectTransform>();
-    canvasG = GroupOf(obj);
+    canvasG = CanvasGroup::Of(obj);
     slider = obj->GetComponent<Slider>();
     Transform* t = obj->transform();
     if (!slider.get() && t->childCount() > 0) slider = t->GetChild(0)->gameObject()->GetComponent<Slider>();
@@ -203,7 +198,7 @@ void UIOverlayHP::LateUpdate() {
 void UITextOverlayItem::Init(GameObject* obj) {
     thisObj = obj;
     rectT = obj->GetComponent<RectTransform>();
-    canvasG = GroupOf(obj);
+    canvasG = CanvasGroup::Of(obj);
     label = obj->GetComponent<Text>();
     if (!label.get()) label = obj->GetComponentInChildren<Text>(true);
 }

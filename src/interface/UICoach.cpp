@@ -34,11 +34,8 @@ void UICoach::Fields(FieldList<UICoach>& f) {
 
 void UICoach::Awake() {
     if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
-    group_ = gameObject()->GetComponent<CanvasGroup>();
-    if (!group_.get()) group_ = gameObject()->AddComponent<CanvasGroup>();
-    group_->alpha = 0;
-    group_->interactable = false;
-    group_->blocksRaycasts = false;
+    group_ = CanvasGroup::Of(gameObject());
+    group_->LetThrough(0);
 }
 
 void UICoach::OnDestroy() {

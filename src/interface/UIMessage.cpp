@@ -44,11 +44,7 @@ void UIMessage::OnDisable() {
 
 void UIMessage::Start() {
     // Messages never take clicks meant for the map or the buttons below them.
-    CanvasGroup* group = gameObject()->GetComponent<CanvasGroup>();
-    if (!group) group = gameObject()->AddComponent<CanvasGroup>();
-    group->interactable = false;
-    group->blocksRaycasts = false;
-    group->alpha = 1;
+    CanvasGroup::Of(gameObject())->LetThrough(1);
     if (!messageObj.get()) {
         Log::Warning("INTERFACE: UIMessage has no messageObj; messages are not shown");
         return;

@@ -32,11 +32,8 @@ void UIWaveBanner::Fields(FieldList<UIWaveBanner>& f) {
 
 void UIWaveBanner::Awake() {
     if (!engine::ClaimSingleton(instance, *this, "INTERFACE")) return;
-    group_ = gameObject()->GetComponent<CanvasGroup>();
-    if (!group_.get()) group_ = gameObject()->AddComponent<CanvasGroup>();
-    group_->alpha = 0;
-    group_->interactable = false;
-    group_->blocksRaycasts = false;
+    group_ = CanvasGroup::Of(gameObject());
+    group_->LetThrough(0);
 }
 
 void UIWaveBanner::OnDestroy() {

@@ -15,6 +15,17 @@ void CanvasGroup::Fields(FieldList<CanvasGroup>& f) {
 }
 TD_REGISTER_COMPONENT(CanvasGroup);
 
+CanvasGroup* CanvasGroup::Of(GameObject* object) {
+    CanvasGroup* group = object->GetComponent<CanvasGroup>();
+    return group ? group : object->AddComponent<CanvasGroup>();
+}
+
+void CanvasGroup::LetThrough(float value) {
+    alpha = value;
+    interactable = false;
+    blocksRaycasts = false;
+}
+
 namespace {
 
 // Visits the enabled groups from the object upwards until one ignores its parents; stops early

@@ -20,6 +20,11 @@ class CanvasGroup final : public ComponentT<CanvasGroup> {
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
 
+    // The object's own group, added when it has none.
+    static CanvasGroup* Of(GameObject* object);
+    // Drawn at `value` and taking no presses: the pointer reaches what lies behind.
+    void LetThrough(float value);
+
     // The combined effect of the groups on an object and its ancestors.
     static float GroupAlpha(const GameObject* object);
     static bool AllowsInteraction(const GameObject* object);
