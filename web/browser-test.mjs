@@ -44,6 +44,7 @@ import { chromium } from 'playwright-core';
 import * as harden from './checks-harden.mjs';
 import { checkResume } from './checks-replay.mjs';
 import { checkLook } from './checks-look.mjs';
+import { state, waitForState } from './page-state.mjs';
 import { serve } from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -79,21 +80,6 @@ function check(ok, what, detail = '') {
 class StepFailed extends Error {}
 function must(ok, what, detail = '') {
   if (!check(ok, what, detail)) throw new StepFailed(what);
-}
-
-const state = (page) => page.evaluate(() => window.vornState && vornState());
-
-// Polls the game's state until `want` holds for it; returns the last state seen, so a failure
-// can say what the game showed instead.
-async function waitForState(page, want, timeoutMs = 10000) {
-  const end = Date.now() + timeoutMs;
-  let last = null;
-  for (;;) {
-    last = await state(page).catch(() => null);
-    if (last && want(last)) return { ok: true, state: last };
-    if (Date.now() > end) return { ok: false, state: last };
-    await page.waitForTimeout(50);
-  }
 }
 
 async function waitForFirstFrame(page, timeoutMs = 60000) {

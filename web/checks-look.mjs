@@ -10,29 +10,17 @@
 // `check(ok, what, detail)` counts a result, as the main test does.
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { waitForState } from './page-state.mjs';
 
 const view = { width: 720, height: 450 };
 const level = 'Demo_Linear';
-
-const state = (page) => page.evaluate(() => window.vornState && vornState());
-
-async function waitFor(page, want, timeoutMs) {
-  const end = Date.now() + timeoutMs;
-  let last = null;
-  for (;;) {
-    last = await state(page).catch(() => null);
-    if (last && want(last)) return { ok: true, state: last };
-    if (Date.now() > end) return { ok: false, state: last };
-    await page.waitForTimeout(100);
-  }
-}
 
 async function open(context, origin, query) {
   const page = await context.newPage();
   const warnings = [];
   page.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'error') warnings.push(m.text()); });
   await page.goto(`${origin}/index.html?scene=${level}${query}`);
-  const seen = await waitFor(page, (s) => s.scene === level && s.sceneFrames > 30, 60000);
+  const seen = await waitForState(page, (s) => s.scene === level && s.sceneFrames > 30, 60000);
   return { page, warnings, seen };
 }
 
@@ -69,7 +57,7 @@ export async function checkLook(browser, origin, check, buildDir) {
   try {
     // 1. Nothing saved: high until the first frames of the level are timed.
     const auto = await open(context, origin, '');
-    const measured = await waitFor(auto.page, (s) => s.graphics?.source === 'measured', 60000);
+    const measured = await waitForState(auto.page, (s) => s.graphics?.source === 'measured', 60000);
     const g = measured.state?.graphics;
     check(measured.ok && (g.measuredFrameMs > g.slowFrameMs) === (g.quality === 'low') &&
             g.shadows === (g.quality === 'high'),
